@@ -1,0 +1,32 @@
+#pragma once
+// The generation run: the grid's quiz into the five quiz files and a copy of
+// the question file in the output directory.
+#include "questions/CellTable.h"
+#include "questions/QuestionFile.h"
+#include "settings/QuizSettings.h"
+
+namespace velbo {
+
+// The question data the main window keeps between runs.
+struct QuestionData {
+    QString FileVer;
+    QString Title;
+    QuestionLines Questions_Text;
+    QuestionArr Questions_Rec;
+};
+
+enum class IncOutcome { Written, NoQuizData };
+
+// `genINC_Files`: grid to the question file copy at questions_Path, read back
+// into the records, then "quiz.inc" and "result.inc" when there are records.
+// Throws velbo::Failure when a file cannot be written.
+IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path);
+
+// The message of the run, shown when the user started it:
+// "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
+QString incOutcomeMessage(IncOutcome outcome);
+
+// The steps after genINC_Files: the page shells unless only-INC, then the style sheet.
+void genPageFiles(const QuizSettings &settings, const QString &questions_Path);
+
+} // namespace velbo

@@ -1,0 +1,20 @@
+#pragma once
+// Any table of cells the question file can be written from: the grid of the
+// desktop program, or a plain table filled the same way.
+#include <QStringList>
+
+namespace velbo {
+
+class CellTable {
+public:
+    virtual ~CellTable() = default;
+    virtual int rowCount() const = 0;    // row 0 is the header row and is never read
+    virtual int columnCount() const = 0;
+    virtual QString cellText(int col, int row) const = 0;
+    virtual bool isChecked(int col, int row) const = 0; // false for a cell without a checkbox
+};
+
+// The lines of the question file for Title and the table (`Grid2Questions_Text`).
+QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title);
+
+} // namespace velbo

@@ -1,0 +1,163 @@
+#include "questions/QuestionTable.h"
+
+#include <algorithm>
+
+namespace velbo {
+
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+QString singleLine(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == u'\t' || u == 0x2028 || u == 0x2029 || u == 0x0085)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QuestionTable::QuestionTable()
+{
+    m_rows.resize(2, std::vector<GridCell>(size_t(m_columns)));
+    static const char *headers[] = {"Frage", "Antwort a)", "Antwort b)", "Antwort c)", "Antwort d)"};
+    for (int c = 0; c < 5; ++c)
+        m_rows[0][size_t(c)].text = QString::fromUtf8(headers[c]);
+}
+
+QuestionTable QuestionTable::fromRecords(const QuestionArr &records)
+{
+    QuestionTable t;
+    const int n = int(records.size());
+    t.setRowCount(n >= 2 ? n + 1 : 2);
+    for (int k = 1; k <= n; ++k) {
+        const QuestionRec &rec = records[size_t(k - 1)];
+        t.setCellText(0, k, rec.Header.text());
+        const int answers = int(rec.questions.size());
+        for (int i = 1; i <= answers; ++i) {
+            t.setCellText(i, k, rec.questions[size_t(i - 1)].text());
+            t.AddCheckBox(i, k, i == rec.rightAnsw);
+        }
+    }
+    return t;
+}
+
+int QuestionTable::rowCount() const
+{
+    return int(m_rows.size());
+}
+
+int QuestionTable::columnCount() const
+{
+    return m_columns;
+}
+
+const GridCell &QuestionTable::cell(int col, int row) const
+{
+    static const GridCell empty;
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_columns)
+        return empty;
+    return m_rows[size_t(row)][size_t(col)];
+}
+
+QString QuestionTable::cellText(int col, int row) const
+{
+    return cell(col, row).text;
+}
+
+bool QuestionTable::isChecked(int col, int row) const
+{
+    const GridCell &c = cell(col, row);
+    return c.hasCheckBox && c.checked;
+}
+
+void QuestionTable::ensureColumns(int count)
+{
+    if (count <= m_columns)
+        return;
+    m_columns = count;
+    for (auto &r : m_rows)
+        r.resize(size_t(count));
+}
+
+void QuestionTable::setCellText(int col, int row, const QString &text)
+{
+    if (row < 0 || row >= rowCount() || col < 0)
+        return;
+    ensureColumns(col + 1);
+    m_rows[size_t(row)][size_t(col)].text = text;
+}
+
+void QuestionTable::AddCheckBox(int col, int row, bool checked)
+{
+    if (row < 1 || row >= rowCount() || col < 1)
+        return;
+    ensureColumns(col + 1);
+    GridCell &c = m_rows[size_t(row)][size_t(col)];
+    c.hasCheckBox = true;
+    c.checked = checked;
+}
+
+void QuestionTable::RemoveCheckBox(int col, int row)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_columns)
+        return;
+    GridCell &c = m_rows[size_t(row)][size_t(col)];
+    c.hasCheckBox = false;
+    c.checked = false;
+}
+
+bool QuestionTable::IsCheckBox(int col, int row) const
+{
+    return cell(col, row).hasCheckBox;
+}
+
+void QuestionTable::setRowCount(int rows)
+{
+    m_rows.resize(size_t(std::max(rows, 1)), std::vector<GridCell>(size_t(m_columns)));
+}
+
+void QuestionTable::insertRow(int row)
+{
+    row = std::clamp(row, 1, rowCount());
+    m_rows.insert(m_rows.begin() + row, std::vector<GridCell>(size_t(m_columns)));
+}
+
+void QuestionTable::deleteRow(int row)
+{
+    if (row < 1 || row >= rowCount())
+        return;
+    m_rows.erase(m_rows.begin() + row);
+}
+
+void QuestionTable::cellEditDone(int col, int row)
+{
+    if (row < 1 || row >= rowCount() || col < 0 || col >= m_columns)
+        return;
+    if (col > 0 && isBlank(cellText(0, row)))
+        setCellText(0, row, PlaceholderQuestion);
+    if (col > 0 && !isBlank(cellText(col, row)))
+        AddCheckBox(col, row, false);
+    else
+        RemoveCheckBox(col, row);
+}
+
+void QuestionTable::checkBoxClicked(int col, int row)
+{
+    if (row < 1 || row >= rowCount() || col < 1 || col >= m_columns)
+        return;
+    // One mark per row, across every answer column of a widened grid too.
+    for (int c = 1; c < m_columns; ++c)
+        if (IsCheckBox(c, row))
+            AddCheckBox(c, row, false);
+    if (!cellText(col, row).isEmpty())
+        AddCheckBox(col, row, true);
+}
+
+} // namespace velbo

@@ -1,0 +1,62 @@
+#pragma once
+// The quiz as the question grid holds it, with the grid's editing rules.
+// The desktop program's grid model keeps one of these; velbo-cli fills one
+// the same way from the records.
+#include "questions/CellTable.h"
+#include "questions/QuestionRec.h"
+
+#include <vector>
+
+namespace velbo {
+
+struct GridCell {
+    QString text;
+    bool hasCheckBox = false;
+    bool checked = false;
+};
+
+class QuestionTable : public CellTable {
+public:
+    static constexpr int AnswerColumns = 4;
+    QuestionTable(); // header row and one empty data row, five columns
+
+    // Filled from the records as the grid is at start (`InitGrid`).
+    static QuestionTable fromRecords(const QuestionArr &records);
+
+    int rowCount() const override;
+    int columnCount() const override;
+    QString cellText(int col, int row) const override;
+    bool isChecked(int col, int row) const override;
+
+    const GridCell &cell(int col, int row) const;
+    // Writing beyond the last column adds columns up to it (without header).
+    void setCellText(int col, int row, const QString &text);
+    void AddCheckBox(int col, int row, bool checked);
+    void RemoveCheckBox(int col, int row);
+    bool IsCheckBox(int col, int row) const;
+    void setRowCount(int rows);
+    void insertRow(int row); // an empty row becomes row `row`
+    void deleteRow(int row);
+
+    // The grid rules, run after the grid stored the edit or the click.
+    void cellEditDone(int col, int row);     // `TMSFMXGrid1CellEditDone`
+    void checkBoxClicked(int col, int row);  // `TMSFMXGrid1CellCheckBoxClick`
+    // After the user consented to delete a row: whether the grid may.
+    bool mayDeleteRow() const { return rowCount() > 2; }
+
+private:
+    void ensureColumns(int count);
+    std::vector<std::vector<GridCell>> m_rows; // [row][col]
+    int m_columns = 5;
+};
+
+// Blank: empty after removing every character up to U+0020 at both ends.
+bool isBlank(const QString &text);
+
+// Text typed or pasted into one cell: line breaks and tabs become blanks, so
+// nothing typed can break the question file's line structure.
+QString singleLine(const QString &text);
+
+inline const QString PlaceholderQuestion = QStringLiteral("Frage?");
+
+} // namespace velbo

@@ -1,0 +1,24 @@
+#pragma once
+// Windows-1252 stands in for the ANSI code page of the question file, the
+// record texts, the settings file and the generated files.
+#include <QByteArray>
+#include <QString>
+
+namespace velbo {
+
+// Text to Windows-1252. A character the code page lacks becomes its best-fit
+// substitute (a similar letter) or "?".
+QByteArray toAnsi(QStringView text);
+
+// Windows-1252 to text. Every byte maps: the five bytes the code page leaves
+// undefined (81, 8D, 8F, 90, 9D) become the control characters of the same
+// number, as Windows does.
+QString fromAnsi(QByteArrayView bytes);
+
+// True when toAnsi(text) loses nothing.
+bool isAnsiRepresentable(QStringView text);
+
+// The Unicode code point of one Windows-1252 byte.
+char16_t ansiToUnicode(unsigned char byte);
+
+} // namespace velbo
