@@ -1,0 +1,18 @@
+#pragma once
+// "Velbo.ini": the settings and the window geometry between runs.
+#include "settings/QuizSettings.h"
+
+namespace velbo {
+
+inline const QString SettingsFileName = QStringLiteral("Velbo.ini");
+
+// Reads the settings file at iniPath; a missing file or key gives the
+// default. prog_Path (ending in "/") is the default output directory.
+QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path);
+
+// Writes the twenty keys into the settings file at iniPath, keeping its other
+// lines; the new file replaces the old one atomically. Throws velbo::Failure
+// "In <path> kann nicht geschrieben werden" when it cannot.
+void writeSettingsFile(const QString &iniPath, const QuizSettings &settings);
+
+} // namespace velbo
