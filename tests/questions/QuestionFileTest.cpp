@@ -1,0 +1,357 @@
+// Reading and writing the question file, and the records built from it.
+#include "questions/QuestionFile.h"
+#include "questions/QuestionTable.h"
+#include "support/TestFiles.h"
+#include "tools/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace velbo;
+using testsupport::TempDir;
+
+namespace {
+
+struct LoadOutcome {
+    std::uint8_t result;
+    QuestionLines text;
+    QString fileVer = QStringLiteral("unchanged");
+    QString title = QStringLiteral("unchanged");
+    QuestionArr records;
+};
+
+LoadOutcome load(const QByteArray &bytes)
+{
+    TempDir dir;
+    testsupport::writeBytes(dir.file(QuestionFileName), bytes);
+    LoadOutcome l;
+    l.result = initQuestions_Text(dir.file(QuestionFileName), l.text, l.fileVer, l.title);
+    if (l.result == Loaded)
+        l.records = SetQuestions_Rec(l.text.lines);
+    return l;
+}
+
+QByteArray fileOf(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+QString rec(const String50 &s)
+{
+    return s.text();
+}
+
+} // namespace
+
+TEST(QuestionFileRead, MissingFileOrDirectoryIsNoFileAndChangesNothing)
+{
+    TempDir dir;
+    QuestionLines text;
+    text.lines = {QStringLiteral("keep")};
+    QString ver = QStringLiteral("v"), title = QStringLiteral("t");
+    EXPECT_EQ(initQuestions_Text(dir.file(QStringLiteral("nichts.txt")), text, ver, title), NoFile);
+    QDir(dir.path()).mkdir(QuestionFileName);
+    EXPECT_EQ(initQuestions_Text(dir.file(QuestionFileName), text, ver, title), NoFile);
+    EXPECT_EQ(text.lines, QStringList{QStringLiteral("keep")});
+    EXPECT_EQ(ver, QStringLiteral("v"));
+    EXPECT_EQ(title, QStringLiteral("t"));
+}
+
+TEST(QuestionFileRead, TitleOnlyFileHasNoRecords)
+{
+    const LoadOutcome l = load("V1.00\r\nMein Quiz\r\n");
+    ASSERT_EQ(l.result, Loaded);
+    EXPECT_EQ(l.title, QStringLiteral("Mein Quiz"));
+    EXPECT_EQ(l.fileVer, QStringLiteral("V1.00"));
+    EXPECT_TRUE(l.records.empty());
+}
+
+TEST(QuestionFileRead, VersionAndStructureTests)
+{
+    struct Case {
+        const char *bytes;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"V1.00\r\nT\r\n", Loaded},
+        {"V1.99\r\nT\r\n", Loaded},
+        {"X1\r\nT\r\n", Loaded},
+        {"V2.00\r\nT\r\n", Defective},
+        {"1.00\r\nT\r\n", Defective},
+        {"\r\nT\r\n", Defective},
+        {"V\r\nT\r\n", Defective},
+        {"V1.00\r\n", Defective},                    // fewer than two lines
+        {"", Defective},                             // empty file
+        {"V1.00\r\nT\r\nFrage\r\n", Defective},      // question without a right-answer line
+        {"V1.00\r\nT\r\nFrage\r\nzwei\r\n*\r\n", Defective},
+        {"V1.00\r\nT\r\nFrage\r\n2x\r\n*\r\n", Defective},
+        {"V1.00\r\nT\r\nFrage\r\n 2\r\n*\r\n", Loaded},   // leading blanks
+        {"V1.00\r\nT\r\nFrage\r\n$1F\r\n*\r\n", Loaded},  // hexadecimal
+        {"V1.00\r\nT\r\nFrage\r\n0x1F\r\n*\r\n", Loaded},
+        {"V1.00\r\nT\r\nFrage\r\n-3\r\n*\r\n", Loaded},
+        {"V1.00\r\nT\r\nFrage\r\n2147483648\r\n*\r\n", Defective}, // beyond 32 bits
+        {"V1.00\r\nT\r\nFrage\r\n\r\n*\r\n", Defective},           // empty number line
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(load(c.bytes).result, c.expected) << c.bytes;
+}
+
+TEST(QuestionFileRead, DefectiveVersionKeepsRecordLinesAndTitle)
+{
+    const LoadOutcome l = load("V2.00\r\nAlt\r\nFrage\r\n1\r\n*\r\n");
+    EXPECT_EQ(l.result, Defective);
+    EXPECT_EQ(l.title, QStringLiteral("Alt"));
+    EXPECT_EQ(l.text.lines.size(), 3);
+}
+
+TEST(QuestionFileRead, RecordsFollowTheTerminatorRules)
+{
+    // The example quiz, an answer with "*" inside, a question with "*",
+    // and a last record without terminator.
+    const LoadOutcome l = load(fileOf({
+        QStringLiteral("V1.00"), QStringLiteral("Hauptst\u00e4dte"),
+        QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("2"), QStringLiteral("Berlin"),
+        QStringLiteral("Paris"), QStringLiteral("Rom"), QStringLiteral("*"),
+        QStringLiteral("Hauptstadt von Italien?"), QStringLiteral("0"), QStringLiteral("*"),
+        QStringLiteral("Was ist 2*3?"), QStringLiteral("257"), QStringLiteral("6"), QStringLiteral("2*3"),
+        QStringLiteral("Danach"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("letzte"),
+    }));
+    ASSERT_EQ(l.result, Loaded);
+    EXPECT_EQ(l.title, QStringLiteral("Hauptst\u00e4dte"));
+    ASSERT_EQ(l.records.size(), 4u);
+    EXPECT_EQ(rec(l.records[0].Header), QStringLiteral("Hauptstadt von Frankreich?"));
+    EXPECT_EQ(l.records[0].rightAnsw, 2);
+    ASSERT_EQ(l.records[0].questions.size(), 3u);
+    EXPECT_EQ(rec(l.records[0].questions[2]), QStringLiteral("Rom"));
+    EXPECT_EQ(l.records[1].rightAnsw, 0);
+    EXPECT_TRUE(l.records[1].questions.empty());
+    // The question line may hold "*"; an answer line with "*" ends the record.
+    EXPECT_EQ(rec(l.records[2].Header), QStringLiteral("Was ist 2*3?"));
+    EXPECT_EQ(l.records[2].rightAnsw, 1); // 257, low eight bits
+    ASSERT_EQ(l.records[2].questions.size(), 1u);
+    EXPECT_EQ(rec(l.records[2].questions[0]), QStringLiteral("6"));
+    EXPECT_EQ(rec(l.records[3].Header), QStringLiteral("Danach"));
+    ASSERT_EQ(l.records[3].questions.size(), 2u);
+    EXPECT_EQ(rec(l.records[3].questions[0]), QString());
+    EXPECT_EQ(rec(l.records[3].questions[1]), QStringLiteral("letzte"));
+}
+
+TEST(QuestionFileRead, LastRecordMayEndAfterItsNumber)
+{
+    const LoadOutcome l = load("V1.00\r\nT\r\nFrage\r\n1");
+    ASSERT_EQ(l.result, Loaded);
+    ASSERT_EQ(l.records.size(), 1u);
+    EXPECT_TRUE(l.records[0].questions.empty());
+    EXPECT_EQ(l.records[0].rightAnsw, 1);
+}
+
+TEST(QuestionFileRead, EncodingsAndLineEnds)
+{
+    const QString title = QStringLiteral("Gr\u00f6\u00dfe \u20ac \u0141\u00f3d\u017a");
+    struct Case {
+        QByteArray bytes;
+        TextEncoding encoding;
+        QString title;
+    };
+    const QString body = QStringLiteral("V1.00\r%1\nF\r\n1\n*").arg(title);
+    QByteArray le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const QChar c : body) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" + body.toUtf8(), TextEncoding::Utf8, title},
+        {le, TextEncoding::Utf16LE, title},
+        {be, TextEncoding::Utf16BE, title},
+        // Without a mark the bytes are Windows-1252: E4 is "ä", 80 is "€".
+        {QByteArray("V1.00\nGr\xE4\xDF" "e \x80\rF\r\n1\r\n*\r\n"), TextEncoding::Ansi,
+         QStringLiteral("Gr\u00e4\u00dfe \u20ac")},
+    };
+    for (const Case &c : cases) {
+        const LoadOutcome l = load(c.bytes);
+        ASSERT_EQ(l.result, Loaded);
+        EXPECT_EQ(l.text.encoding, c.encoding);
+        EXPECT_EQ(l.title, c.title);
+        ASSERT_EQ(l.records.size(), 1u);
+        EXPECT_EQ(rec(l.records[0].Header), QStringLiteral("F"));
+    }
+}
+
+TEST(QuestionFileRead, InvalidBytesInTheMarkedEncodingAreDefective)
+{
+    EXPECT_EQ(load("\xEF\xBB\xBFV1.00\r\n\xC3(\r\n").result, Defective);
+    EXPECT_EQ(load("\xFF\xFEV\x00" "1\x00.").result, Defective); // odd length
+}
+
+TEST(QuestionFileRead, RecordTextsAreCutTo100Bytes)
+{
+    const QString longText = QString(150, QLatin1Char('x'));
+    const QString longUmlauts = QString(150, QChar(0x00FC));
+    const LoadOutcome l = load(fileOf({QStringLiteral("V1.00"), QString(200, QLatin1Char('T')), longText,
+                                  QStringLiteral("1")})
+                          + longUmlauts.toLatin1() + "\r\n");
+    ASSERT_EQ(l.result, Loaded);
+    EXPECT_EQ(l.title.size(), 200); // the title has no limit
+    EXPECT_EQ(l.records[0].Header.bytes, QByteArray(100, 'x'));
+    EXPECT_EQ(l.records[0].questions[0].bytes, QByteArray(100, '\xFC'));
+}
+
+TEST(QuestionFileRead, CharactersOutsideWindows1252BecomeSubstitutesInRecords)
+{
+    const LoadOutcome l = load("\xEF\xBB\xBFV1.00\r\nT\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n0\r\n*\r\n");
+    ASSERT_EQ(l.result, Loaded);
+    // Ł and ź have no place in Windows-1252; best-fit gives L and z, ó stays.
+    EXPECT_EQ(l.records[0].Header.bytes, QByteArray("L\xF3" "dz"));
+}
+
+TEST(QuestionFileSave, FormEncodingAndMark)
+{
+    TempDir dir;
+    const QString path = dir.file(QuestionFileName);
+    struct Case {
+        TextEncoding encoding;
+        QByteArray expected;
+    };
+    const QStringList lines = {QStringLiteral("V1.00"), QStringLiteral("\u00c4rger")};
+    const Case cases[] = {
+        {TextEncoding::Ansi, QByteArray("V1.00\r\n\xC4rger\r\n")},
+        {TextEncoding::Utf8, QByteArray("\xEF\xBB\xBFV1.00\r\n\xC3\x84rger\r\n")},
+        {TextEncoding::Utf16LE, QByteArray("\xFF\xFEV\0" "1\0.\0" "0\0" "0\0\r\0\n\0\xC4\0r\0g\0e\0r\0\r\0\n\0", 30)},
+    };
+    for (const Case &c : cases) {
+        QuestionLines text{lines, c.encoding};
+        saveQuestions_Text(text, path);
+        EXPECT_EQ(testsupport::readBytes(path), c.expected);
+    }
+}
+
+TEST(QuestionFileSave, TextThatWindows1252CannotHoldIsSavedAsUtf8)
+{
+    TempDir dir;
+    const QString path = dir.file(QuestionFileName);
+    QuestionLines text{{QStringLiteral("V1.00"), QStringLiteral("\u0141\u00f3d\u017a"), QStringLiteral("\u0391\u0436"),
+                        QStringLiteral("0"), QStringLiteral("*")},
+                       TextEncoding::Ansi};
+    saveQuestions_Text(text, path);
+    EXPECT_EQ(text.encoding, TextEncoding::Utf8);
+    QuestionLines back;
+    QString ver, title;
+    ASSERT_EQ(initQuestions_Text(path, back, ver, title), Loaded);
+    EXPECT_EQ(title, QStringLiteral("\u0141\u00f3d\u017a"));
+    EXPECT_EQ(back.lines.first(), QStringLiteral("\u0391\u0436"));
+}
+
+TEST(QuestionFileSave, FailedSaveKeepsTheOldFileAndNamesThePath)
+{
+    TempDir dir;
+    QuestionLines text{{QStringLiteral("V1.00"), QStringLiteral("neu")}, TextEncoding::Ansi};
+    const QString bad = testsupport::unwritableDirIn(dir) + QuestionFileName;
+    try {
+        saveQuestions_Text(text, bad);
+        FAIL() << "no error";
+    } catch (const Failure &f) {
+        EXPECT_TRUE(f.message().contains(bad)) << f.message().toStdString();
+    }
+    // A target that is a directory cannot be replaced; nothing is left behind.
+    QDir(dir.path()).mkdir(QStringLiteral("ziel"));
+    EXPECT_THROW(saveQuestions_Text(text, dir.file(QStringLiteral("ziel"))), Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the blocker only
+}
+
+namespace {
+
+QuestionTable tableOf(const std::vector<std::vector<QString>> &rows)
+{
+    QuestionTable t;
+    t.setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
+            t.setCellText(c, r + 1, rows[size_t(r)][size_t(c)]);
+    return t;
+}
+
+} // namespace
+
+TEST(Grid2QuestionsText, WritesRecordsAndSkipsEmptyRowsAndCells)
+{
+    QuestionTable t = tableOf({
+        {QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("Berlin"), QStringLiteral("Paris"),
+         QStringLiteral("Rom")},
+        {},
+        {QStringLiteral("Nur Frage")},
+        {QStringLiteral("  "), QString(), QString(), QString(), QStringLiteral(" ")},
+    });
+    t.AddCheckBox(2, 1, true);
+    const QStringList lines = Grid2Questions_Text(t, QStringLiteral("Titel"));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("V1.00"), QStringLiteral("Titel"),
+                         QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("2"), QStringLiteral("Berlin"),
+                         QStringLiteral("Paris"), QStringLiteral("Rom"), QStringLiteral("*"),
+                         QStringLiteral("Nur Frage"), QStringLiteral("0"), QStringLiteral("*"),
+                         QStringLiteral("  "), QStringLiteral("0"), QStringLiteral(" "), QStringLiteral("*"),
+                     }));
+}
+
+TEST(Grid2QuestionsText, EmptyGridWritesVersionAndTitle)
+{
+    EXPECT_EQ(Grid2Questions_Text(QuestionTable(), QString()), (QStringList{QStringLiteral("V1.00"), QString()}));
+}
+
+TEST(Grid2QuestionsText, MarkStaysOnTheMarkedAnswerWhenACellBeforeItIsEmpty)
+{
+    QuestionTable t = tableOf({{QStringLiteral("F"), QString(), QStringLiteral("b"), QString(), QStringLiteral("d")}});
+    t.AddCheckBox(4, 1, true);
+    const QStringList lines = Grid2Questions_Text(t, QString());
+    EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("F"), QStringLiteral("2"), QStringLiteral("b"),
+                                         QStringLiteral("d"), QStringLiteral("*")}));
+    // Several marks (a table not kept by the grid rules): the rightmost counts.
+    t.AddCheckBox(2, 1, true);
+    EXPECT_EQ(Grid2Questions_Text(t, QString())[3], QStringLiteral("2"));
+}
+
+TEST(Grid2QuestionsText, AnswersWithoutQuestionGetThePlaceholder)
+{
+    const QuestionTable t = tableOf({{QString(), QStringLiteral("a")}});
+    EXPECT_EQ(Grid2Questions_Text(t, QString()).mid(2),
+              (QStringList{QStringLiteral("Frage?"), QStringLiteral("0"), QStringLiteral("a"), QStringLiteral("*")}));
+}
+
+TEST(Grid2QuestionsText, LineBreaksCannotBreakTheFile)
+{
+    const QuestionTable t = tableOf({{QStringLiteral("Zwei\nZeilen"), QStringLiteral("a\r\nb")}});
+    const QStringList lines = Grid2Questions_Text(t, QStringLiteral("T\ritel"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("V1.00"), QStringLiteral("T itel"), QStringLiteral("Zwei Zeilen"),
+                                  QStringLiteral("0"), QStringLiteral("a  b"), QStringLiteral("*")}));
+}
+
+TEST(Grid2QuestionsText, RoundTripThroughTheFileKeepsTextsMarksAndStars)
+{
+    QuestionTable t = tableOf({
+        {QStringLiteral("Was ist 2*3?"), QStringLiteral("5"), QStringLiteral("2*3 = 6"), QStringLiteral("*"),
+         QStringLiteral("vier")},
+        {QStringLiteral("Zweite"), QStringLiteral("x"), QString(), QString(), QString(), QStringLiteral("f\u00fcnfte")},
+    });
+    t.AddCheckBox(2, 1, true);
+    t.AddCheckBox(5, 2, true);
+    TempDir dir;
+    QuestionLines text{Grid2Questions_Text(t, QStringLiteral("Sterne")), TextEncoding::Ansi};
+    saveQuestions_Text(text, dir.file(QuestionFileName));
+    QuestionLines back;
+    QString ver, title;
+    ASSERT_EQ(initQuestions_Text(dir.file(QuestionFileName), back, ver, title), Loaded);
+    const QuestionArr recs = SetQuestions_Rec(back.lines);
+    ASSERT_EQ(recs.size(), 2u);
+    ASSERT_EQ(recs[0].questions.size(), 4u);
+    EXPECT_EQ(recs[0].rightAnsw, 2);
+    EXPECT_EQ(rec(recs[0].questions[1]), QStringLiteral("2*3 = 6"));
+    EXPECT_EQ(rec(recs[0].questions[2]), QStringLiteral("*"));
+    EXPECT_EQ(recs[1].rightAnsw, 2);
+    EXPECT_EQ(rec(recs[1].questions[1]), QStringLiteral("f\u00fcnfte"));
+    // Filled back into a table the grid shows what was typed.
+    const QuestionTable again = QuestionTable::fromRecords(recs);
+    EXPECT_EQ(again.columnCount(), 5);
+    EXPECT_EQ(again.cellText(2, 1), QStringLiteral("2*3 = 6"));
+    EXPECT_TRUE(again.isChecked(2, 1));
+    EXPECT_EQ(again.cellText(2, 2), QStringLiteral("f\u00fcnfte"));
+}

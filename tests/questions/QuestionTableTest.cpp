@@ -1,0 +1,147 @@
+// The grid's editing rules on the table behind it.
+#include "questions/QuestionTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace velbo;
+
+namespace {
+
+QuestionRec record(const char *header, std::uint8_t right, std::initializer_list<const char *> answers)
+{
+    QuestionRec r;
+    r.Header = String50::fromText(QString::fromUtf8(header));
+    r.rightAnsw = right;
+    for (const char *a : answers)
+        r.questions.push_back(String50::fromText(QString::fromUtf8(a)));
+    return r;
+}
+
+// A row with four answers, all with checkboxes.
+QuestionTable fourAnswers()
+{
+    return QuestionTable::fromRecords({record("F", 4, {"a", "b", "c", "d"})});
+}
+
+} // namespace
+
+TEST(QuestionTableFill, RowCountsHeadersAndCheckboxes)
+{
+    const QuestionTable empty = QuestionTable::fromRecords({});
+    EXPECT_EQ(empty.rowCount(), 2);
+    EXPECT_EQ(empty.columnCount(), 5);
+    EXPECT_EQ(empty.cellText(0, 0), QStringLiteral("Frage"));
+    EXPECT_EQ(empty.cellText(4, 0), QStringLiteral("Antwort d)"));
+    EXPECT_EQ(QuestionTable::fromRecords({record("A", 0, {})}).rowCount(), 2);
+    const QuestionTable three =
+        QuestionTable::fromRecords({record("A", 0, {"x", ""}), record("B", 9, {"x"}), record("C", 1, {"\xC3\xA4"})});
+    EXPECT_EQ(three.rowCount(), 4);
+    // Every answer read gets a checkbox, an empty one too; 0 and too large marks check nothing.
+    EXPECT_TRUE(three.IsCheckBox(2, 1));
+    EXPECT_FALSE(three.isChecked(1, 1) || three.isChecked(2, 1) || three.isChecked(1, 2));
+    EXPECT_TRUE(three.isChecked(1, 3));
+    EXPECT_EQ(three.cellText(1, 3), QStringLiteral("\u00e4"));
+    EXPECT_FALSE(three.IsCheckBox(0, 1));
+}
+
+TEST(QuestionTableFill, MoreThanFourAnswersWidenTheTable)
+{
+    const QuestionTable t = QuestionTable::fromRecords({record("F", 6, {"1", "2", "3", "4", "5", "6"})});
+    EXPECT_EQ(t.columnCount(), 7);
+    EXPECT_EQ(t.cellText(5, 0), QString());
+    EXPECT_TRUE(t.isChecked(6, 1));
+}
+
+TEST(QuestionTableRules, EditingAnAnswerOfAnEmptyRowAddsPlaceholderAndUncheckedBox)
+{
+    QuestionTable t;
+    t.setCellText(2, 1, QStringLiteral("Antwort"));
+    t.cellEditDone(2, 1);
+    EXPECT_EQ(t.cellText(0, 1), QStringLiteral("Frage?"));
+    EXPECT_TRUE(t.IsCheckBox(2, 1));
+    EXPECT_FALSE(t.isChecked(2, 1));
+    // A blank question is replaced too; a typed one stays.
+    t.setCellText(0, 1, QStringLiteral(" \t"));
+    t.cellEditDone(1, 1);
+    EXPECT_EQ(t.cellText(0, 1), QStringLiteral("Frage?"));
+    t.setCellText(0, 1, QStringLiteral("Eigene"));
+    t.cellEditDone(3, 1);
+    EXPECT_EQ(t.cellText(0, 1), QStringLiteral("Eigene"));
+}
+
+TEST(QuestionTableRules, EditingTheCheckedAnswerClearsTheMark)
+{
+    QuestionTable t = fourAnswers();
+    ASSERT_TRUE(t.isChecked(4, 1));
+    t.cellEditDone(4, 1); // same text, edit accepted
+    EXPECT_TRUE(t.IsCheckBox(4, 1));
+    EXPECT_FALSE(t.isChecked(4, 1));
+}
+
+TEST(QuestionTableRules, EmptiedOrBlankAnswerLosesItsCheckbox)
+{
+    for (const QString &text : {QString(), QStringLiteral("   ")}) {
+        QuestionTable t = fourAnswers();
+        t.setCellText(4, 1, text);
+        t.cellEditDone(4, 1);
+        EXPECT_FALSE(t.IsCheckBox(4, 1));
+        EXPECT_FALSE(t.isChecked(4, 1));
+    }
+}
+
+TEST(QuestionTableRules, EmptyingTheQuestionLeavesTheAnswers)
+{
+    QuestionTable t = fourAnswers();
+    t.setCellText(0, 1, QString());
+    t.cellEditDone(0, 1);
+    EXPECT_EQ(t.cellText(0, 1), QString());
+    EXPECT_TRUE(t.isChecked(4, 1));
+    EXPECT_FALSE(t.IsCheckBox(0, 1));
+}
+
+TEST(QuestionTableRules, CheckboxClicksKeepOneMarkPerRow)
+{
+    QuestionTable t = fourAnswers();
+    t.checkBoxClicked(2, 1); // b while d is checked
+    EXPECT_TRUE(t.isChecked(2, 1));
+    EXPECT_FALSE(t.isChecked(4, 1));
+    t.checkBoxClicked(2, 1); // b again stays checked
+    EXPECT_TRUE(t.isChecked(2, 1));
+    // An answer cell without text: the row's mark is cleared, nothing checked.
+    t.setCellText(3, 1, QString());
+    t.checkBoxClicked(3, 1);
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_FALSE(t.isChecked(c, 1)) << c;
+    EXPECT_TRUE(t.IsCheckBox(3, 1));
+}
+
+TEST(QuestionTableRules, WidenedRowStillHasOneMark)
+{
+    QuestionTable t = QuestionTable::fromRecords({record("F", 6, {"1", "2", "3", "4", "5", "6"})});
+    t.checkBoxClicked(1, 1);
+    EXPECT_TRUE(t.isChecked(1, 1));
+    EXPECT_FALSE(t.isChecked(6, 1));
+}
+
+TEST(QuestionTableRows, InsertAndDelete)
+{
+    QuestionTable t = QuestionTable::fromRecords({record("1", 0, {}), record("2", 0, {}), record("3", 0, {})});
+    t.insertRow(3); // Insert pressed on row 2
+    EXPECT_EQ(t.rowCount(), 5);
+    EXPECT_EQ(t.cellText(0, 3), QString());
+    EXPECT_EQ(t.cellText(0, 4), QStringLiteral("3"));
+    EXPECT_TRUE(t.mayDeleteRow());
+    t.deleteRow(3);
+    t.deleteRow(1);
+    t.deleteRow(1);
+    EXPECT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.cellText(0, 1), QStringLiteral("3"));
+    EXPECT_FALSE(t.mayDeleteRow());
+}
+
+TEST(SingleLine, LineBreaksAndTabsBecomeBlanks)
+{
+    EXPECT_EQ(singleLine(QStringLiteral("a\r\nb\tc\u2028d")), QStringLiteral("a  b c d"));
+    EXPECT_TRUE(isBlank(QStringLiteral(" \t\x01")));
+    EXPECT_FALSE(isBlank(QStringLiteral(" x ")));
+}

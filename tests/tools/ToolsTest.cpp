@@ -1,0 +1,99 @@
+// Windows-1252, integers as the files hold them, and the atomic file writer.
+#include "support/TestFiles.h"
+#include "tools/Ansi1252.h"
+#include "tools/Error.h"
+#include "tools/IntegerText.h"
+#include "tools/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace velbo;
+
+TEST(Ansi1252, RoundTripOfEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = fromAnsi(all);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x81], QChar(0x0081));
+    EXPECT_EQ(text[0x9F], QChar(0x0178));
+    EXPECT_EQ(toAnsi(text), all);
+    EXPECT_TRUE(isAnsiRepresentable(text));
+}
+
+TEST(Ansi1252, BestFitSubstitutes)
+{
+    struct Case {
+        const char16_t *text;
+        const char *ansi;
+    };
+    const Case cases[] = {
+        {u"\u0141\u00f3d\u017a", "L\xF3" "dz"}, // Łódź
+        {u"Stra\u00dfe \u20ac", "Stra\xDF" "e \x80"},
+        {u"\u03b1", "?"},               // Greek alpha has no substitute
+        {u"\U0001F600", "?"},           // an emoji, one character
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(toAnsi(text), QByteArray(c.ansi)) << text.toStdString();
+        EXPECT_FALSE(isAnsiRepresentable(text) && text.contains(QChar(0x0141)));
+    }
+    EXPECT_FALSE(isAnsiRepresentable(QStringLiteral("\u0141")));
+}
+
+TEST(IntegerText, DecimalHexSignsAndRange)
+{
+    struct Case {
+        const char *text;
+        std::optional<qint32> value;
+    };
+    const Case cases[] = {
+        {"0", 0}, {"  42", 42}, {"-8", -8}, {"+7", 7}, {"$1F", 31}, {"0x1f", 31}, {"X10", 16},
+        {"x5", 5}, {"-$10", -16}, {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<qint32>::min()},
+        {"$FFFFFFFF", -1}, {"2147483648", std::nullopt}, {"$100000000", std::nullopt}, {"", std::nullopt},
+        {" ", std::nullopt}, {"12 ", std::nullopt}, {"abc", std::nullopt}, {"0x", std::nullopt},
+        {"\t1", std::nullopt}, {"1.5", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseInt32(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(parseInt64(QStringLiteral("$FFFFFFFFFFFFFFFF")), -1);
+    EXPECT_EQ(parseInt64(QStringLiteral("4294967295")), 4294967295LL);
+    EXPECT_EQ(parseInt64(QStringLiteral("-9223372036854775808")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(parseInt64(QStringLiteral("9223372036854775808")), std::nullopt);
+}
+
+TEST(AtomicFileWriter, ReplacesWholeOrLeavesTheOldFile)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.txt"));
+    testsupport::writeBytes(path, "alt");
+    {
+        AtomicFileWriter w(path);
+        w.write("neu");
+        // Not committed: the old file stays and no temporary file is left.
+    }
+    EXPECT_EQ(testsupport::readBytes(path), QByteArray("alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Large content crosses the internal buffer.
+    const QByteArray big(3 * 1024 * 1024 + 17, 'z');
+    AtomicFileWriter w(path);
+    w.write("x");
+    w.write(big);
+    w.commit();
+    EXPECT_EQ(testsupport::readBytes(path), "x" + big);
+}
+
+TEST(AtomicFileWriter, FailureNamesThePathInGerman)
+{
+    testsupport::TempDir dir;
+    const QString bad = testsupport::unwritableDirIn(dir) + QStringLiteral("quiz.inc");
+    try {
+        writeFileAtomically(bad, "x");
+        FAIL();
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Die Datei \"%1\" kann nicht erstellt werden. "
+                                              "Ein Teil des Pfades ist kein Verzeichnis.")
+                                   .arg(bad));
+    }
+}
