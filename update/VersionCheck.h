@@ -11,10 +11,30 @@ struct VersionAnswer {
     QString error; // when !ok: the status line ("HTTP/1.1 404 Not Found") or the connection error
 };
 
-// POSTs "id=1" to versionUrl and waits in a local event loop for the answer.
+// POSTs "id=1" to versionUrl and waits in a local event loop for the answer,
+// so windows keep painting and reacting meanwhile.
+// Redirects are not followed; any status other than 2xx is an error. The
+// body is decoded by the charset of the Content-Type; without one it is
+// ISO-8859-1 (Latin-1), as HTTP/1.1 clients traditionally assume. A byte
+// order mark stays in the text. There is no time-out of our own.
+// While waiting, painting, timers and network events go on; mouse and key
+// input is held back until the answer is in, so the check cannot be started
+// a second time from within itself.
 VersionAnswer queryVersion(const QUrl &versionUrl);
 
 // The address of the version query: SiteBaseURL + "version.txt".
 QUrl versionUrl(const QString &siteBaseUrl);
+
+// True when the server's text is exactly this program's version: same
+// characters, same case, nothing trimmed (a trailing line break differs).
+bool isCurrentVersion(const QString &body);
+
+// The text of a body in the given charset (the value of the charset
+// parameter, empty when the response declares none).
+QString decodeBody(const QByteArray &body, const QByteArray &charset);
+
+// The charset parameter of a Content-Type value, without quotes; empty when
+// there is none.
+QByteArray charsetOf(const QByteArray &contentType);
 
 } // namespace velbo

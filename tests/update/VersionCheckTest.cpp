@@ -1,0 +1,373 @@
+#include "support/TestFiles.h"
+#include "tools/ProgramInfo.h"
+#include "update/UpdateTexts.h"
+#include "update/VersionCheck.h"
+#include "update/WebLinks.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velbo;
+
+namespace {
+
+struct Route {
+    QString path;
+    int status = 200;
+    QString reason; // empty: the server's standard phrase
+    QList<QPair<QString, QString>> headers;
+    QByteArray body;
+    int delayMs = 0;
+};
+
+struct SeenRequest {
+    QString method;
+    QString contentType;
+    QByteArray body;
+};
+
+// The maker's web server, played by a Python http.server on loopback.
+class VersionServer {
+public:
+    explicit VersionServer(const QList<Route> &routes)
+    {
+        QJsonObject table;
+        for (const Route &r : routes) {
+            QJsonArray headers;
+            for (const auto &h : r.headers)
+                headers.append(QJsonArray{h.first, h.second});
+            QJsonObject answer{{"status", r.status},
+                               {"headers", headers},
+                               {"body_hex", QString::fromLatin1(r.body.toHex())},
+                               {"delay_ms", r.delayMs}};
+            if (!r.reason.isEmpty())
+                answer.insert("reason", r.reason);
+            table.insert(r.path, answer);
+        }
+        testsupport::writeBytes(m_dir.file("routes.json"), QJsonDocument(table).toJson());
+        m_log = m_dir.file("requests.jsonl");
+
+        m_process.start(testsupport::systemPython(),
+                        {QStringLiteral(VELBO_SOURCE_DIR "/tests/update/version_server.py"),
+                         m_dir.file("routes.json"), m_log});
+        if (!m_process.waitForStarted(10000)) {
+            ADD_FAILURE() << "cannot start the HTTP server";
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_process.canReadLine() && clock.elapsed() < 15000)
+            m_process.waitForReadyRead(500);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("PORT ")) {
+            ADD_FAILURE() << "HTTP server did not start: " << m_process.readAllStandardError().toStdString();
+            return;
+        }
+        m_port = line.mid(5).toInt();
+    }
+
+    ~VersionServer()
+    {
+        m_process.closeWriteChannel(); // the server ends when its input closes
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    }
+
+    // Last resort when a query hangs: without its server the query ends.
+    void kill() { m_process.kill(); }
+
+    QList<SeenRequest> requestsFor(const QString &path) const
+    {
+        QList<SeenRequest> seen;
+        if (!testsupport::exists(m_log))
+            return seen;
+        for (const QByteArray &line : testsupport::readBytes(m_log).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("path").toString() != path)
+                continue;
+            seen.append({o.value("method").toString(), o.value("content_type").toString(),
+                         QByteArray::fromHex(o.value("body_hex").toString().toLatin1())});
+        }
+        return seen;
+    }
+
+private:
+    testsupport::TempDir m_dir;
+    QString m_log;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+const QPair<QString, QString> plainText{"Content-Type", "text/plain"};
+
+// Answers that reach the program as a body.
+struct BodyCase {
+    const char *path;
+    int status;
+    QList<QPair<QString, QString>> headers;
+    QByteArray sent;
+    QString expected;
+    bool current;
+};
+
+const QList<BodyCase> &bodyCases()
+{
+    static const QList<BodyCase> cases{
+        {"/aktuell", 200, {plainText}, "V1.00", QStringLiteral("V1.00"), true},
+        {"/zeilenumbruch-crlf", 200, {plainText}, "V1.00\r\n", QStringLiteral("V1.00\r\n"), false},
+        {"/zeilenumbruch-lf", 200, {plainText}, "V1.00\n", QStringLiteral("V1.00\n"), false},
+        {"/leerzeichen-vorn", 200, {plainText}, " V1.00", QStringLiteral(" V1.00"), false},
+        {"/kleinbuchstaben", 200, {plainText}, "v1.00", QStringLiteral("v1.00"), false},
+        {"/neuer", 200, {plainText}, "V1.01", QStringLiteral("V1.01"), false},
+        {"/leer", 200, {plainText}, "", QString(), false},
+        {"/no-content", 204, {}, "", QString(), false},
+        {"/created", 201, {plainText}, "V1.00", QStringLiteral("V1.00"), true},
+        {"/latin1",
+         200,
+         {{"Content-Type", "text/plain; charset=ISO-8859-1"}},
+         "V1.00 \xE9",
+         QStringLiteral("V1.00 é"),
+         false},
+        {"/utf8",
+         200,
+         {{"Content-Type", "text/plain; charset=UTF-8"}},
+         "V1.00 \xC3\xA9",
+         QStringLiteral("V1.00 é"),
+         false},
+        {"/utf8-in-anfuehrungszeichen",
+         200,
+         {{"Content-Type", "text/html; Charset=\"utf-8\""}},
+         "\xE2\x82\xAC",
+         QStringLiteral("€"),
+         false},
+        // A byte order mark is text the server sent: the version differs.
+        {"/utf8-bom",
+         200,
+         {{"Content-Type", "text/plain; charset=utf-8"}},
+         "\xEF\xBB\xBFV1.00",
+         QStringLiteral("\uFEFFV1.00"),
+         false},
+        {"/windows-1252",
+         200,
+         {{"Content-Type", "text/plain; charset=windows-1252"}},
+         "\x80",
+         QStringLiteral("€"),
+         false},
+        // Without a declared charset the body is Latin-1.
+        {"/ohne-charset", 200, {plainText}, "V1.00 \xE9", QStringLiteral("V1.00 é"), false},
+        {"/ohne-content-type", 200, {}, "\xE9\x80", QStringLiteral("é\u0080"), false},
+        {"/unbekannter-charset",
+         200,
+         {{"Content-Type", "text/plain; charset=x-nirgends"}},
+         "\xE9",
+         QStringLiteral("é"),
+         false},
+    };
+    return cases;
+}
+
+// Answers with a status other than 2xx.
+struct StatusCase {
+    const char *path;
+    int status;
+    QString reason;
+    QList<QPair<QString, QString>> headers;
+    QString expectedError;
+};
+
+const QList<StatusCase> &statusCases()
+{
+    static const QList<StatusCase> cases{
+        {"/fehlt", 404, {}, {plainText}, QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"/kaputt", 500, {}, {plainText}, QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+        {"/wartung", 503, QStringLiteral("Wartung"), {plainText}, QStringLiteral("HTTP/1.1 503 Wartung")},
+        {"/umgezogen",
+         301,
+         {},
+         {plainText, {"Location", "/weiterleitungsziel"}},
+         QStringLiteral("HTTP/1.1 301 Moved Permanently")},
+        {"/voruebergehend",
+         302,
+         {},
+         {plainText, {"Location", "/weiterleitungsziel"}},
+         QStringLiteral("HTTP/1.1 302 Found")},
+    };
+    return cases;
+}
+
+const char *const RedirectTarget = "/weiterleitungsziel";
+const char *const SlowPath = "/langsam";
+
+class VersionQuery : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QList<Route> routes;
+        for (const BodyCase &c : bodyCases())
+            routes.append({c.path, c.status, {}, c.headers, c.sent, 0});
+        for (const StatusCase &c : statusCases())
+            // The body of an error answer looks like a current version on purpose.
+            routes.append({c.path, c.status, c.reason, c.headers, "V1.00", 0});
+        routes.append({RedirectTarget, 200, {}, {plainText}, "V1.00", 0});
+        routes.append({SlowPath, 200, {}, {plainText}, "V1.00", 400});
+        server = new VersionServer(routes);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    // Queries with a watchdog: a test that hangs fails instead of waiting forever.
+    static VersionAnswer query(const QUrl &url)
+    {
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            server->kill();
+        });
+        watchdog.start(30000);
+        VersionAnswer answer = queryVersion(url);
+        EXPECT_FALSE(hung) << "the query did not end in time: " << url.toString().toStdString();
+        return answer;
+    }
+
+    static VersionServer *server;
+};
+
+VersionServer *VersionQuery::server = nullptr;
+
+TEST_F(VersionQuery, BodyIsDecodedByDeclaredCharsetAndComparedExactly)
+{
+    for (const BodyCase &c : bodyCases()) {
+        SCOPED_TRACE(c.path);
+        const VersionAnswer answer = query(server->url(c.path));
+        ASSERT_TRUE(answer.ok) << answer.error.toStdString();
+        EXPECT_TRUE(answer.error.isEmpty());
+        EXPECT_EQ(answer.body, c.expected);
+        EXPECT_EQ(isCurrentVersion(answer.body), c.current);
+    }
+}
+
+TEST_F(VersionQuery, RequestIsPostOfIdOneAsFormData)
+{
+    const QString path = QStringLiteral("/aktuell");
+    const qsizetype before = server->requestsFor(path).size();
+    ASSERT_TRUE(query(server->url(path)).ok);
+    ASSERT_TRUE(query(server->url(path)).ok);
+
+    const QList<SeenRequest> seen = server->requestsFor(path);
+    ASSERT_EQ(seen.size(), before + 2);
+    for (qsizetype i = before; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].method, QStringLiteral("POST"));
+        EXPECT_EQ(seen[i].contentType, QStringLiteral("application/x-www-form-urlencoded"));
+        EXPECT_EQ(seen[i].body, QByteArray("id=1"));
+    }
+}
+
+TEST_F(VersionQuery, StatusOtherThan2xxIsAnErrorWithTheStatusLine)
+{
+    for (const StatusCase &c : statusCases()) {
+        SCOPED_TRACE(c.path);
+        const VersionAnswer answer = query(server->url(c.path));
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.error, c.expectedError);
+        EXPECT_TRUE(answer.body.isEmpty());
+    }
+    // Redirects are reported, never followed.
+    EXPECT_TRUE(server->requestsFor(RedirectTarget).isEmpty());
+}
+
+TEST_F(VersionQuery, EventsGoOnWhileWaiting)
+{
+    int ticks = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&] { ++ticks; });
+    painter.start(10);
+    const VersionAnswer answer = query(server->url(SlowPath));
+    painter.stop();
+    ASSERT_TRUE(answer.ok) << answer.error.toStdString();
+    EXPECT_EQ(answer.body, QStringLiteral("V1.00"));
+    EXPECT_GT(ticks, 5);
+}
+
+TEST(VersionQueryUnreachable, RefusedConnectionGivesConnectionError)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    } // closed again: nobody listens there now
+
+    const VersionAnswer answer =
+        queryVersion(QUrl(QStringLiteral("http://127.0.0.1:%1/version.txt").arg(port)));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_EQ(answer.error, QStringLiteral("Verbindung zu 127.0.0.1:%1 abgelehnt").arg(port));
+}
+
+TEST(VersionQueryUnreachable, UnknownHostGivesConnectionError)
+{
+    const VersionAnswer answer =
+        queryVersion(QUrl(QStringLiteral("http://nicht-vorhanden.invalid/version.txt")));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, QStringLiteral("Server nicht-vorhanden.invalid nicht gefunden"));
+}
+
+TEST(VersionCharset, CharsetParameterOfContentType)
+{
+    const struct {
+        QByteArray contentType;
+        QByteArray charset;
+    } cases[] = {
+        {"text/plain", ""},
+        {"", ""},
+        {"text/plain;charset=UTF-8", "UTF-8"},
+        {"text/plain; format=flowed; CHARSET = \"iso-8859-1\" ", "iso-8859-1"},
+        {"text/plain; charset=", ""},
+        {"text/plain; xcharset=utf-8", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contentType.toStdString());
+        EXPECT_EQ(charsetOf(c.contentType), c.charset);
+    }
+}
+
+TEST(VersionCheckTexts, AddressesAndTexts)
+{
+    const QString base = QStringLiteral("http://hersteller.test/velbo/");
+    EXPECT_EQ(versionUrl(base), QUrl(QStringLiteral("http://hersteller.test/velbo/version.txt")));
+    EXPECT_EQ(helpPageAddress(base), QStringLiteral("http://hersteller.test/velbo/inhalt.html"));
+    EXPECT_EQ(feedbackPageAddress(base), QStringLiteral("http://hersteller.test/velbo/feedback.html"));
+    EXPECT_EQ(homePageAddress(base), base);
+    EXPECT_EQ(helpPageAddress(), SiteBaseURL + QStringLiteral("inhalt.html"));
+    EXPECT_TRUE(SiteBaseURL.startsWith(QStringLiteral("http://")) && SiteBaseURL.endsWith(u'/'));
+
+    EXPECT_EQ(UpdateOfferTitle, QStringLiteral("Achtung"));
+    EXPECT_EQ(UpdateOfferText,
+              QStringLiteral("Es gibt eine neuere Version, m\u00f6chten Sie diese installieren?"));
+    EXPECT_EQ(CurrentVersionText, QStringLiteral("Sie haben die aktuelle Version der Software!"));
+}
+
+} // namespace
