@@ -126,11 +126,16 @@ std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Te
     QByteArray bytes;
     if (!readWholeFile(path, bytes))
         return Defective;
+    return loadQuestionBytes(bytes, Questions_Text, FileVer, Title);
+}
+
+std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
+                               QString &Title)
+{
     QStringList lines;
     TextEncoding encoding;
     if (!decodeText(bytes, lines, encoding))
         return Defective;
-    bytes = QByteArray();
     Questions_Text.lines = std::move(lines);
     Questions_Text.encoding = encoding;
     QStringList &list = Questions_Text.lines;

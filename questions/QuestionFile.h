@@ -25,6 +25,10 @@ enum LoadResult : std::uint8_t { Loaded = 0, NoFile = 1, Defective = 2 };
 std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
                                 QString &Title);
 
+// The same for the bytes of a question file.
+std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
+                               QString &Title);
+
 // Rebuilds the records from the record lines (`SetQuestions_Rec`); only after
 // initQuestions_Text gave 0.
 QuestionArr SetQuestions_Rec(const QStringList &recordLines);

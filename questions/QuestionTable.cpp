@@ -17,7 +17,7 @@ QString singleLine(const QString &text)
     QString out = text;
     for (QChar &c : out) {
         const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n' || u == u'\t' || u == 0x2028 || u == 0x2029 || u == 0x0085)
+        if (u == u'\r' || u == u'\n')
             c = QLatin1Char(' ');
     }
     return out;

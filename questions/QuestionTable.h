@@ -53,7 +53,7 @@ private:
 // Blank: empty after removing every character up to U+0020 at both ends.
 bool isBlank(const QString &text);
 
-// Text typed or pasted into one cell: line breaks and tabs become blanks, so
+// Text typed or pasted into one cell: line breaks become blanks, so
 // nothing typed can break the question file's line structure.
 QString singleLine(const QString &text);
 

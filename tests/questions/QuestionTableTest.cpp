@@ -139,9 +139,9 @@ TEST(QuestionTableRows, InsertAndDelete)
     EXPECT_FALSE(t.mayDeleteRow());
 }
 
-TEST(SingleLine, LineBreaksAndTabsBecomeBlanks)
+TEST(SingleLine, LineBreaksBecomeBlanks)
 {
-    EXPECT_EQ(singleLine(QStringLiteral("a\r\nb\tc\u2028d")), QStringLiteral("a  b c d"));
+    EXPECT_EQ(singleLine(QStringLiteral("a\r\nb\tc\rd\n")), QStringLiteral("a  b\tc d "));
     EXPECT_TRUE(isBlank(QStringLiteral(" \t\x01")));
     EXPECT_FALSE(isBlank(QStringLiteral(" x ")));
 }
