@@ -1,5 +1,6 @@
 #pragma once
 // "Velbo.ini": the settings and the window geometry between runs.
+#include "settings/IniFile.h"
 #include "settings/QuizSettings.h"
 
 namespace velbo {
@@ -14,5 +15,9 @@ QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path);
 // lines; the new file replaces the old one atomically. Throws velbo::Failure
 // "In <path> kann nicht geschrieben werden" when it cannot.
 void writeSettingsFile(const QString &iniPath, const QuizSettings &settings);
+
+// The same on a file already in memory.
+QuizSettings readSettings(const IniFile &ini, const QString &prog_Path);
+void writeSettings(IniFile &ini, const QuizSettings &settings);
 
 } // namespace velbo

@@ -1,0 +1,137 @@
+#include "settings/SettingsFile.h"
+
+#include "settings/Colors.h"
+#include "settings/IniFile.h"
+#include "tools/Error.h"
+#include "tools/IntegerText.h"
+#include "tools/Scramble.h"
+
+namespace velbo {
+namespace {
+
+const QString FormSection = QStringLiteral("Form");
+const QString ProgramSection = QStringLiteral("Programmeinstellungen");
+const QString FtpSection = QStringLiteral("FTP-Servereinstellungen");
+const QString PhpSection = QStringLiteral("PHP-Einstellungen");
+
+const QString PathDelimiter = QStringLiteral("/");
+
+int readInteger(const IniFile &ini, const QString &section, const QString &key, int defaultValue)
+{
+    const auto text = ini.value(section, key);
+    if (!text)
+        return defaultValue;
+    return parseInt32(*text).value_or(defaultValue);
+}
+
+bool readBool(const IniFile &ini, const QString &section, const QString &key, bool defaultValue)
+{
+    return readInteger(ini, section, key, defaultValue ? 1 : 0) != 0;
+}
+
+// A colour text that is no colour gives the key's default.
+Color readColor(const IniFile &ini, const QString &key, const QString &defaultText)
+{
+    try {
+        return TextToColor(ini.readString(PhpSection, key, defaultText));
+    } catch (const Failure &) {
+        return TextToColor(defaultText);
+    }
+}
+
+QString integerText(long long value)
+{
+    return QString::number(value);
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path)
+{
+    IniFile ini;
+    ini.load(iniPath); // an unreadable file reads like a missing one
+    return readSettings(ini, prog_Path);
+}
+
+QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
+{
+    const QuizSettings defaults;
+    QuizSettings s;
+
+    s.width = readInteger(ini, FormSection, QStringLiteral("width"), defaults.width);
+    s.height = readInteger(ini, FormSection, QStringLiteral("height"), defaults.height);
+    s.top = readInteger(ini, FormSection, QStringLiteral("top"), defaults.top);
+    s.left = readInteger(ini, FormSection, QStringLiteral("left"), defaults.left);
+
+    s.questions_Path = ini.readString(ProgramSection, QStringLiteral("PHP-Pfad"), prog_Path);
+    if (!s.questions_Path.endsWith(PathDelimiter))
+        s.questions_Path += PathDelimiter;
+    s.genOnlyInc = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);
+    s.useFTP = readBool(ini, ProgramSection, QStringLiteral("FTP verwenden"), false);
+
+    s.FTPServer = ini.readString(FtpSection, QStringLiteral("FTP-Server"), QString());
+    s.FTPPath = ini.readString(FtpSection, QStringLiteral("FTP-Path"), QString());
+    s.FTPUser = ini.readString(FtpSection, QStringLiteral("FTP-Benutzer"), QString());
+    s.FTPPassword = UnscrambleString(ini.readString(FtpSection, QStringLiteral("FTP-Passwort"), QString()),
+                                     SettingsScrambleKey);
+
+    s.PHPPageBGColor = readColor(ini, QStringLiteral("Velbo-Hintergrundfarbe"), QStringLiteral("white"));
+    s.PHPTitleColor = readColor(ini, QStringLiteral("Velbo-Titelfarbe"), QStringLiteral("black"));
+    s.PHPHeaderColor = readColor(ini, QStringLiteral("Velbo-Ueberschriftenfarbe"), QStringLiteral("black"));
+    s.PHPQuestionColor = readColor(ini, QStringLiteral("Velbo-Fragenfarbe"), QStringLiteral("blue"));
+
+    s.PHPPageWidth = readInteger(ini, PhpSection, QStringLiteral("Velbo-Quizbreite"), 400);
+    s.PHPTitleSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Titelsize"), 24);
+    s.PHPHeaderSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), 15);
+    s.PHPQuestionSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragensize"), 10);
+    s.PHPQuestionsPadding = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragenabstand"), 4);
+    s.clampSizes();
+    return s;
+}
+
+void writeSettingsFile(const QString &iniPath, const QuizSettings &settings)
+{
+    IniFile ini;
+    if (!ini.load(iniPath)) // never replace a file whose other lines cannot be kept
+        throw Failure(QStringLiteral("In %1 kann nicht geschrieben werden").arg(iniPath));
+    writeSettings(ini, settings);
+    ini.save(iniPath);
+}
+
+void writeSettings(IniFile &ini, const QuizSettings &settings)
+{
+    QuizSettings s = settings;
+    s.clampSizes(); // as the spin boxes hold them
+
+    ini.writeString(FormSection, QStringLiteral("width"), integerText(s.width));
+    ini.writeString(FormSection, QStringLiteral("height"), integerText(s.height));
+    ini.writeString(FormSection, QStringLiteral("top"), integerText(s.top));
+    ini.writeString(FormSection, QStringLiteral("left"), integerText(s.left));
+
+    ini.writeString(ProgramSection, QStringLiteral("PHP-Pfad"), s.questions_Path);
+    ini.writeString(ProgramSection, QStringLiteral("OnlyINC"), boolText(s.genOnlyInc));
+    ini.writeString(ProgramSection, QStringLiteral("FTP verwenden"), boolText(s.useFTP));
+
+    ini.writeString(FtpSection, QStringLiteral("FTP-Server"), s.FTPServer);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Path"), s.FTPPath);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Benutzer"), s.FTPUser);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Passwort"), ScrambleString(s.FTPPassword, SettingsScrambleKey));
+
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Hintergrundfarbe"), ColorToText(s.PHPPageBGColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelfarbe"), ColorToText(s.PHPTitleColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftenfarbe"), ColorToText(s.PHPHeaderColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenfarbe"), ColorToText(s.PHPQuestionColor));
+
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Quizbreite"), integerText(roundHalfEven(s.PHPPageWidth)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelsize"), integerText(roundHalfEven(s.PHPTitleSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), integerText(roundHalfEven(s.PHPHeaderSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragensize"), integerText(roundHalfEven(s.PHPQuestionSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenabstand"), integerText(roundHalfEven(s.PHPQuestionsPadding)));
+}
+
+} // namespace velbo

@@ -1,0 +1,369 @@
+#include "settings/SettingsFile.h"
+#include "tools/Error.h"
+#include "tools/Scramble.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velbo;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    QString progPath = dir.withSlash();
+    QString ini = dir.file(SettingsFileName);
+
+    QuizSettings readText(const QByteArray &content)
+    {
+        writeBytes(ini, content);
+        return readSettingsFile(ini, progPath);
+    }
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesTheDefaults)
+{
+    const QuizSettings s = readSettingsFile(ini, progPath);
+    EXPECT_EQ(s.width, 807);
+    EXPECT_EQ(s.height, 444);
+    EXPECT_EQ(s.top, 0);
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.questions_Path, progPath);
+    EXPECT_TRUE(s.genOnlyInc);
+    EXPECT_FALSE(s.useFTP);
+    EXPECT_EQ(s.FTPServer, QString());
+    EXPECT_EQ(s.FTPPath, QString());
+    EXPECT_EQ(s.FTPUser, QString());
+    EXPECT_EQ(s.FTPPassword, QString());
+    EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFFFFu);
+    EXPECT_EQ(s.PHPTitleColor, 0xFF000000u);
+    EXPECT_EQ(s.PHPHeaderColor, 0xFF000000u);
+    EXPECT_EQ(s.PHPQuestionColor, 0xFF0000FFu);
+    EXPECT_EQ(s.PHPPageWidth, 400);
+    EXPECT_EQ(s.PHPTitleSize, 24);
+    EXPECT_EQ(s.PHPHeaderSize, 15);
+    EXPECT_EQ(s.PHPQuestionSize, 10);
+    EXPECT_EQ(s.PHPQuestionsPadding, 4);
+    EXPECT_FALSE(testsupport::exists(ini)); // reading creates nothing
+}
+
+TEST_F(SettingsFileTest, FirstWriteOfDefaultsGivesTheTwentyFourLines)
+{
+    QuizSettings s = readSettingsFile(ini, progPath);
+    s.height = 485; // as the window's size limits leave it
+    writeSettingsFile(ini, s);
+    const QByteArray expected = "[Form]\r\n"
+                                "width=807\r\n"
+                                "height=485\r\n"
+                                "top=0\r\n"
+                                "left=0\r\n"
+                                "[Programmeinstellungen]\r\n"
+                                "PHP-Pfad=" + progPath.toUtf8() + "\r\n"
+                                "OnlyINC=1\r\n"
+                                "FTP verwenden=0\r\n"
+                                "[FTP-Servereinstellungen]\r\n"
+                                "FTP-Server=\r\n"
+                                "FTP-Path=\r\n"
+                                "FTP-Benutzer=\r\n"
+                                "FTP-Passwort=\r\n"
+                                "[PHP-Einstellungen]\r\n"
+                                "Velbo-Hintergrundfarbe=White\r\n"
+                                "Velbo-Titelfarbe=Black\r\n"
+                                "Velbo-Ueberschriftenfarbe=Black\r\n"
+                                "Velbo-Fragenfarbe=Blue\r\n"
+                                "Velbo-Quizbreite=400\r\n"
+                                "Velbo-Titelsize=24\r\n"
+                                "Velbo-Ueberschriftensize=15\r\n"
+                                "Velbo-Fragensize=10\r\n"
+                                "Velbo-Fragenabstand=4\r\n";
+    EXPECT_EQ(readBytes(ini), expected);
+    EXPECT_EQ(readSettingsFile(ini, QStringLiteral("/elsewhere/")), s);
+}
+
+TEST_F(SettingsFileTest, EveryValueSurvivesWriteAndRead)
+{
+    QuizSettings s;
+    s.width = 1024;
+    s.height = 600;
+    s.top = 12;
+    s.left = -8;
+    s.questions_Path = QStringLiteral("/srv/quiz mit Ümlaut/");
+    s.genOnlyInc = false;
+    s.useFTP = true;
+    s.FTPServer = QStringLiteral("ftp.example.org");
+    s.FTPPath = QStringLiteral("/htdocs/quiz");
+    s.FTPUser = QStringLiteral("lehrer");
+    s.FTPPassword = QStringLiteral(" Geheim=ä;€ ");
+    s.PHPPageBGColor = 0xFF003399;  // a preset without a name
+    s.PHPTitleColor = 0x80FF0000;   // half-transparent red
+    s.PHPHeaderColor = 0xFF00FFFF;  // Aqua
+    s.PHPQuestionColor = 0x00000000; // Null
+    s.PHPPageWidth = 900;
+    s.PHPTitleSize = 60;
+    s.PHPHeaderSize = 3;
+    s.PHPQuestionSize = 40;
+    s.PHPQuestionsPadding = 0;
+    writeSettingsFile(ini, s);
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+
+    const QByteArray bytes = readBytes(ini);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "every text fits Windows-1252";
+    for (const char *line : {"left=-8\r\n", "PHP-Pfad=/srv/quiz mit \xDCmlaut/\r\n", "OnlyINC=0\r\n",
+                             "FTP verwenden=1\r\n", "Velbo-Hintergrundfarbe=#FF003399\r\n",
+                             "Velbo-Titelfarbe=#80FF0000\r\n", "Velbo-Ueberschriftenfarbe=Aqua\r\n",
+                             "Velbo-Fragenfarbe=Null\r\n"})
+        EXPECT_TRUE(bytes.contains(line)) << line;
+    // The password is stored as scrambled digits only.
+    const QByteArray scrambled = ScrambleString(s.FTPPassword, SettingsScrambleKey).toLatin1();
+    EXPECT_TRUE(bytes.contains("FTP-Passwort=" + scrambled + "\r\n"));
+    EXPECT_FALSE(bytes.contains("Geheim"));
+}
+
+TEST_F(SettingsFileTest, SizesAreRoundedHalfToEvenAndHeldInRange)
+{
+    QuizSettings s;
+    s.questions_Path = progPath;
+    s.PHPPageWidth = 1000;
+    s.PHPTitleSize = 12.5;
+    s.PHPHeaderSize = 13.5;
+    s.PHPQuestionSize = 9.4999;
+    s.PHPQuestionsPadding = -3;
+    writeSettingsFile(ini, s);
+    const QByteArray bytes = readBytes(ini);
+    for (const char *line : {"Velbo-Quizbreite=900\r\n", "Velbo-Titelsize=12\r\n", "Velbo-Ueberschriftensize=14\r\n",
+                             "Velbo-Fragensize=9\r\n", "Velbo-Fragenabstand=0\r\n"})
+        EXPECT_TRUE(bytes.contains(line)) << line;
+}
+
+// One hand-written value, and what reading makes of it.
+struct ReadCase {
+    const char *name;
+    QByteArray content;
+    std::function<void(const QuizSettings &, const QString &progPath)> check;
+};
+
+TEST_F(SettingsFileTest, ReadsEachKindOfValue)
+{
+    const ReadCase cases[] = {
+        {"path without delimiter", "[Programmeinstellungen]\r\nPHP-Pfad=/home/quiz\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
+        {"path with delimiter", "[Programmeinstellungen]\r\nPHP-Pfad=/home/quiz/\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
+        {"empty path", "[Programmeinstellungen]\r\nPHP-Pfad=\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/")); }},
+        {"path key missing", "[Programmeinstellungen]\r\nOnlyINC=0\r\n",
+         [](const QuizSettings &s, const QString &p) {
+             EXPECT_EQ(s.questions_Path, p);
+             EXPECT_FALSE(s.genOnlyInc);
+         }},
+        {"width above range", "[PHP-Einstellungen]\r\nVelbo-Quizbreite=1000\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPPageWidth, 900); }},
+        {"size below range", "[PHP-Einstellungen]\r\nVelbo-Fragensize=-7\r\nVelbo-Titelsize=2\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.PHPQuestionSize, 3);
+             EXPECT_EQ(s.PHPTitleSize, 3);
+         }},
+        {"size not a number", "[PHP-Einstellungen]\r\nVelbo-Titelsize=abc\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPTitleSize, 24); }},
+        {"size empty or fractional", "[PHP-Einstellungen]\r\nVelbo-Titelsize=\r\nVelbo-Fragensize=12.5\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.PHPTitleSize, 24);
+             EXPECT_EQ(s.PHPQuestionSize, 10);
+         }},
+        {"size in hexadecimal", "[PHP-Einstellungen]\r\nVelbo-Fragenabstand=0x5\r\nVelbo-Fragensize=$C\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.PHPQuestionsPadding, 5);
+             EXPECT_EQ(s.PHPQuestionSize, 12);
+         }},
+        {"window beyond 32 bits and negative", "[Form]\r\nwidth=4294967296\r\nleft=-8\r\ntop=x\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.width, 807);
+             EXPECT_EQ(s.left, -8);
+             EXPECT_EQ(s.top, 0);
+         }},
+        {"booleans 2 and yes", "[Programmeinstellungen]\r\nOnlyINC=2\r\nFTP verwenden=yes\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_TRUE(s.genOnlyInc);
+             EXPECT_FALSE(s.useFTP);
+         }},
+        {"booleans yes and -1", "[Programmeinstellungen]\r\nOnlyINC=yes\r\nFTP verwenden=-1\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_TRUE(s.genOnlyInc);
+             EXPECT_TRUE(s.useFTP);
+         }},
+        {"six-digit colour is transparent", "[PHP-Einstellungen]\r\nVelbo-Fragenfarbe=#0000FF\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPQuestionColor, 0x000000FFu); }},
+        {"colour names in any form", "[PHP-Einstellungen]\r\nVelbo-Hintergrundfarbe=claYellow\r\n"
+                                     "Velbo-Titelfarbe=clred\r\nVelbo-Fragenfarbe=\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFF00u);
+             EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
+             EXPECT_EQ(s.PHPQuestionColor, 0x00000000u);
+         }},
+        {"bad colour takes its default, reading goes on",
+         "[PHP-Einstellungen]\r\nVelbo-Hintergrundfarbe=hellgrün\r\nVelbo-Titelfarbe=Red\r\n"
+         "Velbo-Ueberschriftenfarbe=#XYZ\r\nVelbo-Fragenfarbe=Lime\r\nVelbo-Quizbreite=500\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFFFFu);
+             EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
+             EXPECT_EQ(s.PHPHeaderColor, 0xFF000000u);
+             EXPECT_EQ(s.PHPQuestionColor, 0xFF00FF00u);
+             EXPECT_EQ(s.PHPPageWidth, 500);
+         }},
+        {"empty password", "[FTP-Servereinstellungen]\r\nFTP-Passwort=\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.FTPPassword, QString()); }},
+        {"malformed password", "[FTP-Servereinstellungen]\r\nFTP-Passwort=geheim\r\n",
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.FTPPassword, QString()); }},
+        {"texts unchanged", "[FTP-Servereinstellungen]\r\nFTP-Server=ftp.example.org\r\nFTP-Path=/\r\n"
+                            "FTP-Benutzer=J\xFCrgen\r\n",
+         [](const QuizSettings &s, const QString &) {
+             EXPECT_EQ(s.FTPServer, QStringLiteral("ftp.example.org"));
+             EXPECT_EQ(s.FTPPath, QStringLiteral("/"));
+             EXPECT_EQ(s.FTPUser, QStringLiteral("Jürgen"));
+         }},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(readText(c.content), progPath);
+    }
+}
+
+TEST_F(SettingsFileTest, WidthHeldAtNineHundredIsWrittenBackSo)
+{
+    const QuizSettings s = readText("[PHP-Einstellungen]\r\nVelbo-Quizbreite=1000\r\n");
+    writeSettingsFile(ini, s);
+    EXPECT_TRUE(readBytes(ini).contains("[PHP-Einstellungen]\r\nVelbo-Quizbreite=900\r\n"));
+}
+
+TEST_F(SettingsFileTest, HandEditedFileKeepsItsOtherLines)
+{
+    const QByteArray original = "; Einstellungen des Velbo-Generators\r\n"
+                                "[form]\r\n"
+                                "WIDTH = 900\r\n"
+                                "Height=500\r\n"
+                                "top=10\r\n"
+                                "left=20\r\n"
+                                "\r\n"
+                                "[Eigenes]\r\n"
+                                "Farbe=lila\r\n"
+                                "\r\n"
+                                "[Programmeinstellungen]\r\n"
+                                "; zuletzt ge\xE4ndert von Hand\r\n"
+                                "  php-pfad = \"/srv/www/quiz/\"  \r\n"
+                                "onlyinc=0\r\n"
+                                "Unbekannt=bleibt\r\n"
+                                "\r\n"
+                                "[PHP-EINSTELLUNGEN]\r\n"
+                                "velbo-titelfarbe = 'Red'\r\n"
+                                "Velbo-Fragensize=12\r\n";
+    QuizSettings s = readText(original);
+    EXPECT_EQ(s.width, 900);
+    EXPECT_EQ(s.height, 500);
+    EXPECT_EQ(s.questions_Path, QStringLiteral("/srv/www/quiz/"));
+    EXPECT_FALSE(s.genOnlyInc);
+    EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
+    EXPECT_EQ(s.PHPQuestionSize, 12);
+
+    s.height = 520;
+    s.useFTP = true;
+    s.FTPServer = QStringLiteral("ftp.schule.de");
+    s.PHPTitleColor = 0xFF000080;
+    writeSettingsFile(ini, s);
+
+    const QByteArray expected = "; Einstellungen des Velbo-Generators\r\n"
+                                "[form]\r\n"
+                                "WIDTH = 900\r\n"
+                                "Height=520\r\n"
+                                "top=10\r\n"
+                                "left=20\r\n"
+                                "\r\n"
+                                "[Eigenes]\r\n"
+                                "Farbe=lila\r\n"
+                                "\r\n"
+                                "[Programmeinstellungen]\r\n"
+                                "; zuletzt ge\xE4ndert von Hand\r\n"
+                                "  php-pfad = \"/srv/www/quiz/\"  \r\n"
+                                "onlyinc=0\r\n"
+                                "Unbekannt=bleibt\r\n"
+                                "FTP verwenden=1\r\n"
+                                "\r\n"
+                                "[PHP-EINSTELLUNGEN]\r\n"
+                                "velbo-titelfarbe=Navy\r\n"
+                                "Velbo-Fragensize=12\r\n"
+                                "Velbo-Hintergrundfarbe=White\r\n"
+                                "Velbo-Ueberschriftenfarbe=Black\r\n"
+                                "Velbo-Fragenfarbe=Blue\r\n"
+                                "Velbo-Quizbreite=400\r\n"
+                                "Velbo-Titelsize=24\r\n"
+                                "Velbo-Ueberschriftensize=15\r\n"
+                                "Velbo-Fragenabstand=4\r\n"
+                                "[FTP-Servereinstellungen]\r\n"
+                                "FTP-Server=ftp.schule.de\r\n"
+                                "FTP-Path=\r\n"
+                                "FTP-Benutzer=\r\n"
+                                "FTP-Passwort=\r\n";
+    EXPECT_EQ(readBytes(ini), expected);
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+}
+
+TEST_F(SettingsFileTest, TextOutsideTheCodePageSwitchesTheFileToUtf8)
+{
+    QuizSettings s = readSettingsFile(ini, progPath);
+    s.questions_Path = QStringLiteral("/home/Łukasz/quiz/");
+    s.FTPUser = QStringLiteral("Jürgen");
+    writeSettingsFile(ini, s);
+    const QByteArray bytes = readBytes(ini);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Form]\r\n"));
+    EXPECT_TRUE(bytes.contains("PHP-Pfad=/home/\xC5\x81ukasz/quiz/\r\n"));
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+
+    // Later writes keep UTF-8, also when every text would fit again.
+    s.questions_Path = QStringLiteral("/home/quiz/");
+    writeSettingsFile(ini, s);
+    EXPECT_TRUE(readBytes(ini).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+}
+
+TEST_F(SettingsFileTest, WriteFailureReportsThePathAndKeepsTheOldFile)
+{
+    const QString message = QStringLiteral("In %1 kann nicht geschrieben werden");
+    const QuizSettings s = readSettingsFile(ini, progPath);
+
+    // No directory to write into: the path lies below a regular file.
+    const QString below = testsupport::unwritableDirIn(dir) + SettingsFileName;
+    try {
+        writeSettingsFile(below, s);
+        ADD_FAILURE() << "no error";
+    } catch (const Failure &e) {
+        EXPECT_EQ(e.message(), message.arg(below));
+    }
+
+    // An existing file whose name leaves no room for the temporary file
+    // beside it: the write fails and the old file stays as it was.
+    const QString longName = dir.file(QString(250, QLatin1Char('v')) + QStringLiteral(".ini"));
+    const QByteArray old = "[Form]\r\nwidth=1000\r\n; alt\r\n";
+    writeBytes(longName, old);
+    ASSERT_EQ(readBytes(longName), old);
+    try {
+        writeSettingsFile(longName, s);
+        ADD_FAILURE() << "no error";
+    } catch (const Failure &e) {
+        EXPECT_EQ(e.message(), message.arg(longName));
+    }
+    EXPECT_EQ(readBytes(longName), old);
+
+    // A directory in the file's place reads as a missing file and stays.
+    ASSERT_TRUE(QDir().mkdir(ini));
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+    EXPECT_THROW(writeSettingsFile(ini, s), Failure);
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+}
+
+} // namespace
