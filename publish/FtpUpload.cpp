@@ -1,0 +1,290 @@
+#include "publish/FtpUpload.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <optional>
+
+namespace velbo {
+namespace {
+
+const QString NoConnectionText = QStringLiteral("Keine Verbindung");
+const QString LoginFailedText = QStringLiteral("Loginfehler!");
+const QString DirectoryFailedText = QStringLiteral("Verzeichnisproblem!");
+const QString UploadFailedText = QStringLiteral("Failed to upload file!");
+const QString UploadedText = QStringLiteral("Datei erfolgreich übertragen!");
+
+// How far a session got. The outcome of a failed upload is told by the
+// stage it reached, not by libcurl's error code: a time-out while waiting
+// for the greeting and one during the transfer are the same error code but
+// mean different things to the user.
+enum class Stage {
+    None,        // no connection, or no greeting 220
+    Greeted,     // the server said 220
+    LoggedIn,    // USER or PASS answered with 230
+    InDirectory, // CWD answered with 2xx
+};
+
+struct Session {
+    Stage reached = Stage::None;
+    // The session is ended on purpose as soon as this stage is reached
+    // (None: run the whole upload). Used when the next command must not be
+    // sent (empty user name, password or directory, no local file), so that
+    // an unreachable server is still reported first.
+    Stage stopAt = Stage::None;
+    bool stopped = false;
+    QByteArray lastCommand; // verb of the last command sent ("USER", "CWD", ...)
+    QByteArray partialLine; // a reply line not yet complete
+    QFile *file = nullptr;
+    // Stall watch of the transfer: the time of the latest progress.
+    std::chrono::milliseconds timeout{0};
+    bool storSent = false;
+    curl_off_t uploaded = -1;
+    std::chrono::steady_clock::time_point lastProgress;
+};
+
+void replyLine(Session &s, const QByteArray &line)
+{
+    // Only the last line of a reply counts: three digits and a blank.
+    if (line.size() < 4 || line[3] != ' ')
+        return;
+    int code = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return;
+        code = code * 10 + (line[i] - '0');
+    }
+    const QByteArray &cmd = s.lastCommand;
+    if (cmd.isEmpty() && code == 220 && s.reached == Stage::None)
+        s.reached = Stage::Greeted;
+    else if ((cmd == "USER" || cmd == "PASS") && code == 230 && s.reached == Stage::Greeted)
+        s.reached = Stage::LoggedIn;
+    else if (cmd == "CWD" && code / 100 == 2 && s.reached == Stage::LoggedIn)
+        s.reached = Stage::InDirectory;
+}
+
+// Receives the server's replies; returning anything other than the size ends
+// the session.
+size_t onReply(char *data, size_t size, size_t count, void *user)
+{
+    auto &s = *static_cast<Session *>(user);
+    const size_t total = size * count;
+    s.partialLine.append(data, static_cast<qsizetype>(total));
+    qsizetype eol;
+    while ((eol = s.partialLine.indexOf('\n')) >= 0) {
+        QByteArray line = s.partialLine.left(eol);
+        s.partialLine.remove(0, eol + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        replyLine(s, line);
+    }
+    if (s.stopAt != Stage::None && s.reached == s.stopAt) {
+        s.stopped = true;
+        return 0;
+    }
+    return total;
+}
+
+// Sees the commands sent on the control connection. Only the verb is kept;
+// the rest (the password among it) is never stored.
+int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto &s = *static_cast<Session *>(user);
+    size_t n = 0;
+    while (n < size && data[n] != ' ' && data[n] != '\r' && data[n] != '\n')
+        ++n;
+    s.lastCommand = QByteArray(data, static_cast<qsizetype>(n)).toUpper();
+    if (s.lastCommand == "STOR") {
+        s.storSent = true;
+        s.lastProgress = std::chrono::steady_clock::now();
+    }
+    return 0;
+}
+
+// Ends a transfer that has made no progress for the time-out. (libcurl's own
+// low-speed check averages over several seconds and so reacts later.)
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
+{
+    auto &s = *static_cast<Session *>(user);
+    if (!s.storSent)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (uploadedNow != s.uploaded) {
+        s.uploaded = uploadedNow;
+        s.lastProgress = now;
+        return 0;
+    }
+    return now - s.lastProgress >= s.timeout ? 1 : 0;
+}
+
+size_t onRead(char *buffer, size_t size, size_t count, void *user)
+{
+    auto &s = *static_cast<Session *>(user);
+    const qint64 n = s.file->read(buffer, static_cast<qint64>(size * count));
+    if (n < 0)
+        return CURL_READFUNC_ABORT;
+    return static_cast<size_t>(n);
+}
+
+// The host as the address needs it; nothing when the text cannot name a host
+// at all (blanks, slashes, an "@" ...), which is reported like a host that
+// cannot be found. An IPv6 address is put in brackets.
+std::optional<QByteArray> hostForUrl(const QString &host)
+{
+    if (host.isEmpty())
+        return std::nullopt;
+    if (host.contains(QLatin1Char(':'))) {
+        QString inner = host;
+        if (inner.startsWith(QLatin1Char('[')) && inner.endsWith(QLatin1Char(']')))
+            inner = inner.mid(1, inner.size() - 2);
+        if (inner.isEmpty())
+            return std::nullopt;
+        for (const QChar c : inner) {
+            const char16_t u = c.unicode();
+            const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+            if (!hex && u != ':' && u != '.')
+                return std::nullopt;
+        }
+        return '[' + inner.toLatin1() + ']';
+    }
+    for (const QChar c : host) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            return std::nullopt;
+    }
+    return host.toUtf8(); // names beyond ASCII are converted by libcurl (IDN)
+}
+
+bool hasLineBreakOrNul(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+            return true;
+    }
+    return false;
+}
+
+void initCurlOnce()
+{
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)init;
+}
+
+struct EasyHandle {
+    CURL *h = curl_easy_init();
+    ~EasyHandle()
+    {
+        if (h)
+            curl_easy_cleanup(h);
+    }
+};
+
+} // namespace
+
+void UploadToFTP(const QString &host, const QString &userName, const QString &password,
+                 const QString &localFile, const QString &serverDir, bool &failed, QString &message,
+                 const FtpOptions &options)
+{
+    failed = true;
+    message = NoConnectionText;
+
+    const std::optional<QByteArray> urlHost = hostForUrl(host);
+    if (!urlHost)
+        return;
+
+    const int timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : 1;
+    Session s;
+    s.timeout = std::chrono::seconds(timeoutSeconds);
+    // The local file keeps its name on the server.
+    const QString fileName = localFile.mid(localFile.lastIndexOf(QLatin1Char('/')) + 1);
+    QFile file(localFile);
+    const bool fileReady = !fileName.isEmpty() && file.open(QIODevice::ReadOnly);
+    s.file = &file;
+
+    // A user name or password that is empty, or that would break the command
+    // line, is refused without being sent; the same for the directory. The
+    // session still goes as far as it can, so the first problem is the one
+    // reported.
+    if (userName.isEmpty() || password.isEmpty() || hasLineBreakOrNul(userName) || hasLineBreakOrNul(password))
+        s.stopAt = Stage::Greeted;
+    else if (serverDir.isEmpty())
+        s.stopAt = Stage::LoggedIn;
+    else if (!fileReady)
+        s.stopAt = Stage::InDirectory;
+
+    initCurlOnce();
+    EasyHandle easy;
+    CURL *h = easy.h;
+    if (!h)
+        return;
+
+    // Directory and file name are encoded as a whole ("/" too): with a single
+    // CWD the server gets the directory exactly as typed.
+    const QByteArray dirPart = QUrl::toPercentEncoding(serverDir.isEmpty() ? QStringLiteral(".") : serverDir);
+    const QByteArray namePart = QUrl::toPercentEncoding(fileName.isEmpty() ? QStringLiteral("x") : fileName);
+    const QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/' + dirPart + '/' + namePart;
+    const QByteArray user = userName.toUtf8();
+    const QByteArray pass = password.toUtf8();
+    const long timeoutMs = static_cast<long>(timeoutSeconds) * 1000L;
+
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L); // PASV; libcurl still uses EPSV over IPv6
+    curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L); // binary: the bytes arrive unchanged
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(h, CURLOPT_READDATA, &s);
+    if (fileReady)
+        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L); // feeds onDebug; nothing is printed
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    // The time-out: connection, greeting and login; each reply; a transfer
+    // without progress.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L); // a second guard of the same
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
+
+    const CURLcode rc = curl_easy_perform(h);
+
+    if (rc == CURLE_OK && !s.stopped && s.reached == Stage::InDirectory) {
+        failed = false;
+        message = UploadedText;
+        return;
+    }
+    // The step after the last one reached has failed. (When the session was
+    // ended on purpose, it stopped right before that step.)
+    switch (s.reached) {
+    case Stage::None:
+        message = NoConnectionText;
+        break;
+    case Stage::Greeted:
+        message = LoginFailedText;
+        break;
+    case Stage::LoggedIn:
+        message = DirectoryFailedText;
+        break;
+    case Stage::InDirectory:
+        message = UploadFailedText;
+        break;
+    }
+}
+
+} // namespace velbo

@@ -1,0 +1,66 @@
+#pragma once
+// A real FTP server (pyftpdlib) on 127.0.0.1 for the publish tests; see
+// ftp_server.py beside this file for its users and their behaviour.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace testsupport {
+
+class FtpTestServer {
+public:
+    static inline const QString Password = QStringLiteral("geheim");
+
+    // Starts the server with an empty home directory and waits until it
+    // accepts connections. False (with a test failure) when it does not.
+    bool start();
+    void stop();
+    ~FtpTestServer() { stop(); }
+
+    int port() const { return m_port; }
+    int badGreetingPort() const { return m_badGreetingPort; }
+    // The directory the server serves as "/".
+    QString home() const { return m_dir.path() + QStringLiteral("/home"); }
+
+    // What the server saw since the last clearLog(): "CONNECT", "USER velbo",
+    // "PASS", "LOGIN velbo", "LOGINFAIL velbo", "CWD htdocs", "STOR a.css", ...
+    QStringList log() const;
+    void clearLog();
+    // The commands of the log alone (verbs, without CONNECT/LOGIN lines).
+    QStringList commands() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    int m_badGreetingPort = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
+
+// Listens on 127.0.0.1 but never accepts: the system completes the
+// connection, and no greeting ever comes.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+} // namespace testsupport

@@ -1,0 +1,108 @@
+"""FTP server on 127.0.0.1 for the upload tests and the benchmark.
+
+Usage: ftp_server.py HOME LOG
+
+Serves HOME over FTP on a free port and, beside it, a listener whose
+greeting is not 220. When both listen it prints "PORTS <ftp> <badgreeting>"
+on standard output. Every connection and every command the FTP server sees
+is appended to LOG, one line each ("CONNECT", "USER velbo", "PASS", "LOGIN
+velbo", "LOGINFAIL velbo", "CWD htdocs", ...); the password is not written.
+
+Users (password "geheim" for all):
+  velbo       may read and write
+  nurlesen    may read only: STOR is refused
+  abbruch     the data connection is closed after the first chunk
+  falschpasv  the PASV reply names a port where nothing listens
+  stumm       the server stops reading the data connection after the first
+              chunk, without closing it: the transfer stalls
+"""
+import logging
+import os
+import socket
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+PASSWORD = "geheim"
+
+
+def main():
+    home, log_path = sys.argv[1], sys.argv[2]
+    logging.basicConfig(level=logging.CRITICAL)
+
+    def log(line):
+        with open(log_path, "a", encoding="utf-8", errors="surrogateescape") as f:
+            f.write(line + "\n")
+
+    class FaultyDTPHandler(DTPHandler):
+        def handle_read(self):
+            DTPHandler.handle_read(self)
+            if self.tot_bytes_received == 0 or self._closed:
+                return
+            if self.cmd_channel.username == "abbruch":
+                self._resp = ("426 Verbindung abgebrochen.", logging.info)
+                self.close()
+            elif self.cmd_channel.username == "stumm":
+                self.del_channel()  # never read again, never close
+
+        handle_read_event = handle_read
+
+    class Handler(FTPHandler):
+        dtp_handler = FaultyDTPHandler
+        banner = "Testserver bereit."
+        auth_failed_timeout = 0.05
+
+        def on_connect(self):
+            log("CONNECT")
+
+        def on_login(self, username):
+            log("LOGIN " + username)
+
+        def on_login_failed(self, username, password):
+            log("LOGINFAIL " + username)
+
+        def pre_process_command(self, line, cmd, arg):
+            log(cmd if cmd == "PASS" or not arg else cmd + " " + arg)
+            FTPHandler.pre_process_command(self, line, cmd, arg)
+
+        def ftp_PASV(self, line):
+            if self.username != "falschpasv":
+                return FTPHandler.ftp_PASV(self, line)
+            probe = socket.socket()
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+            probe.close()
+            self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port >> 8, port & 255))
+
+    authorizer = DummyAuthorizer()
+    for user, perm in (("velbo", "elradfmw"), ("nurlesen", "elr"),
+                       ("abbruch", "elradfmw"), ("falschpasv", "elradfmw"),
+                       ("stumm", "elradfmw")):
+        authorizer.add_user(user, PASSWORD, home, perm=perm)
+    Handler.authorizer = authorizer
+
+    server = FTPServer(("127.0.0.1", 0), Handler)
+
+    bad = socket.socket()
+    bad.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    bad.bind(("127.0.0.1", 0))
+    bad.listen(8)
+
+    def greet_badly():
+        held = []
+        while True:
+            conn, _ = bad.accept()
+            conn.sendall(b"421 Zu viele Verbindungen, bitte spaeter.\r\n")
+            held.append(conn)  # kept open: the client has to give up by itself
+
+    threading.Thread(target=greet_badly, daemon=True).start()
+
+    print("PORTS %d %d" % (server.address[1], bad.getsockname()[1]), flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()
