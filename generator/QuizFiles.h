@@ -4,15 +4,26 @@
 #include "questions/QuestionRec.h"
 #include "settings/QuizSettings.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace velbo {
+
+// The answer letters: the character with code 97 plus the answer's position
+// ("a" for the first). Codes 80..9F stand for the Windows-1252 characters of
+// those bytes, as a browser reads a character reference to them, so that the
+// letter "result.inc" compares with is the one the browser posts.
+char32_t answerLetter(std::uint64_t code);
 
 // "quiz.inc": the form with the title, one block per question, the submit button.
 void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec);
 void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec);
 
-// "result.inc": the PHP fragment that scores a submitted quiz.
-void genResultInc(LineSink &outStrings, std::uint16_t count, const QuestionArr &Questions_Rec);
-void genResultInc(const QString &questions_Path, std::uint16_t count, const QuestionArr &Questions_Rec);
+// "result.inc": the PHP fragment that scores a submitted quiz. count is the
+// number of records; it is not cut to 16 bits, so the question numbers match
+// those of "quiz.inc" for a quiz of any size.
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec);
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec);
 
 // Shown in "result.inc" for a question without a valid right answer.
 inline const QString NoRightAnswerText = QStringLiteral("(keine richtige Antwort festgelegt)");

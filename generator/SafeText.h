@@ -1,7 +1,10 @@
 #pragma once
 // How typed texts go into the generated files.
+#include "generator/OutputFile.h"
+
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 namespace velbo {
 
@@ -13,9 +16,17 @@ QByteArray htmlText(const QString &text);
 
 // The same for a record text (Windows-1252 bytes).
 QByteArray htmlText(QByteArrayView ansiBytes);
+inline QByteArray htmlText(const QByteArray &ansiBytes) { return htmlText(QByteArrayView(ansiBytes)); }
 
 // Backslash, double quote and dollar sign escaped with a backslash, for a PHP
 // double-quoted string.
 QByteArray phpDoubleQuoted(QByteArrayView ascii);
+
+// The two above, appended to a line (the writers of the large files).
+void appendHtmlText(LineBuilder &out, QByteArrayView ansiBytes);
+void appendPhpDoubleQuoted(LineBuilder &out, QByteArrayView ascii);
+
+// A decimal number.
+void appendNumber(LineBuilder &out, std::uint64_t value);
 
 } // namespace velbo

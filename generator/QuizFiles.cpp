@@ -1,0 +1,329 @@
+#include "generator/QuizFiles.h"
+
+#include "generator/SafeText.h"
+#include "settings/Colors.h"
+#include "tools/Ansi1252.h"
+#include "tools/ProgramInfo.h"
+
+namespace velbo {
+namespace {
+
+constexpr QByteArrayView CR("\r", 1);
+
+QByteArray creditText()
+{
+    return QByteArrayLiteral("Erstellt mit dem Velbo-Generator ") + ProgramVersion.toLatin1();
+}
+
+// The letter as it stands in the HTML of "quiz.inc": printable ASCII as it
+// is, anything else as a character reference.
+void appendHtmlLetter(LineBuilder &out, std::uint64_t code)
+{
+    if (code < 0x7F) {
+        out.append(char(code));
+        return;
+    }
+    out.append("&#");
+    appendNumber(out, answerLetter(code));
+    out.append(';');
+}
+
+// The letter inside a PHP double-quoted string of "result.inc": printable
+// ASCII as it is, anything else as the "\xHH" escapes of its UTF-8 bytes,
+// which is what PHP receives when the browser posts it.
+void appendPhpLetter(LineBuilder &out, std::uint64_t code)
+{
+    if (code < 0x7F && code != '\\' && code != '"' && code != '$') {
+        out.append(char(code));
+        return;
+    }
+    const char32_t cp = answerLetter(code);
+    unsigned char utf8[4];
+    int n;
+    if (cp < 0x80) {
+        utf8[0] = static_cast<unsigned char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        utf8[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        utf8[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        utf8[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        utf8[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        utf8[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        utf8[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        utf8[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < n; ++i) {
+        const char esc[4] = {'\\', 'x', hex[utf8[i] >> 4], hex[utf8[i] & 0xF]};
+        out.append(esc, 4);
+    }
+}
+
+QByteArray css(Color color)
+{
+    return ColorToCSS(color).toLatin1();
+}
+
+void commitTo(const QString &path, void (*fill)(LineSink &))
+{
+    OutputFile file(path);
+    fill(file);
+    file.commit();
+}
+
+} // namespace
+
+char32_t answerLetter(std::uint64_t code)
+{
+    if (code >= 0x80 && code <= 0x9F)
+        return ansiToUnicode(static_cast<unsigned char>(code));
+    // No character of its own: a browser reads a reference to it as U+FFFD.
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0xFFFD;
+    return char32_t(code);
+}
+
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec)
+{
+    outStrings.addLine("<h1>" + htmlText(Title) + "</h1>");
+    outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
+
+    LineBuilder line;
+    LineBuilder num;
+    LineBuilder letter;
+    std::uint64_t N = 0;
+    for (const QuestionRec &rec : Questions_Rec) {
+        num.clear();
+        appendNumber(num, ++N);
+        outStrings.addLine(" <hr>");
+
+        line.clear();
+        line.append("   <h3>");
+        line.append(num);
+        line.append(". ");
+        appendHtmlText(line, rec.Header.bytes);
+        line.append("</h3>");
+        outStrings.addLine(line.view());
+
+        std::uint64_t code = 97;
+        for (const String50 &answer : rec.questions) {
+            letter.clear();
+            appendHtmlLetter(letter, code++);
+            outStrings.addLine("   <div>");
+
+            line.clear();
+            line.append("      <input type=\"radio\" name=\"question");
+            line.append(num);
+            line.append("\" id=\"question");
+            line.append(num);
+            line.append('_');
+            line.append(letter);
+            line.append("\" value=\"");
+            line.append(letter);
+            line.append("\" />");
+            outStrings.addLine(line.view());
+
+            line.clear();
+            line.append("      <label for=\"question");
+            line.append(num);
+            line.append('_');
+            line.append(letter);
+            line.append("\">");
+            line.append(letter);
+            line.append(") ");
+            appendHtmlText(line, answer.bytes);
+            line.append(" </label>");
+            outStrings.addLine(line.view());
+
+            outStrings.addLine("   </div>\r");
+        }
+    }
+    outStrings.addLine("<br><br>");
+    outStrings.addLine("<input type=\"submit\" value=\"Absenden\">");
+    outStrings.addLine("</form>");
+}
+
+void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec)
+{
+    OutputFile file(questions_Path + QStringLiteral("quiz.inc"));
+    genQuizInc(file, Title, Questions_Rec);
+    file.commit();
+}
+
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec)
+{
+    LineBuilder line;
+    LineBuilder num;
+    LineBuilder html;
+
+    outStrings.addLine("<?php");
+    outStrings.addLine("$notall=false;\r");
+    for (std::size_t N = 1; N <= count; ++N) {
+        num.clear();
+        appendNumber(num, N);
+        line.clear();
+        line.append("  if (!empty($_POST['question");
+        line.append(num);
+        line.append("']))");
+        outStrings.addLine(line.view());
+
+        line.clear();
+        line.append("    $result_q");
+        line.append(num);
+        line.append(" = $_POST['question");
+        line.append(num);
+        line.append("'];");
+        outStrings.addLine(line.view());
+
+        line.clear();
+        line.append("  else { $result_q");
+        line.append(num);
+        line.append(" = 'na'; $notall=true; }");
+        outStrings.addLine(line.view());
+    }
+    outStrings.addLine("\r  $solved = 0;\r");
+    for (std::size_t N = 1; N <= count; ++N) {
+        // A number beyond the records has no right answer: the backquote
+        // letter, which no answer carries.
+        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnsw : 0u);
+        line.clear();
+        line.append("  if ($result_q");
+        appendNumber(line, N);
+        line.append(" == \"");
+        appendPhpLetter(line, code);
+        line.append("\") { $solved++; }");
+        outStrings.addLine(line.view());
+    }
+    outStrings.addLine(CR);
+    outStrings.addLine("  if ($notall) {");
+    outStrings.addLine("    echo \"Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, "
+                       "um weiterzumachen!\"; }");
+    line.clear();
+    line.append("  else { echo \"<center>$solved von ");
+    appendNumber(line, count);
+    line.append(" Fragen richtig beantwortet</center>\r\";");
+    outStrings.addLine(line.view());
+    outStrings.addLine("  echo \"        <br><br><div id='velbo'>\r\";");
+    outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\r\";");
+
+    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
+    std::uint64_t N = 0;
+    for (const QuestionRec &rec : Questions_Rec) {
+        line.clear();
+        line.append("  echo \"        <h3>");
+        appendNumber(line, ++N);
+        line.append(". ");
+        html.clear();
+        appendHtmlText(html, rec.Header.bytes);
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("</h3>\r\";");
+        outStrings.addLine(line.view());
+
+        line.clear();
+        line.append("  echo \"        <div id='erg'>");
+        html.clear();
+        if (rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size())
+            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].bytes);
+        else
+            html.append(noRightAnswer);
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("</div>\r\";");
+        outStrings.addLine(line.view());
+    }
+    outStrings.addLine("   }");
+    outStrings.addLine("?>");
+}
+
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec)
+{
+    OutputFile file(questions_Path + QStringLiteral("result.inc"));
+    genResultInc(file, count, Questions_Rec);
+    file.commit();
+}
+
+namespace {
+
+void shellHead(LineSink &outStrings)
+{
+    outStrings.addLine("<!-- " + creditText() + " -->");
+    outStrings.addLine("<!DOCTYPE html>");
+    outStrings.addLine("<html>");
+    outStrings.addLine("<head>");
+    outStrings.addLine("  <meta charset=UTF-8\" />");
+    outStrings.addLine("  <link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\" />");
+    outStrings.addLine("  <title>Multiple-Choice-Test mit PHP</title>");
+    outStrings.addLine("</head>");
+    outStrings.addLine("<body>");
+    outStrings.addLine("  <div id=\"breite\">");
+}
+
+void shellTail(LineSink &outStrings)
+{
+    outStrings.addLine("     ?>");
+    outStrings.addLine("  </div>");
+    outStrings.addLine("</body>");
+    outStrings.addLine("</html>");
+}
+
+} // namespace
+
+void resultPhpLines(LineSink &outStrings)
+{
+    shellHead(outStrings);
+    outStrings.addLine("   <h1>Quiz-Ergebnis</h1>");
+    outStrings.addLine("   <div id=\"^velbo\">");
+    outStrings.addLine("     <?php");
+    outStrings.addLine("       include 'result.inc';");
+    shellTail(outStrings);
+}
+
+void quizPhpLines(LineSink &outStrings)
+{
+    shellHead(outStrings);
+    outStrings.addLine("     <?php");
+    outStrings.addLine("       include 'quiz.inc';");
+    shellTail(outStrings);
+}
+
+void genPHP_Files(const QString &questions_Path)
+{
+    commitTo(questions_Path + QStringLiteral("result.php"), resultPhpLines);
+    commitTo(questions_Path + QStringLiteral("quiz.php"), quizPhpLines);
+}
+
+void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
+{
+    const auto number = [](double v) { return QByteArray::number(roundHalfEven(v)); };
+
+    outStrings.addLine("/* " + creditText() + " */\r\r");
+    outStrings.addLine("body{ font: " + number(settings.PHPQuestionSize)
+                       + "px Verdana; Sans-serif; margin-left: 0; color: " + css(settings.PHPQuestionColor)
+                       + "; background-color: " + css(settings.PHPPageBGColor) + "; }\r");
+    outStrings.addLine("#breite {width: " + number(settings.PHPPageWidth) + "px; margin: 0 auto;}\r");
+    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.PHPTitleSize)
+                       + "px Garamond, Serif; color: " + css(settings.PHPTitleColor) + ";}\r");
+    outStrings.addLine("#velbo input {vertical-align: top; padding: 4px 25px;}       \r");
+    outStrings.addLine("#velbo div {vertical-align: top; padding: " + number(settings.PHPQuestionsPadding)
+                       + "px 35px;}");
+    outStrings.addLine(CR);
+    outStrings.addLine("#velbo h3 {font-size: " + number(settings.PHPHeaderSize) + "px; margin: 0 0 1px 0; padding: "
+                       + number(settings.PHPQuestionsPadding) + "px 15px; color: " + css(settings.PHPHeaderColor)
+                       + ";}\r");
+    outStrings.addLine("#erg {font: 14px Verdana; Sans-serif; padding: 0px 0px;}\r");
+}
+
+void genCSS_File(const QString &questions_Path, const QuizSettings &settings)
+{
+    OutputFile file(questions_Path + QStringLiteral("style.css"));
+    genCSS_File(file, settings);
+    file.commit();
+}
+
+} // namespace velbo

@@ -1,0 +1,187 @@
+#include "generator/GenerationRun.h"
+
+#include "GenTestHelpers.h"
+#include "generator/QuizFiles.h"
+#include "questions/QuestionTable.h"
+#include "support/TestFiles.h"
+#include "tools/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace velbo;
+using testsupport::exists;
+using testsupport::readBytes;
+using testsupport::TempDir;
+using testsupport::writeBytes;
+
+namespace {
+
+QString u8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The grid as the user left it: two questions, the second with its answers
+// in the first and third answer column and the third marked right.
+QuestionTable twoQuestionGrid()
+{
+    QuestionTable grid;
+    grid.setRowCount(3);
+    grid.setCellText(0, 1, u8("Hauptstadt von Frankreich?"));
+    grid.setCellText(1, 1, u8("Berlin"));
+    grid.setCellText(2, 1, u8("Paris"));
+    grid.AddCheckBox(1, 1, false);
+    grid.AddCheckBox(2, 1, true);
+    grid.setCellText(0, 2, u8("Größte Zahl?"));
+    grid.setCellText(1, 2, u8("1"));
+    grid.setCellText(3, 2, u8("3"));
+    grid.AddCheckBox(1, 2, false);
+    grid.AddCheckBox(3, 2, true);
+    return grid;
+}
+
+class GenerationRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    QString out = dir.withSlash();
+    QuestionData data;
+
+    QByteArray file(const char *name) const { return readBytes(dir.file(QString::fromLatin1(name))); }
+    bool has(const char *name) const { return exists(dir.file(QString::fromLatin1(name))); }
+};
+
+} // namespace
+
+TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
+{
+    data.Title = u8("Quiz Ä");
+    EXPECT_EQ(genINC_Files(data, twoQuestionGrid(), out), IncOutcome::Written);
+
+    EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nQuiz \xC4\r\n"
+                                             "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\n*\r\n"
+                                             "Gr\xF6\xDF" "te Zahl?\r\n2\r\n1\r\n3\r\n*\r\n"));
+    ASSERT_EQ(data.Questions_Rec.size(), 2u);
+    EXPECT_EQ(data.Questions_Rec[1], gentest::rec("Größte Zahl?", 2, {"1", "3"}));
+    EXPECT_EQ(data.Title, u8("Quiz Ä"));
+
+    LineList quiz, result;
+    genQuizInc(quiz, data.Title, data.Questions_Rec);
+    genResultInc(result, data.Questions_Rec.size(), data.Questions_Rec);
+    EXPECT_EQ(file("quiz.inc"), outputFileBytes(quiz.lines));
+    EXPECT_EQ(file("result.inc"), outputFileBytes(result.lines));
+    // The answer from the third column is answer b, and it is the right one.
+    EXPECT_TRUE(file("quiz.inc").contains("<label for=\"question2_b\">b) 3 </label>"));
+    EXPECT_TRUE(file("result.inc").contains("  if ($result_q2 == \"b\") { $solved++; }\r\n"));
+    EXPECT_TRUE(file("quiz.inc").startsWith("<h1>Quiz &Auml;</h1>\r\n"));
+
+    EXPECT_FALSE(has("quiz.php"));
+    EXPECT_FALSE(has("style.css"));
+}
+
+TEST_F(GenerationRun, RecordsComeBackFromTheFileCutTo100Characters)
+{
+    QuestionTable grid;
+    const QString longText = QString(150, QLatin1Char('x'));
+    grid.setCellText(0, 1, longText);
+    grid.setCellText(1, 1, longText + u8("€"));
+    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+
+    EXPECT_TRUE(file("fragen.txt").contains(longText.toLatin1() + "\x80\r\n")) << "the copy holds the whole text";
+    const QByteArray cut(100, 'x');
+    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. " + cut + "</h3>\r\n"));
+    EXPECT_TRUE(file("quiz.inc").contains("a) " + cut + " </label>"));
+}
+
+TEST_F(GenerationRun, TextsOutsideWindows1252AreSavedAsUtf8AndStillGenerated)
+{
+    QuestionTable grid;
+    grid.setCellText(0, 1, u8("Summe ∑?"));
+    grid.setCellText(1, 1, u8("ja"));
+    grid.AddCheckBox(1, 1, true);
+    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    EXPECT_TRUE(file("fragen.txt").startsWith("\xEF\xBB\xBF"));
+    // The record text is single-byte: the sign has no place there and becomes a substitute.
+    EXPECT_FALSE(file("quiz.inc").contains("&#8721;"));
+    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. Summe "));
+}
+
+TEST_F(GenerationRun, NoQuestionsWritesNoIncludeAndKeepsEarlierOnes)
+{
+    writeBytes(dir.file(QStringLiteral("quiz.inc")), "frueheres quiz.inc\r\n");
+    writeBytes(dir.file(QStringLiteral("result.inc")), "frueheres result.inc\r\n");
+    data.Title = u8("Leer");
+    data.Questions_Rec = {gentest::rec("alt", 1, {"x"})}; // records of an earlier run
+
+    const QuestionTable grid; // one empty row
+    EXPECT_EQ(genINC_Files(data, grid, out), IncOutcome::NoQuizData);
+
+    EXPECT_TRUE(data.Questions_Rec.empty());
+    EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nLeer\r\n"));
+    EXPECT_EQ(file("quiz.inc"), QByteArray("frueheres quiz.inc\r\n"));
+    EXPECT_EQ(file("result.inc"), QByteArray("frueheres result.inc\r\n"));
+}
+
+TEST(GenerationMessages, TextsAreExact)
+{
+    EXPECT_EQ(incOutcomeMessage(IncOutcome::Written), u8("PHP-Dateien für Quiz wurden erfolgreich erstellt!"));
+    EXPECT_EQ(incOutcomeMessage(IncOutcome::NoQuizData), u8("Keine Quizdaten vorhanden!"));
+}
+
+TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
+{
+    TempDir dir;
+    const QString targets[] = {dir.file(QStringLiteral("fehlt")) + QLatin1Char('/'), testsupport::unwritableDirIn(dir)};
+    for (const QString &target : targets) {
+        QuestionData data;
+        data.Questions_Rec = {gentest::rec("alt", 1, {"x"})};
+        try {
+            genINC_Files(data, twoQuestionGrid(), target);
+            ADD_FAILURE() << "no failure for " << target.toStdString();
+        } catch (const Failure &f) {
+            EXPECT_TRUE(f.message().contains(target + QStringLiteral("fragen.txt"))) << f.message().toStdString();
+        }
+        EXPECT_FALSE(exists(target + QStringLiteral("quiz.inc")));
+        EXPECT_FALSE(exists(target + QStringLiteral("result.inc")));
+        ASSERT_EQ(data.Questions_Rec.size(), 1u);
+        EXPECT_THROW(genPageFiles(QuizSettings{}, target), Failure);
+    }
+    // Nothing was created beside the blocking file either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ein-datei-kein-verzeichnis")});
+}
+
+TEST_F(GenerationRun, OnlyIncKeepsThePageShellsAndRewritesTheStyleSheet)
+{
+    writeBytes(dir.file(QStringLiteral("quiz.php")), "eigenes quiz.php");
+    writeBytes(dir.file(QStringLiteral("result.php")), "eigenes result.php");
+    writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
+    QuizSettings settings;
+    settings.genOnlyInc = true;
+    genPageFiles(settings, out);
+    EXPECT_EQ(file("quiz.php"), QByteArray("eigenes quiz.php"));
+    EXPECT_EQ(file("result.php"), QByteArray("eigenes result.php"));
+    LineList css;
+    genCSS_File(css, settings);
+    EXPECT_EQ(file("style.css"), outputFileBytes(css.lines));
+
+    settings.genOnlyInc = false;
+    genPageFiles(settings, out);
+    LineList quizPhp;
+    quizPhpLines(quizPhp);
+    EXPECT_EQ(file("quiz.php"), outputFileBytes(quizPhp.lines));
+    EXPECT_TRUE(file("result.php").contains("include 'result.inc';"));
+}
+
+TEST_F(GenerationRun, FailedQuizPhpLeavesResultPhpWrittenAndOldStyleSheetWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("quiz.php")))); // cannot be replaced
+    writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
+    QuizSettings settings;
+    settings.genOnlyInc = false;
+    EXPECT_THROW(genPageFiles(settings, out), Failure);
+    EXPECT_TRUE(file("result.php").contains("include 'result.inc';"));
+    EXPECT_EQ(file("style.css"), QByteArray("altes style.css"));
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("quiz.php"))).isDir());
+}
