@@ -1,5 +1,5 @@
 // UploadToFTP against a real FTP server on 127.0.0.1.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "publish/FtpUpload.h"
 #include "support/TestFiles.h"
 

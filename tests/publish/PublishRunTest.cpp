@@ -1,6 +1,6 @@
 // The uploads of a publish run: order, progress, closing message; with a
 // stand-in uploader and against a real FTP server.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "publish/PublishRun.h"
 #include "support/TestFiles.h"
 

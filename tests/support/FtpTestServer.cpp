@@ -1,4 +1,4 @@
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 #include "support/TestFiles.h"
 
@@ -51,7 +51,7 @@ QString logPath(const QTemporaryDir &dir)
 }
 } // namespace
 
-bool FtpTestServer::start()
+bool FtpTestServer::start(int port)
 {
     if (!m_dir.isValid() || !QDir().mkpath(home())) {
         ADD_FAILURE() << "no directory for the FTP server";
@@ -61,8 +61,8 @@ bool FtpTestServer::start()
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(systemPython(),
-                     {QStringLiteral(VELBO_SOURCE_DIR "/tests/publish/ftp_server.py"), home(),
-                      logPath(m_dir)});
+                     {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/ftp_server.py"), home(),
+                      logPath(m_dir), QString::number(port)});
     if (!m_process->waitForStarted(10000)) {
         ADD_FAILURE() << "cannot start " << systemPython().toStdString();
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// A real FTP server (pyftpdlib) on 127.0.0.1 for the publish tests; see
+// A real FTP server (pyftpdlib) on 127.0.0.1 for the upload tests; see
 // ftp_server.py beside this file for its users and their behaviour.
 #include <QProcess>
 #include <QString>
@@ -13,6 +13,10 @@ inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << l.join(QStringLiteral(", ")).toStdString();
+}
 
 namespace testsupport {
 
@@ -21,8 +25,9 @@ public:
     static inline const QString Password = QStringLiteral("geheim");
 
     // Starts the server with an empty home directory and waits until it
-    // accepts connections. False (with a test failure) when it does not.
-    bool start();
+    // accepts connections, on a free port or the one given. False (with a
+    // test failure) when it does not.
+    bool start(int port = 0);
     void stop();
     ~FtpTestServer() { stop(); }
 

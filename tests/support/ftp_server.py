@@ -1,8 +1,8 @@
 """FTP server on 127.0.0.1 for the upload tests and the benchmark.
 
-Usage: ftp_server.py HOME LOG
+Usage: ftp_server.py HOME LOG [PORT]
 
-Serves HOME over FTP on a free port and, beside it, a listener whose
+Serves HOME over FTP on PORT (a free one when it is 0 or missing) and, beside it, a listener whose
 greeting is not 220. When both listen it prints "PORTS <ftp> <badgreeting>"
 on standard output. Every connection and every command the FTP server sees
 is appended to LOG, one line each ("CONNECT", "USER velbo", "PASS", "LOGIN
@@ -31,6 +31,7 @@ PASSWORD = "geheim"
 
 def main():
     home, log_path = sys.argv[1], sys.argv[2]
+    port = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     logging.basicConfig(level=logging.CRITICAL)
 
     def log(line):
@@ -84,7 +85,7 @@ def main():
         authorizer.add_user(user, PASSWORD, home, perm=perm)
     Handler.authorizer = authorizer
 
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", port), Handler)
 
     bad = socket.socket()
     bad.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

@@ -1,0 +1,122 @@
+#include "cli/CliCommands.h"
+
+#include "generator/GenerationRun.h"
+#include "publish/PublishRun.h"
+#include "questions/QuestionTable.h"
+#include "settings/SettingsFile.h"
+#include "tools/Error.h"
+
+namespace velbo::cli {
+namespace {
+
+QString withDelimiter(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// What the program does at start: settings, then the question file.
+struct StartState {
+    QuizSettings settings;
+    QuestionData data;
+    std::uint8_t loadResult = NoFile;
+};
+
+StartState start(const QString &prog_Path)
+{
+    StartState s;
+    s.settings = readSettingsFile(prog_Path + SettingsFileName, prog_Path);
+    s.loadResult = initQuestions_Text(prog_Path + QuestionFileName, s.data.Questions_Text, s.data.FileVer, s.data.Title);
+    if (s.loadResult == Loaded)
+        s.data.Questions_Rec = SetQuestions_Rec(s.data.Questions_Text.lines);
+    return s;
+}
+
+// The button run "PHP-Quiz erstellen" on the grid as it is filled at start.
+IncOutcome generateFiles(StartState &s)
+{
+    const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
+    const IncOutcome outcome = genINC_Files(s.data, grid, s.settings.questions_Path);
+    genPageFiles(s.settings, s.settings.questions_Path);
+    return outcome;
+}
+
+// Runs a command on the start state; a defective question file stops it
+// before anything is written, a failed write ends it with the error.
+template <typename Command>
+int withStartState(const QString &workDir, Streams io, Command command)
+{
+    try {
+        StartState s = start(withDelimiter(workDir));
+        if (s.loadResult == Defective) {
+            io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
+            return DefectiveQuestionFile;
+        }
+        return command(s);
+    } catch (const Failure &f) {
+        io.err << f.message() << Qt::endl;
+        return Failed;
+    }
+}
+
+} // namespace
+
+int generate(const QString &workDir, Streams io)
+{
+    return withStartState(workDir, io, [&](StartState &s) {
+        io.out << incOutcomeMessage(generateFiles(s)) << Qt::endl;
+        return int(Ok);
+    });
+}
+
+int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet)
+{
+    return withStartState(workDir, io, [&](StartState &s) {
+        if (serverFieldIsBlank(s.settings.FTPServer)) {
+            io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
+            return int(Failed);
+        }
+        generateFiles(s);
+        PublishRequest request;
+        request.host = s.settings.FTPServer;
+        request.user = s.settings.FTPUser;
+        request.password = passwordIsSet ? passwordFromEnvironment : s.settings.FTPPassword;
+        request.serverDir = s.settings.FTPPath;
+        request.localDir = s.settings.questions_Path;
+        request.genOnlyInc = s.settings.genOnlyInc;
+        const PublishResult result = publishUploads(request);
+        (result.failed ? io.err : io.out) << result.message << Qt::endl;
+        return int(result.failed ? Failed : Ok);
+    });
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Aufruf: velbo-cli BEFEHL\n"
+        "\n"
+        "Der Velbo-Generator ohne Fenster, für Skripte und Rechner ohne grafische Anzeige.\n"
+        "Gearbeitet wird im aktuellen Verzeichnis: dort liegen die Fragendatei \"fragen.txt\"\n"
+        "und die Einstellungsdatei \"Velbo.ini\" des Programms.\n"
+        "\n"
+        "Befehle:\n"
+        "  generate   erstellt das PHP-Quiz wie der Knopf \"PHP-Quiz erstellen\": eine Kopie\n"
+        "             der Fragendatei, quiz.inc und result.inc, quiz.php und result.php\n"
+        "             (außer bei \"Nur INC-Dateien erzeugen\") und style.css im\n"
+        "             PHP-Verzeichnis der Einstellungen (sonst im aktuellen Verzeichnis).\n"
+        "  publish    erstellt das Quiz ebenso und überträgt die Dateien danach wie der Knopf\n"
+        "             \"Auf Server übertragen\" auf den FTP-Server aus Velbo.ini. Das Passwort\n"
+        "             kommt aus der Umgebungsvariablen VELBO_FTP_PASSWORD, wenn sie gesetzt ist,\n"
+        "             sonst aus Velbo.ini.\n"
+        "  --help     zeigt diese Hilfe.\n"
+        "\n"
+        "Die Einstellungsdatei wird nur gelesen, nie geschrieben.\n"
+        "\n"
+        "Rückgabewerte:\n"
+        "  0  fertig\n"
+        "  1  eine Datei konnte nicht geschrieben oder übertragen werden (Meldung auf stderr)\n"
+        "  2  keine oder defekte Fragendatei; nichts wurde geschrieben\n");
+}
+
+} // namespace velbo::cli

@@ -1,0 +1,27 @@
+#pragma once
+// The commands of velbo-cli, each run in a working directory with output
+// and error streams, so that they can be driven without a process.
+#include <QString>
+#include <QTextStream>
+
+namespace velbo::cli {
+
+enum ExitCode { Ok = 0, Failed = 1, DefectiveQuestionFile = 2, Usage = 64 };
+
+struct Streams {
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// Loads "fragen.txt" and "Velbo.ini" from workDir, writes the quiz into the
+// output directory and prints the run's message.
+int generate(const QString &workDir, Streams io);
+
+// generate, then uploads the files with the FTP data of "Velbo.ini" and
+// prints the closing message. The password comes from VELBO_FTP_PASSWORD
+// when that is set.
+int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet);
+
+QString helpText();
+
+} // namespace velbo::cli

@@ -1,0 +1,103 @@
+// velbo-cli publish against a real FTP server on 127.0.0.1, port 21 as the
+// program always uses.
+#include "support/FtpTestServer.h"
+#include "support/TestFiles.h"
+#include "tools/Scramble.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString Cli = QStringLiteral(VELBO_CLI_PATH);
+
+class CliPublish : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new FtpTestServer;
+        if (!server->start(21)) {
+            delete server;
+            server = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(server, nullptr) << "no FTP server on port 21";
+        QDir(server->home() + QStringLiteral("/quiz")).removeRecursively();
+        QDir(server->home()).mkpath(QStringLiteral("quiz"));
+        server->clearLog();
+    }
+
+    void writeSettings(const QByteArray &user, const QByteArray &storedPassword, bool onlyInc)
+    {
+        writeBytes(dir.file(QStringLiteral("Velbo.ini")),
+                   "[Programmeinstellungen]\r\nOnlyINC=" + QByteArray(onlyInc ? "1" : "0") +
+                       "\r\n[FTP-Servereinstellungen]\r\nFTP-Server=127.0.0.1\r\nFTP-Path=/quiz\r\n"
+                       "FTP-Benutzer=" + user + "\r\nFTP-Passwort=" + storedPassword + "\r\n");
+        writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.00\r\nQuiz\r\nFrage?\r\n1\r\nja\r\nnein\r\n*\r\n");
+    }
+
+    ProcessResult publish(const QStringList &env = {})
+    {
+        return runProcess(Cli, {QStringLiteral("publish")}, dir.path(), {}, env);
+    }
+
+    static inline FtpTestServer *server = nullptr;
+    TempDir dir;
+};
+
+QByteArray scrambled(const QString &password)
+{
+    return velbo::ScrambleString(password, velbo::SettingsScrambleKey).toLatin1();
+}
+
+} // namespace
+
+TEST_F(CliPublish, UploadsTheFiveFilesWithThePasswordOfTheSettingsFile)
+{
+    writeSettings("velbo", scrambled(FtpTestServer::Password), false);
+    const ProcessResult r = publish();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!\n"));
+    for (const char *name : {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"}) {
+        const QString file = QString::fromLatin1(name);
+        EXPECT_EQ(readBytes(server->home() + QStringLiteral("/quiz/") + file), readBytes(dir.file(file))) << name;
+    }
+}
+
+TEST_F(CliPublish, PasswordFromTheEnvironmentWinsAndOnlyIncUploadsThree)
+{
+    writeSettings("velbo", scrambled(QStringLiteral("falsch")), true);
+    const ProcessResult r = publish({QStringLiteral("VELBO_FTP_PASSWORD=") + FtpTestServer::Password});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList stored = QDir(server->home() + QStringLiteral("/quiz")).entryList(QDir::Files);
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("quiz.inc"), QStringLiteral("result.inc"), QStringLiteral("style.css")}));
+}
+
+TEST_F(CliPublish, WrongPasswordFailsWithTheMessageAfterOneConnection)
+{
+    writeSettings("velbo", scrambled(QStringLiteral("falsch")), true);
+    const ProcessResult r = publish();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Übertragung auf den Server gescheitert: Loginfehler!\n"));
+    EXPECT_EQ(server->log().count(QStringLiteral("CONNECT")), 1);
+}
+
+TEST_F(CliPublish, NoServerConfiguredIsAnError)
+{
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.00\r\nQuiz\r\n");
+    const ProcessResult r = publish();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("FTP-Server")));
+    EXPECT_TRUE(server->log().isEmpty());
+}
