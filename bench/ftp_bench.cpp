@@ -1,0 +1,82 @@
+// Publishes a 50-question quiz to an FTP server on 127.0.0.1 several times
+// and prints the time taken; driven by ftp_bench.sh.
+//
+//   velbo-bench-ftp generate DIR            writes the quiz's five files into DIR
+//   velbo-bench-ftp publish DIR PORT ROUNDS  uploads them ROUNDS times (user velbo)
+#include "generator/QuizFiles.h"
+#include "publish/PublishRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace velbo;
+
+namespace {
+
+QuestionArr fiftyQuestions()
+{
+    QuestionArr arr;
+    for (int i = 1; i <= 50; ++i) {
+        QuestionRec q;
+        q.Header = String50::fromText(QStringLiteral("Frage %1: Welche Antwort über Größen & Maße ist richtig?").arg(i));
+        for (int a = 1; a <= 4; ++a)
+            q.questions.push_back(String50::fromText(QStringLiteral("Antwort %1 zu Frage %2 (\"Übung\")").arg(a).arg(i)));
+        q.rightAnsw = static_cast<std::uint8_t>(1 + i % 4);
+        arr.push_back(q);
+    }
+    return arr;
+}
+
+int generate(const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
+    const QuestionArr arr = fiftyQuestions();
+    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
+    genResultInc(path, arr.size(), arr);
+    genPHP_Files(path);
+    genCSS_File(path, QuizSettings{});
+    return 0;
+}
+
+int publish(const QString &dir, int port, int rounds)
+{
+    PublishRequest r;
+    r.host = QStringLiteral("127.0.0.1");
+    r.user = QStringLiteral("velbo");
+    r.password = QStringLiteral("geheim");
+    r.serverDir = QStringLiteral("htdocs");
+    r.localDir = QDir(dir).absolutePath() + QLatin1Char('/');
+    r.genOnlyInc = false;
+    FtpOptions options;
+    options.port = port;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rounds; ++i) {
+        const PublishResult result = publishUploads(r, {}, UploadToFTP, options);
+        if (result.failed) {
+            std::fprintf(stderr, "%s\n", qPrintable(result.message));
+            return 1;
+        }
+    }
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("generate"))
+        return generate(args[2]);
+    if (args.size() == 5 && args[1] == QLatin1String("publish"))
+        return publish(args[2], args[3].toInt(), args[4].toInt());
+    std::fprintf(stderr, "usage: velbo-bench-ftp generate DIR | publish DIR PORT ROUNDS\n");
+    return 2;
+}

@@ -1,0 +1,162 @@
+// Benchmark of the generation run on the largest quiz.
+//   velbo-bench-gen make <fragen.txt> [questions]   writes the question file
+//   velbo-bench-gen run <fragen.txt> <output dir>   loads it and generates
+//   velbo-bench-gen steps <fragen.txt> <output dir> the same, each step of
+//                                                   genINC_Files timed on its own
+// "run" prints the time of each step, the peak resident memory and the bytes written.
+#include "generator/GenerationRun.h"
+#include "generator/QuizFiles.h"
+#include "questions/QuestionFile.h"
+#include "questions/QuestionTable.h"
+#include "tools/Ansi1252.h"
+#include "tools/Error.h"
+#include "tools/SaveFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace velbo;
+
+namespace {
+
+// A text of exactly 100 characters with two umlauts, different for every n.
+QString text100(const char *kind, long n)
+{
+    QString t = QStringLiteral("%1 %2: Welche Größe hat das Gefäß in dieser Aufgabe, und wie lautet die Antwort")
+                    .arg(QString::fromLatin1(kind))
+                    .arg(n);
+    while (t.size() < 100)
+        t += QLatin1Char('x');
+    return t.left(100);
+}
+
+int make(const QString &path, long questions)
+{
+    QByteArray out;
+    out.reserve(questions * 5 * 102 + 64);
+    out += "V1.00\r\n";
+    out += toAnsi(QStringLiteral("Großes Quiz")) + "\r\n";
+    for (long q = 1; q <= questions; ++q) {
+        out += toAnsi(text100("Frage", q)) + "\r\n";
+        out += QByteArray::number(1 + q % 4) + "\r\n";
+        for (int a = 1; a <= 4; ++a)
+            out += toAnsi(text100("Antwort", q * 4 + a)) + "\r\n";
+        out += "*\r\n";
+    }
+    writeFileAtomically(path, out);
+    std::printf("%s: %ld questions, %lld bytes\n", qPrintable(path), questions, static_cast<long long>(out.size()));
+    return 0;
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int run(const QString &questionFile, QString outDir)
+{
+    if (!outDir.endsWith(QLatin1Char('/')))
+        outDir += QLatin1Char('/');
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer step;
+    step.start();
+    auto lap = [&step](const char *name) {
+        std::printf("  %-34s %8.1f ms\n", name, double(step.nsecsElapsed()) / 1e6);
+        step.restart();
+    };
+
+    // What the program does at start: load the file, build the records, fill the grid.
+    QuestionData data;
+    if (initQuestions_Text(questionFile, data.Questions_Text, data.FileVer, data.Title) != Loaded) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(questionFile));
+        return 1;
+    }
+    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
+    lap("load question file + records");
+    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
+    lap("QuestionTable::fromRecords");
+
+    // The button "PHP-Quiz erstellen".
+    const IncOutcome outcome = genINC_Files(data, grid, outDir);
+    lap("genINC_Files");
+    QuizSettings settings;
+    settings.genOnlyInc = false;
+    genPageFiles(settings, outDir);
+    lap("genPageFiles");
+    const double totalMs = double(total.nsecsElapsed()) / 1e6;
+
+    qint64 bytes = 0;
+    for (const QFileInfo &f : QDir(outDir).entryInfoList(QDir::Files)) {
+        std::printf("  %-12s %12lld bytes\n", qPrintable(f.fileName()), static_cast<long long>(f.size()));
+        bytes += f.size();
+    }
+    std::printf("questions %zu, outcome %s\n", data.Questions_Rec.size(),
+                outcome == IncOutcome::Written ? "written" : "no quiz data");
+    std::printf("total %.1f ms, output %lld bytes, peak RSS %ld KiB\n", totalMs, static_cast<long long>(bytes),
+                peakKiB());
+    return 0;
+}
+
+// The steps of genINC_Files one by one, with time and memory after each.
+int steps(const QString &questionFile, QString outDir)
+{
+    if (!outDir.endsWith(QLatin1Char('/')))
+        outDir += QLatin1Char('/');
+    QElapsedTimer step;
+    step.start();
+    auto lap = [&step](const char *name) {
+        std::printf("  %-34s %8.1f ms   peak RSS %7ld KiB\n", name, double(step.nsecsElapsed()) / 1e6, peakKiB());
+        step.restart();
+    };
+    QuestionData data;
+    initQuestions_Text(questionFile, data.Questions_Text, data.FileVer, data.Title);
+    lap("initQuestions_Text");
+    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
+    lap("SetQuestions_Rec");
+    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
+    lap("QuestionTable::fromRecords");
+    data.Questions_Text.lines.clear();
+    data.Questions_Text.lines = Grid2Questions_Text(grid, data.Title);
+    lap("Grid2Questions_Text");
+    const QString copy = outDir + QuestionFileName;
+    saveQuestions_Text(data.Questions_Text, copy);
+    lap("saveQuestions_Text (copy)");
+    data.Questions_Text.lines.clear();
+    initQuestions_Text(copy, data.Questions_Text, data.FileVer, data.Title);
+    lap("initQuestions_Text (read back)");
+    data.Questions_Rec = QuestionArr();
+    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
+    lap("SetQuestions_Rec (read back)");
+    genQuizInc(outDir, data.Title, data.Questions_Rec);
+    lap("genQuizInc");
+    genResultInc(outDir, data.Questions_Rec.size(), data.Questions_Rec);
+    lap("genResultInc");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+        if (mode == QLatin1String("make") && argc >= 3)
+            return make(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atol(argv[3]) : 65535);
+        if (mode == QLatin1String("run") && argc == 4)
+            return run(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        if (mode == QLatin1String("steps") && argc == 4)
+            return steps(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    } catch (const Failure &f) {
+        std::fprintf(stderr, "%s\n", f.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: %s make <fragen.txt> [questions] | run|steps <fragen.txt> <output dir>\n", argv[0]);
+    return 2;
+}
