@@ -15,25 +15,10 @@ const QString Cli = QStringLiteral(VELBO_CLI_PATH);
 
 class CliPublish : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new FtpTestServer;
-        if (!server->start(21)) {
-            delete server;
-            server = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(server, nullptr) << "no FTP server on port 21";
-        QDir(server->home() + QStringLiteral("/quiz")).removeRecursively();
-        QDir(server->home()).mkpath(QStringLiteral("quiz"));
-        server->clearLog();
+        ASSERT_TRUE(server.start(21)) << "no FTP server on port 21";
+        QDir(server.home()).mkpath(QStringLiteral("quiz"));
     }
 
     void writeSettings(const QByteArray &user, const QByteArray &storedPassword, bool onlyInc)
@@ -50,7 +35,7 @@ protected:
         return runProcess(Cli, {QStringLiteral("publish")}, dir.path(), {}, env);
     }
 
-    static inline FtpTestServer *server = nullptr;
+    FtpTestServer server;
     TempDir dir;
 };
 
@@ -69,7 +54,7 @@ TEST_F(CliPublish, UploadsTheFiveFilesWithThePasswordOfTheSettingsFile)
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!\n"));
     for (const char *name : {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"}) {
         const QString file = QString::fromLatin1(name);
-        EXPECT_EQ(readBytes(server->home() + QStringLiteral("/quiz/") + file), readBytes(dir.file(file))) << name;
+        EXPECT_EQ(readBytes(server.home() + QStringLiteral("/quiz/") + file), readBytes(dir.file(file))) << name;
     }
 }
 
@@ -78,7 +63,7 @@ TEST_F(CliPublish, PasswordFromTheEnvironmentWinsAndOnlyIncUploadsThree)
     writeSettings("velbo", scrambled(QStringLiteral("falsch")), true);
     const ProcessResult r = publish({QStringLiteral("VELBO_FTP_PASSWORD=") + FtpTestServer::Password});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QStringList stored = QDir(server->home() + QStringLiteral("/quiz")).entryList(QDir::Files);
+    QStringList stored = QDir(server.home() + QStringLiteral("/quiz")).entryList(QDir::Files);
     stored.sort();
     EXPECT_EQ(stored, (QStringList{QStringLiteral("quiz.inc"), QStringLiteral("result.inc"), QStringLiteral("style.css")}));
 }
@@ -90,7 +75,7 @@ TEST_F(CliPublish, WrongPasswordFailsWithTheMessageAfterOneConnection)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Übertragung auf den Server gescheitert: Loginfehler!\n"));
-    EXPECT_EQ(server->log().count(QStringLiteral("CONNECT")), 1);
+    EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 1);
 }
 
 TEST_F(CliPublish, NoServerConfiguredIsAnError)
@@ -99,5 +84,5 @@ TEST_F(CliPublish, NoServerConfiguredIsAnError)
     const ProcessResult r = publish();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("FTP-Server")));
-    EXPECT_TRUE(server->log().isEmpty());
+    EXPECT_TRUE(server.log().isEmpty());
 }
