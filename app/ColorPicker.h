@@ -1,0 +1,73 @@
+#pragma once
+// A drop-down colour picker: "Automatic" (black), the 40 preset colours eight
+// to a row, "More Colors..." (a free colour dialog) and a hidden entry that
+// holds any other colour.
+#include "settings/QuizSettings.h"
+
+#include <QPushButton>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QFrame;
+
+namespace velbo {
+
+// The picker's list of entries and its selection, without any widget.
+class ColorPickerEntries {
+public:
+    static constexpr int Automatic = 0;   // black, spanning the row
+    static constexpr int FirstPreset = 1; // the 40 presets: entries 1 to 40
+    static constexpr int MoreColors = 41; // not selectable
+    static constexpr int Custom = 42;     // hidden
+    static constexpr int Count = 43;
+
+    ColorPickerEntries(); // the hidden entry selected, holding no colour
+
+    // Stores the colour in the hidden entry, then selects the first
+    // selectable entry of an equal colour.
+    void setColor(Color color);
+    Color color() const { return m_colors[size_t(m_selected)]; }
+    int selected() const { return m_selected; }
+    Color entryColor(int entry) const { return m_colors[size_t(entry)]; }
+    static bool selectable(int entry) { return entry >= 0 && entry < Count && entry != MoreColors; }
+    void select(int entry); // a selectable entry
+
+private:
+    std::array<Color, Count> m_colors{};
+    int m_selected = Custom;
+};
+
+class ColorPicker : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ColorPicker(QWidget *parent = nullptr);
+
+    Color color() const { return m_entries.color(); }
+    void setColor(Color color);
+    const ColorPickerEntries &entries() const { return m_entries; }
+
+    // The drop-down; open while shown.
+    void showDropDown();
+    QFrame *dropDown() const { return m_dropDown; }
+    // What a click on an entry of the drop-down does ("More Colors..." asks
+    // the colour dialog).
+    void chooseEntry(int entry);
+
+    // The free colour dialog of "More Colors...": the colour chosen, or none
+    // when cancelled. Tests replace it.
+    using MoreColorsDialog = std::function<std::optional<Color>(Color current, QWidget *parent)>;
+    static void setMoreColorsDialog(MoreColorsDialog dialog); // empty: the real one
+
+Q_SIGNALS:
+    void colorChanged(velbo::Color color); // by the user
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ColorPickerEntries m_entries;
+    QFrame *m_dropDown = nullptr;
+};
+
+} // namespace velbo

@@ -1,0 +1,58 @@
+#pragma once
+// The question grid: a table model over velbo::QuestionTable and the view
+// with its Insert and Delete keys. Row 0 of the table (the header texts) is
+// the view's horizontal header; table row r is model row r - 1.
+#include "questions/QuestionTable.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <functional>
+
+namespace velbo {
+
+class QuestionGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QuestionGridModel(QObject *parent = nullptr);
+
+    void setTable(QuestionTable table);
+    const QuestionTable &table() const { return m_table; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // EditRole: the edited text is stored (as one line) and the edit rules
+    // run. CheckStateRole: the new state is stored and the click rules run.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Table rows, counted with the header row.
+    void insertEmptyRow(int tableRow);
+    void deleteRow(int tableRow);
+
+private:
+    void rowChanged(int tableRow);
+    QuestionTable m_table;
+};
+
+class QuestionGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit QuestionGridView(QWidget *parent = nullptr);
+    void setGridModel(QuestionGridModel *model);
+    QuestionGridModel *gridModel() const { return m_model; }
+
+    // Asked before the focused row is deleted (table row, Allow preset true).
+    std::function<void(int tableRow, bool &allow)> onCanDeleteRow;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void insertRowKey();
+    void deleteRowKey();
+    QuestionGridModel *m_model = nullptr;
+};
+
+} // namespace velbo

@@ -1,0 +1,78 @@
+#include "app/Startup.h"
+
+#include "app/Velbo_Generator_main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QPixmap>
+#include <QTimer>
+
+namespace velbo {
+
+namespace {
+
+// Calls `then` once, after the first paint of the watched widget.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget *watched, std::function<void()> then) : QObject(watched), m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, std::exchange(m_then, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+void saveTabs(TForm1 &form, const QString &directory)
+{
+    struct Shot {
+        QWidget *page;
+        const char *file;
+    };
+    const Shot shots[] = {{form.TabItem1, "fragenliste.png"},
+                          {form.TabItem2, "einstellungen.png"},
+                          {form.TabItem3, "hilfe.png"}};
+    QDir().mkpath(directory);
+    for (const Shot &s : shots) {
+        form.TabControl1->setCurrentWidget(s.page);
+        QApplication::processEvents();
+        form.grab().save(QDir(directory).filePath(QString::fromUtf8(s.file)));
+    }
+}
+
+} // namespace
+
+std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environment)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!environment.value(QString::fromLatin1(name)).isEmpty())
+            return std::nullopt;
+    return QStringLiteral("Keine grafische Anzeige gefunden (DISPLAY ist nicht gesetzt); "
+                          "ohne Fenster arbeitet velbo-cli generate.");
+}
+
+void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment)
+{
+    const QString shots = environment.value(QStringLiteral("VELBO_SCREENSHOT_DIR"));
+    if (!shots.isEmpty()) {
+        new FirstPaint(&form, [&form, shots] {
+            saveTabs(form, shots);
+            QCoreApplication::exit(0);
+        });
+    } else if (environment.value(QStringLiteral("VELBO_BENCH_QUIT_AFTER_SHOW")) == QLatin1String("1")) {
+        new FirstPaint(&form, [] { QCoreApplication::exit(0); });
+    }
+}
+
+} // namespace velbo

@@ -1,0 +1,23 @@
+#pragma once
+// What the program checks and arranges before and right after its window
+// appears.
+#include <QProcessEnvironment>
+#include <QString>
+#include <optional>
+
+namespace velbo {
+
+class TForm1;
+
+// The line printed on a machine without a graphical display (neither
+// DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM set); none when there is one.
+std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environment);
+
+// Modes for measuring and documenting, chosen by environment variables:
+// VELBO_BENCH_QUIT_AFTER_SHOW=1 ends the program right after the window was
+// first painted (start-up time); VELBO_SCREENSHOT_DIR=<dir> saves a picture of
+// each tab there ("fragenliste.png", "einstellungen.png", "hilfe.png") and
+// ends. Both end without the close sequence: no file is written.
+void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment);
+
+} // namespace velbo

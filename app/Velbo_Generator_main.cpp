@@ -1,0 +1,705 @@
+#include "app/Velbo_Generator_main.h"
+
+#include "app/DirectoryChooser.h"
+#include "app/ProgressForm.h"
+#include "app/Velbo_MessageBox.h"
+#include "questions/QuestionFile.h"
+#include "settings/SettingsFile.h"
+#include "tools/Error.h"
+#include "tools/ProgramInfo.h"
+#include "tools/SaveFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace velbo {
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("Velbo-Generator");
+const QColor PageColor(0xFE, 0xE9, 0xE9);
+
+QFont pixelFont(const QFont &base, int pixels)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// Tabs of the height 30.
+class TallTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        s.setHeight(30);
+        return s;
+    }
+};
+
+class TabControl : public QTabWidget {
+public:
+    explicit TabControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new TallTabBar(this)); }
+};
+
+QWidget *newPage(QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, PageColor);
+    page->setPalette(pal);
+    return page;
+}
+
+// The magnifier of the directory button.
+QIcon searchIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.6));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    return QIcon(pm);
+}
+
+QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QSpinBox *newSpinBox(QWidget *parent, SpinRange range, int designValue, const QRect &geometry)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setRange(range.min, range.max);
+    spin->setSingleStep(1);
+    spin->setValue(designValue);
+    spin->setGeometry(geometry);
+    return spin;
+}
+
+// Puts the controls of one column of label and control pairs at their
+// design position, or further right where a label needs more room with the
+// fonts at hand. With a right edge, the controls keep ending there; without
+// one, they keep their width as far as maxRight allows.
+void alignColumn(const std::vector<std::pair<QLabel *, QWidget *>> &rows, int designX, int rightEdge = -1,
+                 int maxRight = 1 << 20)
+{
+    int x = designX;
+    for (const auto &[label, control] : rows) {
+        label->resize(label->sizeHint().width(), label->height());
+        x = std::max(x, label->x() + label->width() + 4);
+    }
+    for (const auto &[label, control] : rows) {
+        const int width = rightEdge < 0 ? std::min(control->width(), maxRight - x) : rightEdge - x;
+        control->setGeometry(x, control->y(), width, control->height());
+    }
+}
+
+int spinValue(SpinRange range, double value)
+{
+    return int(roundHalfEven(range.clamp(value)));
+}
+
+} // namespace
+
+// Each run of FormResize keeps the target size in one record; the deferred
+// corrections that run schedules read it when they run.
+struct SizeCorrection {
+    QPointer<TForm1> window;
+    qint32 NewWidth = 0;
+    qint32 NewHeight = 0;
+};
+
+std::optional<QSize> lowerLimitCorrection(QSize size)
+{
+    if (size.width() >= 800 && size.height() >= 480)
+        return std::nullopt;
+    return QSize(size.width() < 800 ? 805 : size.width(), size.height() < 480 ? 485 : size.height());
+}
+
+std::optional<QSize> upperLimitCorrection(QSize size)
+{
+    if (size.width() <= 1400 && size.height() <= 650)
+        return std::nullopt;
+    return QSize(size.width() > 1400 ? 1395 : size.width(), size.height() > 650 ? 645 : size.height());
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void WrapButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.drawItemText(rect().adjusted(6, 4, -6, -4), Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                   QPalette::ButtonText);
+}
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    buildWindow();
+    FormCreate(this);
+    Form3 = new TForm3(this);
+    FormResize(this); // the first size check, with the size just restored
+}
+
+TForm1::~TForm1() = default;
+
+// --- Building the window ----------------------------------------------------
+
+void TForm1::buildWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(DesignCaption);
+    resize(807, 444);
+
+    Label1 = new QLabel(QStringLiteral("Velbo Generator"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(3, 8, 577, 41);
+    Label1->setFont(pixelFont(font(), 26));
+
+    Speichern = new QPushButton(QStringLiteral("Fragen speichern"), this);
+    Speichern->setObjectName(QStringLiteral("Speichern"));
+    Speichern->setGeometry(16, 58, 126, 55);
+    Speichern->setFocusPolicy(Qt::NoFocus);
+
+    generate = new QPushButton(QStringLiteral("PHP-Quiz erstellen"), this);
+    generate->setObjectName(QStringLiteral("generate"));
+    generate->setGeometry(171, 58, 126, 55);
+    generate->setFocusPolicy(Qt::NoFocus);
+
+    send2FTP = new WrapButton(QStringLiteral("Auf Server übertragen"), this);
+    send2FTP->setObjectName(QStringLiteral("send2FTP"));
+    send2FTP->setGeometry(329, 58, 126, 55);
+    send2FTP->setFocusPolicy(Qt::NoFocus);
+
+    TabControl1 = new TabControl(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setGeometry(14, 128, 780, 307);
+    TabItem1 = newPage(TabControl1);
+    TabItem2 = newPage(TabControl1);
+    TabItem3 = newPage(TabControl1);
+    TabControl1->addTab(TabItem1, QStringLiteral("Fragenliste"));
+    TabControl1->addTab(TabItem2, QStringLiteral("Einstellungen"));
+    TabControl1->addTab(TabItem3, QStringLiteral("Hilfe/Info"));
+
+    buildQuestionsTab();
+    buildSettingsTab();
+    buildHelpTab();
+
+    connect(Speichern, &QPushButton::clicked, this, [this] { SpeichernClick(Speichern); });
+    connect(generate, &QPushButton::clicked, this, [this] { generateClick(generate); });
+    connect(send2FTP, &QPushButton::clicked, this, [this] { send2FTPClick(send2FTP); });
+    connect(useFTP, &QCheckBox::toggled, this, [this] { useFTPChange(useFTP); });
+    connect(Button1, &QToolButton::clicked, this, [this] { OrdnerAuswählen(Button1); });
+    connect(LinkLabel, &ClickLabel::clicked, this, [this] { LinkLabelClick(LinkLabel); });
+    connect(Label24, &ClickLabel::clicked, this, [this] { Label24Click(Label24); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+}
+
+void TForm1::buildQuestionsTab()
+{
+    auto *column = new QVBoxLayout(TabItem1);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+
+    auto *titleRow = new QHBoxLayout;
+    TitleLabel = new QLabel(QStringLiteral("Quiztitel"), TabItem1);
+    TitleEdit = new QLineEdit(TabItem1);
+    TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
+    TitleEdit->setMaxLength(100);
+    TitleEdit->setPlaceholderText(QStringLiteral("<hier den Titel für das Quiz eingeben >    "));
+    TitleEdit->setMinimumWidth(420);
+    TitleEdit->installEventFilter(this);
+    titleRow->addWidget(TitleLabel);
+    titleRow->addWidget(TitleEdit);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+
+    GridModel = new QuestionGridModel(this);
+    TMSFMXGrid1 = new QuestionGridView(TabItem1);
+    TMSFMXGrid1->setObjectName(QStringLiteral("TMSFMXGrid1"));
+    TMSFMXGrid1->setGridModel(GridModel);
+    TMSFMXGrid1->onCanDeleteRow = [this](int row, bool &allow) { TMSFMXGrid1CanDeleteRow(TMSFMXGrid1, row, allow); };
+    column->addWidget(TMSFMXGrid1, 1);
+}
+
+void TForm1::buildSettingsTab()
+{
+    const QFont normal = TabItem2->font();
+    const QFont caption = pixelFont(normal, 14);
+
+    FileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), TabItem2);
+    FileGroup->setObjectName(QStringLiteral("FileGroup"));
+    FileGroup->setGeometry(10, 14, 321, 259);
+    outPathLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), FileGroup, {9, 39, 95, 17});
+    outPath = new QLineEdit(FileGroup);
+    outPath->setObjectName(QStringLiteral("outPath"));
+    outPath->setGeometry(106, 36, 178, 22);
+    Button1 = new QToolButton(FileGroup);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(288, 34, 25, 25);
+    Button1->setIcon(searchIcon());
+    Button1->setToolTip(QStringLiteral("Verzeichnis auswählen"));
+    genOnlyInc = new QCheckBox(QStringLiteral("Nur INC-Dateien erzeugen"), FileGroup);
+    genOnlyInc->setObjectName(QStringLiteral("genOnlyInc"));
+    genOnlyInc->setGeometry(9, 62, 300, 20);
+    useFTP = new QCheckBox(QStringLiteral("Quiz auch auf FTP-Server speichern:"), FileGroup);
+    useFTP->setObjectName(QStringLiteral("useFTP"));
+    useFTP->setGeometry(9, 94, 300, 20);
+    struct FtpRow {
+        QLabel **label;
+        QLineEdit **edit;
+        const char *text;
+        const char *name;
+        int y;
+    };
+    const FtpRow rows[] = {{&FTPServerLabel, &FTPServerEdit, "FTP-Server:", "FTPServerEdit", 119},
+                           {&FTPPathLabel, &FTPPathEdit, "FTP-Pfad:", "FTPPathEdit", 151},
+                           {&FTPUserLabel, &FTPUserEdit, "Benutzer:", "FTPUserEdit", 183},
+                           {&FTPPWLabel, &FTPPWEdit, "Passwort:", "FTPPWEdit", 215}};
+    for (const FtpRow &r : rows) {
+        *r.label = newLabel(QString::fromUtf8(r.text), FileGroup, {9, r.y + 3, 68, 17});
+        *r.edit = new QLineEdit(FileGroup);
+        (*r.edit)->setObjectName(QString::fromUtf8(r.name));
+        (*r.edit)->setGeometry(78, r.y, 230, 22);
+    }
+    FTPPathEdit->setText(QStringLiteral("/"));
+    FTPPWEdit->setEchoMode(QLineEdit::Password);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), TabItem2);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(400, 15, 321, 259);
+    auto heading = [&](const char *text, int x, int y) {
+        QLabel *l = newLabel(QString::fromUtf8(text), GroupBox2, {x, y, 170, 19});
+        l->setFont(caption);
+    };
+    auto picker = [&](const char *name, int x, int y) {
+        auto *p = new ColorPicker(GroupBox2);
+        p->setObjectName(QString::fromUtf8(name));
+        p->setGeometry(x, y, 65, 22);
+        return p;
+    };
+    heading("Seitendarstellung", 12, 36);
+    QLabel *bgLabel = newLabel(QStringLiteral("Hintergrund"), GroupBox2, {12, 63, 70, 17});
+    PHPPageBGColor = picker("PHPPageBGColor", 84, 60);
+    QLabel *widthLabel = newLabel(QStringLiteral("Breite"), GroupBox2, {12, 90, 70, 17});
+    PHPPageWidth = newSpinBox(GroupBox2, PageWidthRange, 300, {84, 87, 65, 22});
+    heading("Überschriften", 12, 129);
+    QLabel *headerColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {12, 156, 70, 17});
+    PHPHeaderColor = picker("PHPHeaderColor", 84, 153);
+    QLabel *headerSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {12, 183, 70, 17});
+    PHPHeaderSize = newSpinBox(GroupBox2, HeaderSizeRange, 11, {84, 180, 65, 22});
+
+    heading("Titel", 195, 36);
+    QLabel *titleColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {195, 63, 50, 17});
+    PHPTitleColor = picker("PHPTitleColor", 247, 60);
+    QLabel *titleSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {195, 90, 50, 17});
+    PHPTitleSize = newSpinBox(GroupBox2, TitleSizeRange, 11, {247, 87, 65, 22});
+    heading("Fragen", 195, 129);
+    QLabel *questionColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {195, 156, 50, 17});
+    PHPQuestionColor = picker("PHPQuestionColor", 247, 153);
+    QLabel *questionSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {195, 183, 50, 17});
+    PHPQuestionSize = newSpinBox(GroupBox2, QuestionSizeRange, 11, {247, 180, 65, 22});
+    QLabel *paddingLabel = newLabel(QStringLiteral("Abstand"), GroupBox2, {195, 210, 50, 17});
+    PHPQuestionsPadding = newSpinBox(GroupBox2, QuestionsPaddingRange, 4, {247, 207, 65, 22});
+    PHPPageWidth->setObjectName(QStringLiteral("PHPPageWidth"));
+    PHPTitleSize->setObjectName(QStringLiteral("PHPTitleSize"));
+    PHPHeaderSize->setObjectName(QStringLiteral("PHPHeaderSize"));
+    PHPQuestionSize->setObjectName(QStringLiteral("PHPQuestionSize"));
+    PHPQuestionsPadding->setObjectName(QStringLiteral("PHPQuestionsPadding"));
+
+    // Only the group captions and the sub-headings are large.
+    for (QGroupBox *group : {FileGroup, GroupBox2}) {
+        group->setFont(caption);
+        for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->font().pixelSize() != 14)
+                child->setFont(normal);
+    }
+    alignColumn({{outPathLabel, outPath}}, 106, 284);
+    alignColumn({{FTPServerLabel, FTPServerEdit}, {FTPPathLabel, FTPPathEdit}, {FTPUserLabel, FTPUserEdit},
+                 {FTPPWLabel, FTPPWEdit}},
+                78, 308);
+    alignColumn({{bgLabel, PHPPageBGColor}, {widthLabel, PHPPageWidth}, {headerColorLabel, PHPHeaderColor},
+                 {headerSizeLabel, PHPHeaderSize}},
+                84);
+    alignColumn({{titleColorLabel, PHPTitleColor}, {titleSizeLabel, PHPTitleSize},
+                 {questionColorLabel, PHPQuestionColor}, {questionSizeLabel, PHPQuestionSize},
+                 {paddingLabel, PHPQuestionsPadding}},
+                247, -1, 314);
+    TabItem2->installEventFilter(this);
+}
+
+void TForm1::layOutSettingsTab()
+{
+    // The program group stretches with the page; the quiz group keeps its
+    // distance to the right edge.
+    const int right = std::max(345, TabItem2->width() - 376);
+    GroupBox2->move(right, 15);
+    FileGroup->resize(std::max(321, right - 79), 259);
+}
+
+void TForm1::buildHelpTab()
+{
+    auto *column = new QVBoxLayout(TabItem3);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(8);
+
+    Label16 = new QLabel(QStringLiteral("Velbo-Generator – Multiple-Choice-Quiz für PHP"), TabItem3);
+    Label16->setFont(pixelFont(font(), 26));
+    column->addWidget(Label16);
+
+    auto link = [this](const QString &text, int pixels) {
+        auto *l = new ClickLabel(text, TabItem3);
+        l->setFont(pixelFont(font(), pixels));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(pal);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        return l;
+    };
+    LinkLabel = link(QStringLiteral("Klicken Sie hier für die Online-Hilfe und Programminfo"), 18);
+    LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
+    column->addWidget(LinkLabel);
+    Label24 = link(QStringLiteral("Verbesserungsvorschläge machen"), 16);
+    Label24->setObjectName(QStringLiteral("Label24"));
+    column->addWidget(Label24);
+
+    Button2 = new QPushButton(QStringLiteral("Prüfen ob Updates verfügbar sind"), TabItem3);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setFixedSize(217, 22);
+    column->addWidget(Button2);
+
+    TMSFMXHTMLText1 = new QLabel(TabItem3);
+    TMSFMXHTMLText1->setObjectName(QStringLiteral("TMSFMXHTMLText1"));
+    TMSFMXHTMLText1->setTextFormat(Qt::RichText);
+    TMSFMXHTMLText1->setWordWrap(true);
+    TMSFMXHTMLText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TMSFMXHTMLText1->setFont(pixelFont(font(), 16));
+    TMSFMXHTMLText1->setText(QStringLiteral(
+        "<b>Nutzungsbedingungen:</b> Der Velbo-Generator darf kostenlos genutzt werden. Die mit ihm "
+        "erzeugten Quiz-Dateien gehören Ihnen und dürfen frei veröffentlicht werden. Die Software wird "
+        "ohne Gewähr bereitgestellt; für Schäden aus ihrer Nutzung wird keine Haftung übernommen."));
+    column->addWidget(TMSFMXHTMLText1, 1);
+}
+
+// --- Start and close ----------------------------------------------------------
+
+QString TForm1::settingsFilePath() const
+{
+    return prog_Path + SettingsFileName;
+}
+
+void TForm1::FormCreate(QObject *Sender)
+{
+    prog_Path = withTrailingDelimiter(QDir::currentPath());
+    questions_Path = prog_Path;
+    question_File = QuestionFileName;
+    outPath->setText(prog_Path);
+    Data = QuestionData{};
+    TabControl1->tabBar()->moveTab(TabControl1->indexOf(TabItem1), 0);
+    setWindowTitle(DesignCaption + QLatin1Char(' ') + ProgramVersion);
+    ReadIniFile();
+
+    switch (initQuestions_Text(questionFilePath(), Data.Questions_Text, Data.FileVer, Data.Title)) {
+    case Loaded:
+        Data.Questions_Rec = SetQuestions_Rec(Data.Questions_Text.lines);
+        break;
+    case Defective:
+        // The file is kept until the first save replaces it.
+        m_backupPending = QFileInfo(questionFilePath()).isFile();
+        InformationMessage(m_backupPending ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie wird "
+                                                            "vor dem ersten Speichern als %1.bak angelegt.")
+                                                 .arg(question_File)
+                                           : QStringLiteral("Keine oder defekte Fragendatei!"));
+        break;
+    default:
+        break;
+    }
+    InitGrid();
+    useFTPChange(Sender);
+}
+
+void TForm1::FormClose()
+{
+    // A title or cell still being typed in belongs to the quiz: taking the
+    // focus away ends the edit as leaving it would.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    SpeichernClick(nullptr);
+    WriteIniFile();
+    // Only now, with both files written, the question lines are let go.
+    Data.Questions_Text.lines.clear();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // An error in FormClose leaves the event ignored: the window stays open.
+    event->ignore();
+    FormClose();
+    event->accept();
+}
+
+// --- Size limits --------------------------------------------------------------
+
+void TForm1::FormResize(QObject *)
+{
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const auto correction = std::make_shared<SizeCorrection>();
+    correction->window = this;
+    if (const std::optional<QSize> target = lowerLimitCorrection(size())) {
+        correction->NewWidth = target->width();
+        correction->NewHeight = target->height();
+        scheduleConstraints(correction);
+    }
+    if (const std::optional<QSize> target = upperLimitCorrection(size())) {
+        correction->NewWidth = target->width();
+        correction->NewHeight = target->height();
+        scheduleConstraints(correction);
+    }
+}
+
+void TForm1::scheduleConstraints(const std::shared_ptr<SizeCorrection> &correction)
+{
+    // Runs after the current resize handling, reading the record then.
+    QMetaObject::invokeMethod(
+        this,
+        [correction] {
+            if (correction->window)
+                correction->window->DoConstraints(correction->NewWidth, correction->NewHeight);
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::DoConstraints(int NewWidth, int NewHeight)
+{
+    // Left and top stay where they are.
+    const QPoint topLeft = pos();
+    const QSize before = size();
+    move(topLeft);
+    resize(NewWidth, NewHeight);
+    // A hidden window gets no resize event; the check runs all the same.
+    if (!isVisible() && size() != before)
+        FormResize(this);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    TabControl1->setGeometry(14, 128, std::max(0, width() - 27), std::max(0, height() - 137));
+    if (isVisible())
+        FormResize(this);
+}
+
+void TForm1::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0xFD, 0xDD, 0xDD));
+    gradient.setColorAt(1, Qt::white);
+    p.fillRect(rect(), gradient);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TitleEdit && event->type() == QEvent::FocusOut)
+        TitleEditExit(TitleEdit);
+    else if (watched == TabItem2 && event->type() == QEvent::Resize)
+        layOutSettingsTab();
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Questions -----------------------------------------------------------------
+
+void TForm1::InitGrid()
+{
+    TabControl1->setCurrentIndex(2);
+    TitleEdit->setText(Data.Title);
+    TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(30);
+    GridModel->setTable(QuestionTable::fromRecords(Data.Questions_Rec));
+    TMSFMXGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void TForm1::TitleEditExit(QObject *)
+{
+    Data.Title = TitleEdit->text();
+}
+
+void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int /*ARow*/, bool &Allow)
+{
+    const int answer = TDAMessageBox::MessageDialog(QStringLiteral("Warnung"),
+                                                    QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
+                                                    mtWarning, {mbYes, mbNo, mbCancel}, 0);
+    Allow = answer == IDYES && GridModel->table().mayDeleteRow();
+}
+
+void TForm1::backUpDefectiveFileBefore(const QString &target)
+{
+    if (!m_backupPending)
+        return;
+    const QFileInfo defective(questionFilePath());
+    if (!defective.isFile()) {
+        m_backupPending = false;
+        return;
+    }
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.exists() || targetInfo.canonicalFilePath() != defective.canonicalFilePath())
+        return;
+    QByteArray bytes;
+    if (!readWholeFile(questionFilePath(), bytes))
+        throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(questionFilePath()));
+    writeFileAtomically(questionFilePath() + QStringLiteral(".bak"), bytes);
+    m_backupPending = false;
+}
+
+void TForm1::SpeichernClick(QObject *Sender)
+{
+    const QString path = questionFilePath();
+    backUpDefectiveFileBefore(path);
+    Data.Questions_Text.lines = Grid2Questions_Text(GridModel->table(), Data.Title);
+    saveQuestions_Text(Data.Questions_Text, path);
+    if (Sender)
+        InformationMessage(QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
+}
+
+// --- Generation -----------------------------------------------------------------
+
+void TForm1::generateClick(QObject *Sender)
+{
+    genINC_Files(Sender);
+    genPageFiles();
+}
+
+void TForm1::genINC_Files(QObject *Sender)
+{
+    backUpDefectiveFileBefore(questions_Path + question_File);
+    const IncOutcome outcome = velbo::genINC_Files(Data, GridModel->table(), questions_Path);
+    if (Sender)
+        InformationMessage(incOutcomeMessage(outcome));
+}
+
+void TForm1::genPageFiles()
+{
+    velbo::genPageFiles(settingsFromControls(), questions_Path);
+}
+
+void TForm1::send2FTPClick(QObject *) {}
+
+void TForm1::LinkLabelClick(QObject *) {}
+
+void TForm1::Label24Click(QObject *) {}
+
+void TForm1::Button2Click(QObject *) {}
+
+// --- Settings ---------------------------------------------------------------------
+
+void TForm1::useFTPChange(QObject *)
+{
+    const bool on = useFTP->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{FTPServerLabel, FTPUserLabel, FTPPWLabel, FTPPathLabel,
+                                                       FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit, send2FTP})
+        w->setEnabled(on);
+}
+
+void TForm1::OrdnerAuswählen(QObject *)
+{
+    if (const std::optional<QString> chosen = chooseDirectory(this, outPath->text())) {
+        outPath->setText(withTrailingDelimiter(*chosen));
+        outPath->setCursorPosition(0);
+        questions_Path = outPath->text();
+    }
+}
+
+QuizSettings TForm1::settingsFromControls() const
+{
+    QuizSettings s;
+    s.PHPPageBGColor = PHPPageBGColor->color();
+    s.PHPTitleColor = PHPTitleColor->color();
+    s.PHPHeaderColor = PHPHeaderColor->color();
+    s.PHPQuestionColor = PHPQuestionColor->color();
+    s.PHPPageWidth = PHPPageWidth->value();
+    s.PHPTitleSize = PHPTitleSize->value();
+    s.PHPHeaderSize = PHPHeaderSize->value();
+    s.PHPQuestionSize = PHPQuestionSize->value();
+    s.PHPQuestionsPadding = PHPQuestionsPadding->value();
+    s.questions_Path = questions_Path; // not the text of outPath
+    s.genOnlyInc = genOnlyInc->isChecked();
+    s.useFTP = useFTP->isChecked();
+    s.FTPServer = FTPServerEdit->text();
+    s.FTPPath = FTPPathEdit->text();
+    s.FTPUser = FTPUserEdit->text();
+    s.FTPPassword = FTPPWEdit->text();
+    s.width = width();
+    s.height = height();
+    s.top = y();
+    s.left = x();
+    return s;
+}
+
+void TForm1::controlsFromSettings(const QuizSettings &s)
+{
+    resize(s.width, s.height);
+    move(s.left, s.top);
+    outPath->setText(withTrailingDelimiter(s.questions_Path));
+    outPath->setCursorPosition(0);
+    questions_Path = outPath->text();
+    genOnlyInc->setChecked(s.genOnlyInc);
+    useFTP->setChecked(s.useFTP);
+    FTPServerEdit->setText(s.FTPServer);
+    FTPPathEdit->setText(s.FTPPath);
+    FTPUserEdit->setText(s.FTPUser);
+    FTPPWEdit->setText(s.FTPPassword);
+    PHPPageBGColor->setColor(s.PHPPageBGColor);
+    PHPTitleColor->setColor(s.PHPTitleColor);
+    PHPHeaderColor->setColor(s.PHPHeaderColor);
+    PHPQuestionColor->setColor(s.PHPQuestionColor);
+    PHPPageWidth->setValue(spinValue(PageWidthRange, s.PHPPageWidth));
+    PHPTitleSize->setValue(spinValue(TitleSizeRange, s.PHPTitleSize));
+    PHPHeaderSize->setValue(spinValue(HeaderSizeRange, s.PHPHeaderSize));
+    PHPQuestionSize->setValue(spinValue(QuestionSizeRange, s.PHPQuestionSize));
+    PHPQuestionsPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
+}
+
+void TForm1::ReadIniFile()
+{
+    controlsFromSettings(readSettingsFile(settingsFilePath(), prog_Path));
+}
+
+void TForm1::WriteIniFile()
+{
+    writeSettingsFile(settingsFilePath(), settingsFromControls());
+}
+
+} // namespace velbo

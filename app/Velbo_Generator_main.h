@@ -1,0 +1,166 @@
+#pragma once
+// The main window: the three buttons, the tabs "Fragenliste" (title and
+// question grid), "Einstellungen" (settings of the program and of the
+// generated pages) and "Hilfe/Info", the start-up and close sequences, and
+// the handlers of the controls. The handlers read the controls and call the
+// core functions with plain values.
+#include "app/ColorPicker.h"
+#include "app/QuestionGrid.h"
+#include "generator/GenerationRun.h"
+#include "settings/QuizSettings.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSize>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace velbo {
+
+class TForm3;
+struct SizeCorrection;
+
+// A label that reacts to clicks (the links of the help tab).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A push button whose text wraps at word boundaries.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The limits of the window's size: the corrected size when a dimension is
+// below its lower limit (800 by 480, corrected to 805 and 485) or above its
+// upper limit (1400 by 650, corrected to 1395 and 645); none when the size
+// is within the limits.
+std::optional<QSize> lowerLimitCorrection(QSize size);
+std::optional<QSize> upperLimitCorrection(QSize size);
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- Handlers; a null Sender means: not started by the user, show nothing.
+    void FormCreate(QObject *Sender);
+    void FormClose();                 // throws; the window stays open then
+    void FormResize(QObject *Sender); // schedules the size correction
+    void DoConstraints(int NewWidth, int NewHeight);
+    void SpeichernClick(QObject *Sender);
+    void generateClick(QObject *Sender);
+    void genINC_Files(QObject *Sender);
+    void genPageFiles(); // page shells (unless only-INC) and style sheet
+    void send2FTPClick(QObject *Sender);
+    void useFTPChange(QObject *Sender);
+    void OrdnerAuswählen(QObject *Sender);
+    void TitleEditExit(QObject *Sender);
+    void TMSFMXGrid1CanDeleteRow(QObject *Sender, int ARow, bool &Allow);
+    void LinkLabelClick(QObject *Sender);
+    void Label24Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+
+    void InitGrid();
+    void ReadIniFile();
+    void WriteIniFile();
+
+    // The settings tab and the window geometry as values, and back.
+    QuizSettings settingsFromControls() const;
+    void controlsFromSettings(const QuizSettings &settings);
+
+    // --- State
+    QString questions_Path; // output directory, ending in "/"
+    QString question_File;  // "fragen.txt"
+    QString prog_Path;      // working directory at start, ending in "/"
+    QuestionData Data;      // FileVer, Title, Questions_Text, Questions_Rec
+    QString questionFilePath() const { return prog_Path + question_File; }
+    QString settingsFilePath() const;
+
+    // --- Controls
+    QLabel *Label1;
+    QPushButton *Speichern;
+    QPushButton *generate;
+    WrapButton *send2FTP;
+    QTabWidget *TabControl1;
+    QWidget *TabItem1;
+    QWidget *TabItem2;
+    QWidget *TabItem3;
+    // Fragenliste
+    QLabel *TitleLabel;
+    QLineEdit *TitleEdit;
+    QuestionGridView *TMSFMXGrid1;
+    QuestionGridModel *GridModel;
+    // Einstellungen
+    QGroupBox *FileGroup;
+    QLabel *outPathLabel;
+    QLineEdit *outPath;
+    QToolButton *Button1;
+    QCheckBox *genOnlyInc;
+    QCheckBox *useFTP;
+    QLabel *FTPServerLabel;
+    QLabel *FTPPathLabel;
+    QLabel *FTPUserLabel;
+    QLabel *FTPPWLabel;
+    QLineEdit *FTPServerEdit;
+    QLineEdit *FTPPathEdit;
+    QLineEdit *FTPUserEdit;
+    QLineEdit *FTPPWEdit;
+    QGroupBox *GroupBox2;
+    ColorPicker *PHPPageBGColor;
+    ColorPicker *PHPTitleColor;
+    ColorPicker *PHPHeaderColor;
+    ColorPicker *PHPQuestionColor;
+    QSpinBox *PHPPageWidth;
+    QSpinBox *PHPTitleSize;
+    QSpinBox *PHPHeaderSize;
+    QSpinBox *PHPQuestionSize;
+    QSpinBox *PHPQuestionsPadding;
+    // Hilfe/Info
+    QLabel *Label16;
+    ClickLabel *LinkLabel;
+    ClickLabel *Label24;
+    QPushButton *Button2;
+    QLabel *TMSFMXHTMLText1;
+    // The progress window of the publish run, hidden until it runs.
+    TForm3 *Form3;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildQuestionsTab();
+    void buildSettingsTab();
+    void buildHelpTab();
+    void layOutSettingsTab();
+    void scheduleConstraints(const std::shared_ptr<SizeCorrection> &correction);
+    // A defective question file found at start is kept as "fragen.txt.bak"
+    // before the first save replaces it.
+    void backUpDefectiveFileBefore(const QString &target);
+    bool m_backupPending = false;
+};
+
+} // namespace velbo

@@ -1,0 +1,208 @@
+#include "app/Velbo_MessageBox.h"
+
+#include "tools/Error.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <utility>
+#include <vector>
+
+namespace velbo {
+
+namespace {
+
+MessageBoxSeam &seam()
+{
+    static MessageBoxSeam s;
+    return s;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    const char *text; // UTF-8
+};
+
+const ButtonSpec ButtonOk{QMessageBox::Ok, "OK"};
+const ButtonSpec ButtonCancel{QMessageBox::Cancel, "Abbrechen"};
+const ButtonSpec ButtonYes{QMessageBox::Yes, "Ja"};
+const ButtonSpec ButtonNo{QMessageBox::No, "Nein"};
+
+// The button sets the question box understands, compared as exact words.
+std::vector<ButtonSpec> buttonsFor(TMsgDlgButtons set)
+{
+    switch (set.word()) {
+    case TMsgDlgButtons{mbOK, mbCancel}.word():
+        return {ButtonOk, ButtonCancel};
+    case TMsgDlgButtons{mbYes, mbNo}.word():
+        return {ButtonYes, ButtonNo};
+    case TMsgDlgButtons{mbYes, mbNo, mbCancel}.word():
+        return {ButtonYes, ButtonNo, ButtonCancel};
+    default:
+        return {ButtonOk}; // no caller passes another set
+    }
+}
+
+QMessageBox::Icon iconFor(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtInformation:
+    case mtCustom:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+void requireMainThread()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        throw Failure(QStringLiteral("Meldungen müssen im Haupt-UI-Thread angezeigt werden."));
+}
+
+void carryOut(QMessageBox &box, BoxAnswer answer)
+{
+    QMessageBox::StandardButton which = QMessageBox::NoButton;
+    switch (answer) {
+    case BoxAnswer::Ok:
+        which = QMessageBox::Ok;
+        break;
+    case BoxAnswer::Cancel:
+        which = QMessageBox::Cancel;
+        break;
+    case BoxAnswer::Yes:
+        which = QMessageBox::Yes;
+        break;
+    case BoxAnswer::No:
+        which = QMessageBox::No;
+        break;
+    case BoxAnswer::Escape: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &press);
+        return;
+    }
+    case BoxAnswer::CloseButton:
+        box.close();
+        return;
+    }
+    if (QAbstractButton *b = box.button(which))
+        b->click();
+}
+
+// Shows the box and waits, in a local event loop, until it is closed.
+// Returns the standard button that closed it, or NoButton.
+QMessageBox::StandardButton run(QMessageBox &box, const ShownBox &shown)
+{
+    requireMainThread();
+    box.setWindowModality(shown.modality);
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, [&finished, &loop] {
+        finished = true;
+        loop.quit();
+    });
+    box.show();
+    if (seam()) {
+        carryOut(box, seam()(shown));
+        if (!finished)
+            box.done(QMessageBox::NoButton); // an answer the box has no button for
+    }
+    if (!finished)
+        loop.exec(QEventLoop::DialogExec);
+    box.hide();
+    QAbstractButton *clicked = box.clickedButton();
+    return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons, QWidget *parent)
+{
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    for (const ButtonSpec &spec : buttons) {
+        QAbstractButton *b = box.addButton(spec.button);
+        b->setText(QString::fromUtf8(spec.text));
+        shown.buttons << b->text();
+    }
+    box.setDefaultButton(buttons.front().button); // the first button is the default
+    return run(box, shown);
+}
+
+} // namespace
+
+int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
+{
+    ShownBox shown;
+    shown.kind = BoxKind::Question;
+    shown.caption = Title;
+    shown.text = Msg;
+    shown.icon = iconFor(DlgType);
+    shown.modality = Qt::NonModal; // the other windows stay usable
+    switch (showBox(shown, buttonsFor(Buttons), nullptr)) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+void InformationMessage(const QString &text)
+{
+    ShownBox shown;
+    shown.kind = BoxKind::Information;
+    shown.caption = applicationTitleFor(QCoreApplication::applicationFilePath());
+    shown.text = text;
+    shown.icon = QMessageBox::NoIcon;
+    shown.modality = Qt::ApplicationModal;
+    showBox(shown, {ButtonOk}, QApplication::activeWindow());
+}
+
+void ErrorDialog(const QString &message)
+{
+    ShownBox shown;
+    shown.kind = BoxKind::Error;
+    shown.caption = QStringLiteral("Fehler");
+    shown.text = errorDialogText(message);
+    shown.icon = QMessageBox::Critical;
+    shown.modality = Qt::ApplicationModal;
+    showBox(shown, {ButtonOk}, QApplication::activeWindow());
+}
+
+QString errorDialogText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString applicationTitleFor(const QString &programFilePath)
+{
+    QString name = QFileInfo(programFilePath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void setMessageBoxSeam(MessageBoxSeam s)
+{
+    seam() = std::move(s);
+}
+
+} // namespace velbo

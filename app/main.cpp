@@ -1,0 +1,22 @@
+// velbo-generator: the desktop program. It works in the current working
+// directory, where its question file "fragen.txt" and its settings file
+// "Velbo.ini" live.
+#include "app/Startup.h"
+#include "app/VelboApplication.h"
+#include "app/Velbo_Generator_main.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (const std::optional<QString> message = velbo::missingDisplayMessage(environment)) {
+        std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());
+        return 1;
+    }
+    velbo::TVelboApplication app(argc, argv);
+    velbo::TForm1 form;
+    velbo::armDeveloperModes(form, environment);
+    form.show();
+    return app.exec();
+}

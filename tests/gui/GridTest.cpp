@@ -1,0 +1,278 @@
+// The question grid driven by keys and clicks.
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+using namespace velbo;
+using guitest::GuiTest;
+
+namespace {
+
+const QByteArray ThreeQuestions = "V1.00\r\nQuiz\r\n"
+                                  "F1\r\n4\r\na\r\nb\r\nc\r\nd\r\n*\r\n"
+                                  "F2\r\n3\r\nx\r\n\r\nz\r\n*\r\n"
+                                  "F3\r\n0\r\n*\r\n";
+
+// The delegate's own computation of where a cell's check box is drawn.
+struct OptionDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
+} // namespace
+
+class Grid : public GuiTest {
+protected:
+    TForm1 &startWith(const QByteArray &questionFile)
+    {
+        if (!questionFile.isEmpty())
+            testsupport::writeBytes(path(QStringLiteral("fragen.txt")), questionFile);
+        TForm1 &f = start();
+        f.TabControl1->setCurrentWidget(f.TabItem1);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        grid().setFocus();
+        guitest::settle();
+        return f;
+    }
+    QModelIndex cell(int col, int tableRow) { return form->GridModel->index(tableRow - 1, col); }
+    void focusCell(int col, int tableRow) { grid().setCurrentIndex(cell(col, tableRow)); }
+    QStringList questions()
+    {
+        QStringList q;
+        for (int r = 1; r < table().rowCount(); ++r)
+            q << table().cellText(0, r);
+        return q;
+    }
+    std::vector<int> marks(int tableRow)
+    {
+        std::vector<int> checked;
+        for (int c = 1; c < table().columnCount(); ++c)
+            if (table().isChecked(c, tableRow))
+                checked.push_back(c);
+        return checked;
+    }
+    void clickCheckBox(int col, int tableRow)
+    {
+        const QModelIndex index = cell(col, tableRow);
+        grid().scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(&grid());
+        option.rect = grid().visualRect(index);
+        OptionDelegate delegate;
+        delegate.initStyleOption(&option, index);
+        const QRect box = grid().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid());
+        ASSERT_TRUE(box.isValid());
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, box.center());
+    }
+    // The editor open on a cell.
+    QLineEdit *editorOf(int col, int tableRow)
+    {
+        return qobject_cast<QLineEdit *>(grid().indexWidget(cell(col, tableRow)));
+    }
+    // Types text into the focused cell and accepts it with Enter.
+    void typeIntoCell(int col, int tableRow, const QString &text)
+    {
+        focusCell(col, tableRow);
+        QTest::keyClick(&grid(), text.at(0).toLatin1());
+        QLineEdit *editor = editorOf(col, tableRow);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), text.left(1)); // editing starts with the typed character
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        guitest::settle();
+    }
+};
+
+TEST_F(Grid, HeadersRowHeightAndColumnsFillingTheWidth)
+{
+    startWith(ThreeQuestions);
+    const char *headers[] = {"Frage", "Antwort a)", "Antwort b)", "Antwort c)", "Antwort d)"};
+    ASSERT_EQ(form->GridModel->columnCount(), 5);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(form->GridModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QString::fromUtf8(headers[c]));
+    EXPECT_EQ(grid().rowHeight(0), 30);
+    int total = 0;
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_NEAR(grid().columnWidth(c), grid().viewport()->width() / 5, 1);
+        total += grid().columnWidth(c);
+    }
+    EXPECT_EQ(total, grid().viewport()->width());
+    // Column 0 never has a check box; the answers read from the file all do,
+    // the empty one too.
+    EXPECT_FALSE(form->GridModel->flags(cell(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(form->GridModel->flags(cell(2, 2)) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(cell(4, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(cell(4, 2).data(Qt::CheckStateRole).isValid());
+}
+
+TEST_F(Grid, MoreThanFourAnswersWidenTheGrid)
+{
+    startWith("V1.00\r\nT\r\nF\r\n6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n*\r\n");
+    ASSERT_EQ(form->GridModel->columnCount(), 7);
+    EXPECT_EQ(form->GridModel->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(cell(6, 1).data().toString(), QStringLiteral("6"));
+    EXPECT_EQ(marks(1), std::vector<int>{6});
+}
+
+TEST_F(Grid, InsertAddsAnEmptyRowAfterTheFocusedOne)
+{
+    startWith(ThreeQuestions);
+    focusCell(1, 2);
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
+    EXPECT_EQ(grid().currentIndex(), cell(1, 3));
+    EXPECT_FALSE(table().IsCheckBox(1, 3));
+
+    // Without a focused row the new row is the first.
+    grid().setCurrentIndex({});
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    EXPECT_EQ(questions(), (QStringList{"", "F1", "F2", "", "F3"}));
+    EXPECT_EQ(grid().currentIndex().row(), 0);
+
+    // With a modifier, or by moving beyond the last row, no row is added.
+    QTest::keyClick(&grid(), Qt::Key_Insert, Qt::ShiftModifier);
+    focusCell(4, 5);
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    QTest::keyClick(&grid(), Qt::Key_Tab);
+    EXPECT_EQ(table().rowCount(), 6);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
+{
+    struct Case {
+        BoxAnswer answer;
+        int focusRow;
+        QStringList after;
+        int focusAfter;
+    };
+    const Case cases[] = {
+        {BoxAnswer::Yes, 2, {"F1", "F3"}, 2},
+        {BoxAnswer::Yes, 3, {"F1", "F2"}, 2}, // the last row: the focus goes to the new last row
+        {BoxAnswer::No, 2, {"F1", "F2", "F3"}, 2},
+        {BoxAnswer::Cancel, 2, {"F1", "F2", "F3"}, 2},
+        {BoxAnswer::Escape, 2, {"F1", "F2", "F3"}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        startWith(ThreeQuestions);
+        boxes.clear();
+        boxes.preset({c.answer});
+        focusCell(1, c.focusRow);
+        QTest::keyClick(&grid(), Qt::Key_Delete);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const ShownBox &box = boxes.shown()[0];
+        EXPECT_EQ(box.caption, QStringLiteral("Warnung"));
+        EXPECT_EQ(box.text, QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"));
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_EQ(box.buttons, (QStringList{"Ja", "Nein", "Abbrechen"}));
+        EXPECT_EQ(questions(), c.after);
+        EXPECT_EQ(grid().currentIndex(), cell(1, c.focusAfter));
+        form.reset();
+    }
+}
+
+TEST_F(Grid, TheOnlyRowIsNeverDeleted)
+{
+    startWith("V1.00\r\nT\r\nEinzige\r\n0\r\n*\r\n");
+    focusCell(0, 1);
+    boxes.preset({BoxAnswer::Yes});
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(boxes.shown().size(), 1u); // asked all the same
+    EXPECT_EQ(questions(), QStringList{"Einzige"});
+    // A modifier makes it no delete key.
+    QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(Grid, TypingAnAnswerAddsPlaceholderAndUncheckedBox)
+{
+    startWith({});
+    typeIntoCell(2, 1, QStringLiteral("Paris"));
+    EXPECT_EQ(table().cellText(2, 1), QStringLiteral("Paris"));
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Frage?"));
+    EXPECT_TRUE(table().IsCheckBox(2, 1));
+    EXPECT_TRUE(marks(1).empty());
+
+    // Blanks only: no check box; emptying an answer removes its box.
+    typeIntoCell(3, 1, QStringLiteral("   "));
+    EXPECT_FALSE(table().IsCheckBox(3, 1));
+    clickCheckBox(2, 1);
+    EXPECT_EQ(marks(1), std::vector<int>{2});
+    focusCell(2, 1);
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QLineEdit *editor = editorOf(2, 1);
+    ASSERT_TRUE(editor);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    guitest::settle(); // the edit is committed from the event loop
+    EXPECT_FALSE(table().IsCheckBox(2, 1));
+    EXPECT_TRUE(marks(1).empty());
+
+    // Editing the question touches no answer; an emptied question stays empty.
+    typeIntoCell(1, 1, QStringLiteral("Rom"));
+    typeIntoCell(0, 1, QStringLiteral(" "));
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral(" "));
+    EXPECT_TRUE(table().IsCheckBox(1, 1));
+}
+
+TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
+{
+    startWith(ThreeQuestions);
+    ASSERT_EQ(marks(1), std::vector<int>{4});
+    focusCell(4, 1);
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    ASSERT_TRUE(editorOf(4, 1));
+    QTest::keyClick(editorOf(4, 1), Qt::Key_Return);
+    guitest::settle();
+    EXPECT_EQ(table().cellText(4, 1), QStringLiteral("d"));
+    EXPECT_TRUE(marks(1).empty());
+    // Enter starts editing with the cell's text, too.
+    focusCell(3, 1);
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    ASSERT_TRUE(editorOf(3, 1));
+    EXPECT_EQ(editorOf(3, 1)->text(), QStringLiteral("c"));
+}
+
+TEST_F(Grid, CheckBoxClicksKeepOneMarkPerRow)
+{
+    startWith(ThreeQuestions);
+    clickCheckBox(2, 1);
+    EXPECT_EQ(marks(1), std::vector<int>{2});
+    clickCheckBox(2, 1); // the marked one stays marked
+    EXPECT_EQ(marks(1), std::vector<int>{2});
+    // The box of an empty answer clears the row's mark and checks nothing.
+    ASSERT_EQ(marks(2), std::vector<int>{3});
+    clickCheckBox(2, 2);
+    EXPECT_TRUE(marks(2).empty());
+    EXPECT_TRUE(table().IsCheckBox(2, 2));
+    EXPECT_EQ(marks(1), std::vector<int>{2}); // other rows untouched
+}
+
+TEST_F(Grid, PastedLinesBecomeOneLine)
+{
+    TForm1 &f = startWith({});
+    focusCell(1, 1);
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QLineEdit *editor = editorOf(1, 1);
+    ASSERT_TRUE(editor);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Zeile eins\r\nZeile zwei\n"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    guitest::settle();
+    const QString text = table().cellText(1, 1);
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Zeile eins"))) << text.toStdString();
+
+    EXPECT_TRUE(f.GridModel->setData(cell(2, 1), QStringLiteral("a\nb"), Qt::EditRole));
+    EXPECT_EQ(table().cellText(2, 1), QStringLiteral("a b"));
+    QTest::mouseClick(f.Speichern, Qt::LeftButton);
+    const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
+    EXPECT_EQ(saved.count("\r\n"), saved.count('\n'));
+    EXPECT_TRUE(saved.contains("\r\na b\r\n"));
+}
