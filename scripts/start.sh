@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
-exec "${VELBO_BUILD_DIR:-$root/build}/cli/velbo-cli" generate
+exec "${VELBO_BUILD_DIR:-$root/build}/app/velbo-generator"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds in release mode and runs every benchmark of the project, then prints
+# one table (Markdown) with the figures and their ratios.
+#   bash bench/run_all.sh
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+release=${VELBO_RELEASE_DIR:-$root/build-release}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$release" -j"$(nproc)" >/dev/null
+
+echo "generation run ..." >&2
+RUNS=${RUNS:-5} bash "$root/bench/gen_bench.sh" >"$out/gen.txt"
+echo "start-up ..." >&2
+VELBO_BUILD_DIR=$release RUNS=${RUNS:-5} bash "$root/bench/startup_bench.sh" >"$out/startup.txt"
+echo "publish ..." >&2
+VELBO_BUILD_DIR=$release bash "$root/bench/ftp_bench.sh" 20 >"$out/ftp.txt"
+
+field() { sed -n "s/^$2 *//p" "$out/$1" | head -n1; }
+gen_ms=$(field gen.txt 'generation (best):' | awk '{print $1}')
+cp_ms=$(field gen.txt 'cp floor (best):' | awk '{print $1}')
+cat_ms=$(field gen.txt 'cat copy (best):' | awk '{print $1}')
+bytes=$(field gen.txt 'output bytes:' | awk '{print $1}')
+peak_kib=$(field gen.txt 'peak RSS (max):' | awk '{print $1}')
+read -r empty_s empty_mib < <(awk '/^empty directory/ {print $4, $8}' "$out/startup.txt")
+read -r big_s big_mib < <(awk '/^65,535 questions/ {print $4, $8}' "$out/startup.txt")
+velbo_ms=$(awk '/^velbo publish run:/ {print $(NF-3)}' "$out/ftp.txt")
+curl_ms=$(awk '/^curl, 5 calls:/ {print $(NF-3)}' "$out/ftp.txt")
+
+awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
+    -v es="$empty_s" -v em="$empty_mib" -v bs="$big_s" -v bm="$big_mib" \
+    -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
+  printf "Measured %s on %d cores (release build).\n\n", date, cores
+  print "| Benchmark | Velbo-Generator | Reference | Ratio | Peak memory | Target |"
+  print "|---|---|---|---|---|---|"
+  printf "| Generation, 65,535 questions (%.1f MB output) | %.0f ms | cp %.0f ms (cat %.0f ms) | %.1fx cp, %.1fx cat | %.0f MiB = %.2fx output | 2x cp, memory below 2x output |\n", \
+    b / 1e6, g, c, k, g / c, g / k, p / 1024, p * 1024 / b
+  printf "| Start-up until the window shows, 65,535 questions | %.2f s | empty start %.2f s | %.1fx | %.0f MiB (empty: %.0f MiB) | under 1 s |\n", \
+    bs, es, (es > 0 ? bs / es : 0), bm, em
+  printf "| Publish a 50-question quiz (5 files, 5 connections) | %.2f ms | curl, 5 calls: %.2f ms | %.2fx | | not slower than curl |\n", \
+    v, cu, v / cu
+}'
