@@ -1,6 +1,7 @@
 #include "app/Velbo_Generator_main.h"
 
 #include "app/DirectoryChooser.h"
+#include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/Velbo_MessageBox.h"
 #include "questions/QuestionFile.h"
@@ -8,10 +9,14 @@
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
 #include "tools/SaveFile.h"
+#include "update/UpdateTexts.h"
+#include "update/VersionCheck.h"
+#include "update/WebLinks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +28,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,6 +129,19 @@ int spinValue(SpinRange range, double value)
 {
     return int(roundHalfEven(range.clamp(value)));
 }
+
+// Runs its function when the scope is left, also by an error.
+template <typename F>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : m_f(std::move(f)) {}
+    ~AtScopeEnd() { m_f(); }
+    AtScopeEnd(const AtScopeEnd &) = delete;
+    AtScopeEnd &operator=(const AtScopeEnd &) = delete;
+
+private:
+    F m_f;
+};
 
 } // namespace
 
@@ -465,6 +485,13 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // While an upload or the update check waits, the window stays; it
+    // closes as soon as that has ended.
+    if (busy()) {
+        m_closeDeferred = true;
+        event->ignore();
+        return;
+    }
     // An error in FormClose leaves the event ignored: the window stays open.
     event->ignore();
     FormClose();
@@ -615,13 +642,127 @@ void TForm1::genPageFiles()
     velbo::genPageFiles(settingsFromControls(), questions_Path);
 }
 
-void TForm1::send2FTPClick(QObject *) {}
+// --- Publishing --------------------------------------------------------------------
 
-void TForm1::LinkLabelClick(QObject *) {}
+void TForm1::send2FTPClick(QObject *)
+{
+    if (m_publishRunning || serverFieldIsBlank(FTPServerEdit->text()))
+        return;
+    m_publishRunning = true;
+    enableSend2FTP();
+    const AtScopeEnd runEnds([this] {
+        m_publishRunning = false;
+        enableSend2FTP();
+        closeIfDeferred();
+    });
 
-void TForm1::Label24Click(QObject *) {}
+    Form3->showCentred();
+    {
+        // An error of the generation ends the click; the window goes.
+        const AtScopeEnd hideOnError([this, errors = std::uncaught_exceptions()] {
+            if (std::uncaught_exceptions() > errors)
+                Form3->hide();
+        });
+        genINC_Files(nullptr);
+        genPageFiles();
+    }
 
-void TForm1::Button2Click(QObject *) {}
+    PublishRequest request;
+    request.host = FTPServerEdit->text();
+    request.user = FTPUserEdit->text();
+    request.password = FTPPWEdit->text();
+    request.serverDir = FTPPathEdit->text();
+    request.localDir = questions_Path; // where the files were just written
+    request.genOnlyInc = genOnlyInc->isChecked();
+    const PublishResult result = runUploads(request);
+
+    Form3->hide();
+    InformationMessage(result.message);
+}
+
+PublishResult TForm1::runUploads(const PublishRequest &request)
+{
+    QProgressBar *const bar = Form3->ProgressBar;
+    const FtpOptions options = ftpOptions;
+    PublishResult result;
+    QEventLoop loop;
+
+    std::thread worker([&result, &loop, bar, request, options] {
+        // The values reach the bar in the order they were set; a call whose
+        // bar is gone is dropped.
+        const auto progress = [bar](int value) {
+            QMetaObject::invokeMethod(bar, [bar, value] { bar->setValue(value); }, Qt::QueuedConnection);
+        };
+        try {
+            result = publishUploads(request, progress, UploadToFTP, options);
+        } catch (const std::exception &error) {
+            result.failed = true;
+            result.message = PublishFailedPrefix + QString::fromUtf8(error.what());
+        }
+        // Queued behind the progress values.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // Should the application be told to quit meanwhile, the loop ends early;
+    // the uploads are still waited for.
+    worker.join();
+    return result;
+}
+
+void TForm1::enableSend2FTP()
+{
+    send2FTP->setEnabled(useFTP->isChecked() && !m_publishRunning);
+}
+
+void TForm1::closeIfDeferred()
+{
+    if (!m_closeDeferred || busy())
+        return;
+    m_closeDeferred = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// --- Help tab ------------------------------------------------------------------------
+
+void TForm1::LinkLabelClick(QObject *)
+{
+    OpenDocument(helpPageAddress(siteBaseUrl), QString());
+}
+
+void TForm1::Label24Click(QObject *)
+{
+    OpenDocument(feedbackPageAddress(siteBaseUrl), QString());
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    if (m_queryRunning)
+        return;
+    m_queryRunning = true;
+    Button2->setEnabled(false);
+    VersionAnswer answer;
+    {
+        const AtScopeEnd queryEnds([this] {
+            m_queryRunning = false;
+            Button2->setEnabled(true);
+        });
+        answer = queryVersion(versionUrl(siteBaseUrl));
+    }
+    if (m_closeDeferred) {
+        // The window was asked to close meanwhile: it goes without a box.
+        closeIfDeferred();
+        return;
+    }
+    if (!answer.ok)
+        throw Failure(answer.error);
+    if (isCurrentVersion(answer.body)) {
+        InformationMessage(CurrentVersionText);
+    } else if (TDAMessageBox::MessageDialog(UpdateOfferTitle, UpdateOfferText, mtWarning, {mbYes, mbNo, mbCancel},
+                                            0)
+               == IDYES) {
+        OpenDocument(homePageAddress(siteBaseUrl), QString());
+    }
+}
 
 // --- Settings ---------------------------------------------------------------------
 
@@ -629,8 +770,9 @@ void TForm1::useFTPChange(QObject *)
 {
     const bool on = useFTP->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{FTPServerLabel, FTPUserLabel, FTPPWLabel, FTPPathLabel,
-                                                       FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit, send2FTP})
+                                                       FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit})
         w->setEnabled(on);
+    enableSend2FTP(); // stays off while a run is under way
 }
 
 void TForm1::OrdnerAuswählen(QObject *)

@@ -7,7 +7,9 @@
 #include "app/ColorPicker.h"
 #include "app/QuestionGrid.h"
 #include "generator/GenerationRun.h"
+#include "publish/PublishRun.h"
 #include "settings/QuizSettings.h"
+#include "tools/ProgramInfo.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -89,6 +91,17 @@ public:
     void controlsFromSettings(const QuizSettings &settings);
 
     // --- State
+    // The FTP connection of the publish run: port 21 and 15 s. Tests point
+    // it at their own server.
+    FtpOptions ftpOptions;
+    // The maker's web server (help, feedback, version query), ending in "/".
+    // Tests point it at their own server.
+    QString siteBaseUrl = SiteBaseURL;
+    // True while a publish run waits for the server.
+    bool publishRunning() const { return m_publishRunning; }
+    // True while the update check waits for the answer.
+    bool versionQueryRunning() const { return m_queryRunning; }
+
     QString questions_Path; // output directory, ending in "/"
     QString question_File;  // "fragen.txt"
     QString prog_Path;      // working directory at start, ending in "/"
@@ -161,6 +174,20 @@ private:
     // before the first save replaces it.
     void backUpDefectiveFileBefore(const QString &target);
     bool m_backupPending = false;
+
+    // The uploads of a publish run, on a thread of their own; the window
+    // keeps handling its events until they are done.
+    PublishResult runUploads(const PublishRequest &request);
+    // "Auf Server übertragen" is usable when FTP is switched on and no run
+    // is under way.
+    void enableSend2FTP();
+    // A close asked for while a run or the update check waits is carried
+    // out once it has ended.
+    bool busy() const { return m_publishRunning || m_queryRunning; }
+    void closeIfDeferred();
+    bool m_publishRunning = false;
+    bool m_queryRunning = false;
+    bool m_closeDeferred = false;
 };
 
 } // namespace velbo

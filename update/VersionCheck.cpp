@@ -119,6 +119,12 @@ VersionAnswer queryVersion(const QUrl &url)
         loop.exec(); // the window stays usable; the caller disables its button
 
     VersionAnswer answer;
+    if (!reply->isFinished()) {
+        reply->abort();
+        answer.error = QStringLiteral("Die Abfrage wurde abgebrochen");
+        delete reply;
+        return answer;
+    }
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     if (status != 0 && (status < 200 || status > 299)) {

@@ -17,9 +17,8 @@ struct VersionAnswer {
 // body is decoded by the charset of the Content-Type; without one it is
 // ISO-8859-1 (Latin-1), as HTTP/1.1 clients traditionally assume. A byte
 // order mark stays in the text. There is no time-out of our own.
-// While waiting, painting, timers and network events go on; mouse and key
-// input is held back until the answer is in, so the check cannot be started
-// a second time from within itself.
+// The caller keeps the check from being started again meanwhile. A wait that
+// ends before the answer (the application quits) is an error, never an answer.
 VersionAnswer queryVersion(const QUrl &versionUrl);
 
 // The address of the version query: SiteBaseURL + "version.txt".

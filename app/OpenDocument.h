@@ -1,0 +1,28 @@
+#pragma once
+// Opens a document or a web address with the program the desktop has for it
+// (for an http address: the user's web browser).
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace velbo {
+
+// Hands the target to the desktop. A target with a scheme ("http://...") is
+// taken as an address, anything else as a local file. The desktop starts the
+// program itself; no command line is built, so nothing in the target is ever
+// run as a command. The parameter text is accepted for the callers' sake and
+// not passed on (the desktop takes none). Whether the target could be opened
+// is not reported.
+void OpenDocument(const QString &target, const QString &parameters);
+
+// The address OpenDocument hands to the desktop for a target.
+QUrl documentUrl(const QString &target);
+
+// --- Test seam -------------------------------------------------------------
+
+// While set, OpenDocument hands its address to this function instead of the
+// desktop. An empty function removes the seam.
+using DocumentOpener = std::function<void(const QUrl &url)>;
+void setDocumentOpenerSeam(DocumentOpener opener);
+
+} // namespace velbo

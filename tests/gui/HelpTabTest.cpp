@@ -1,0 +1,367 @@
+// The tab "Hilfe/Info": the two links and the update check against a real
+// HTTP server on loopback.
+#include "GuiTestSupport.h"
+
+#include "app/OpenDocument.h"
+#include "support/FtpTestServer.h"
+#include "tools/ProgramInfo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+
+using namespace velbo;
+using guitest::GuiTest;
+
+namespace {
+
+struct Route {
+    QString path;
+    int status = 200;
+    QList<QPair<QString, QString>> headers;
+    QByteArray body;
+    int delayMs = 0;
+};
+
+struct SeenRequest {
+    QString method;
+    QString path;
+    QString contentType;
+    QByteArray body;
+};
+
+// The maker's web server, played by the update tests' Python server.
+class WebServer {
+public:
+    explicit WebServer(const QList<Route> &routes)
+    {
+        QJsonObject table;
+        for (const Route &r : routes) {
+            QJsonArray headers;
+            for (const auto &h : r.headers)
+                headers.append(QJsonArray{h.first, h.second});
+            table.insert(r.path, QJsonObject{{"status", r.status},
+                                             {"headers", headers},
+                                             {"body_hex", QString::fromLatin1(r.body.toHex())},
+                                             {"delay_ms", r.delayMs}});
+        }
+        testsupport::writeBytes(m_dir.file("routes.json"), QJsonDocument(table).toJson());
+        m_log = m_dir.file("requests.jsonl");
+        m_process.start(testsupport::systemPython(),
+                        {QStringLiteral(VELBO_SOURCE_DIR "/tests/update/version_server.py"),
+                         m_dir.file("routes.json"), m_log});
+        if (!m_process.waitForStarted(10000)) {
+            ADD_FAILURE() << "cannot start the HTTP server";
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_process.canReadLine() && clock.elapsed() < 15000)
+            m_process.waitForReadyRead(500);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("PORT ")) {
+            ADD_FAILURE() << "HTTP server did not start: " << m_process.readAllStandardError().toStdString();
+            return;
+        }
+        m_port = line.mid(5).toInt();
+    }
+
+    ~WebServer()
+    {
+        m_process.closeWriteChannel(); // the server ends when its input closes
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool running() const { return m_port != 0; }
+    // A base address on this server, ending in "/".
+    QString base(const QString &dir) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(m_port).arg(dir);
+    }
+
+    QList<SeenRequest> requests() const
+    {
+        QList<SeenRequest> seen;
+        if (!testsupport::exists(m_log))
+            return seen;
+        for (const QByteArray &line : testsupport::readBytes(m_log).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            seen.append({o.value("method").toString(), o.value("path").toString(),
+                         o.value("content_type").toString(),
+                         QByteArray::fromHex(o.value("body_hex").toString().toLatin1())});
+        }
+        return seen;
+    }
+
+private:
+    testsupport::TempDir m_dir;
+    QString m_log;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// Records what OpenDocument hands to the desktop; nothing is really opened.
+class OpenedAddresses {
+public:
+    OpenedAddresses()
+    {
+        setDocumentOpenerSeam([this](const QUrl &url) { urls << url.toString(); });
+    }
+    ~OpenedAddresses() { setDocumentOpenerSeam({}); }
+    OpenedAddresses(const OpenedAddresses &) = delete;
+    OpenedAddresses &operator=(const OpenedAddresses &) = delete;
+
+    QStringList urls;
+};
+
+const QPair<QString, QString> plainText{"Content-Type", "text/plain"};
+const QString CurrentText = QStringLiteral("Sie haben die aktuelle Version der Software!");
+const QString OfferText = QStringLiteral("Es gibt eine neuere Version, möchten Sie diese installieren?");
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+} // namespace
+
+class HelpTab : public GuiTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new WebServer({
+            {"/aktuell/version.txt", 200, {plainText}, "V1.00"},
+            {"/zeilenumbruch/version.txt", 200, {plainText}, "V1.00\r\n"},
+            {"/klein/version.txt", 200, {plainText}, "v1.00"},
+            {"/neuer/version.txt", 200, {plainText}, "V1.01"},
+            {"/leer/version.txt", 200, {plainText}, ""},
+            // Error answers whose body looks like the current version.
+            {"/fehlt/version.txt", 404, {plainText}, "V1.00"},
+            {"/umgezogen/version.txt", 301, {plainText, {"Location", "/ziel/version.txt"}}, "V1.00"},
+            {"/ziel/version.txt", 200, {plainText}, "V1.00"},
+            {"/langsam/version.txt", 200, {plainText}, "V1.00", 500},
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ASSERT_TRUE(server && server->running());
+    }
+
+    // Clicks "Prüfen ob Updates verfügbar sind" with the given base address.
+    void check(const QString &base)
+    {
+        form->siteBaseUrl = base;
+        click(form->Button2);
+    }
+
+    OpenedAddresses opened;
+    static WebServer *server;
+};
+
+WebServer *HelpTab::server = nullptr;
+
+TEST_F(HelpTab, OnlyTheExactVersionIsCurrentAnythingElseIsOffered)
+{
+    struct Case {
+        const char *dir;
+        bool current;
+    };
+    const Case cases[] = {
+        {"aktuell", true}, {"zeilenumbruch", false}, {"klein", false}, {"neuer", false}, {"leer", false},
+    };
+    TForm1 &f = start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dir);
+        boxes.clear();
+        if (!c.current)
+            boxes.preset({BoxAnswer::No});
+        check(server->base(QString::fromUtf8(c.dir)));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const ShownBox &box = boxes.shown()[0];
+        if (c.current) {
+            EXPECT_EQ(box.kind, BoxKind::Information);
+            EXPECT_EQ(box.text, CurrentText);
+        } else {
+            EXPECT_EQ(box.kind, BoxKind::Question);
+            EXPECT_EQ(box.caption, QStringLiteral("Achtung"));
+            EXPECT_EQ(box.text, OfferText);
+            EXPECT_EQ(box.icon, QMessageBox::Warning);
+            EXPECT_EQ(box.buttons.size(), 3);
+        }
+        EXPECT_TRUE(f.Button2->isEnabled());
+    }
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(HelpTab, OnlyYesOpensTheHomePage)
+{
+    struct Case {
+        const char *name;
+        BoxAnswer answer;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Ja", BoxAnswer::Yes, true},
+        {"Nein", BoxAnswer::No, false},
+        {"Abbrechen", BoxAnswer::Cancel, false},
+        {"Escape", BoxAnswer::Escape, false},
+    };
+    start();
+    const QString base = server->base(QStringLiteral("neuer"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        opened.urls.clear();
+        boxes.preset({c.answer});
+        check(base);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(opened.urls, c.opens ? QStringList{base} : QStringList{});
+    }
+}
+
+TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
+{
+    const int refused = testsupport::closedPort();
+    struct Case {
+        QString base;
+        QString error;
+    };
+    const Case cases[] = {
+        {server->base(QStringLiteral("fehlt")), QStringLiteral("HTTP/1.1 404 Not Found.")},
+        {server->base(QStringLiteral("umgezogen")), QStringLiteral("HTTP/1.1 301 Moved Permanently.")},
+        {QStringLiteral("http://127.0.0.1:%1/").arg(refused),
+         QStringLiteral("Verbindung zu 127.0.0.1:%1 abgelehnt.").arg(refused)},
+    };
+    TForm1 &f = start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base.toStdString());
+        boxes.clear();
+        check(c.base);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
+        EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Fehler"));
+        EXPECT_EQ(boxes.shown()[0].text, c.error);
+        EXPECT_TRUE(f.Button2->isEnabled());
+    }
+    EXPECT_TRUE(opened.urls.isEmpty());
+    // The redirect is reported, not followed.
+    for (const SeenRequest &r : server->requests())
+        EXPECT_NE(r.path, QStringLiteral("/ziel/version.txt"));
+
+    // The program goes on: the next check works.
+    boxes.clear();
+    check(server->base(QStringLiteral("aktuell")));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, CurrentText);
+}
+
+TEST_F(HelpTab, TheQueryIsAPostOfIdOne)
+{
+    start();
+    const qsizetype before = server->requests().size();
+    check(server->base(QStringLiteral("aktuell")));
+    const QList<SeenRequest> seen = server->requests();
+    ASSERT_EQ(seen.size(), before + 1);
+    EXPECT_EQ(seen.back().method, QStringLiteral("POST"));
+    EXPECT_EQ(seen.back().path, QStringLiteral("/aktuell/version.txt"));
+    EXPECT_EQ(seen.back().contentType, QStringLiteral("application/x-www-form-urlencoded"));
+    EXPECT_EQ(seen.back().body, QByteArray("id=1"));
+}
+
+TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
+{
+    TForm1 &f = start();
+    int ticks = 0;
+    int ticksWithButtonOn = 0;
+    int secondStarts = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (f.Button2->isEnabled() || !f.versionQueryRunning())
+            ++ticksWithButtonOn;
+        if (ticks == 3) {
+            // Started again from within: nothing happens.
+            f.Button2Click(f.Button2);
+            ++secondStarts;
+        }
+    });
+    const qsizetype before = server->requests().size();
+    timer.start(20);
+    check(server->base(QStringLiteral("langsam")));
+    timer.stop();
+
+    EXPECT_GE(ticks, 5); // about 25 in the half second of waiting
+    EXPECT_EQ(ticksWithButtonOn, 0);
+    EXPECT_EQ(secondStarts, 1);
+    EXPECT_EQ(server->requests().size(), before + 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, CurrentText);
+    EXPECT_TRUE(f.Button2->isEnabled());
+}
+
+TEST_F(HelpTab, ACloseDuringTheQueryClosesAfterItWithoutABox)
+{
+    TForm1 &f = start();
+    bool closedDuringQuery = true;
+    QTimer::singleShot(100, [&] { closedDuringQuery = f.close(); });
+    check(server->base(QStringLiteral("langsam")));
+    EXPECT_FALSE(closedDuringQuery);
+    EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(testsupport::exists(path(QStringLiteral("Velbo.ini"))));
+}
+
+TEST_F(HelpTab, LinksOpenTheirPagesWithoutAskingTheServer)
+{
+    TForm1 &f = start();
+    // The look of the two links and the button.
+    for (const auto &[label, pixels] : {std::pair{f.LinkLabel, 18}, std::pair{f.Label24, 16}}) {
+        EXPECT_EQ(label->font().pixelSize(), pixels);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(f.Button2->size(), QSize(217, 22));
+
+    // The build's address, whose server cannot be reached here; then one
+    // where nobody listens.
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::closedPort());
+    for (const QString &base : {SiteBaseURL, refused}) {
+        SCOPED_TRACE(base.toStdString());
+        opened.urls.clear();
+        f.siteBaseUrl = base;
+        click(f.LinkLabel);
+        click(f.Label24);
+        EXPECT_EQ(opened.urls, (QStringList{base + QStringLiteral("inhalt.html"), base + QStringLiteral("feedback.html")}));
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST(OpenDocumentTarget, AddressesStayAsTheyAreFilesBecomeFileAddresses)
+{
+    EXPECT_EQ(documentUrl(QStringLiteral("http://www.velbo-generator.example/")),
+              QUrl(QStringLiteral("http://www.velbo-generator.example/")));
+    EXPECT_EQ(documentUrl(QStringLiteral("/tmp/quiz.php")), QUrl::fromLocalFile(QStringLiteral("/tmp/quiz.php")));
+    // Characters a command line would read are part of the address.
+    const QUrl odd = documentUrl(QStringLiteral("http://host.example/a b\";x&y"));
+    EXPECT_EQ(odd.host(), QStringLiteral("host.example"));
+    EXPECT_EQ(odd.path(), QStringLiteral("/a b\";x&y"));
+
+    OpenedAddresses opened;
+    OpenDocument(QStringLiteral("http://host.example/seite.html"), QString());
+    OpenDocument(QStringLiteral("http://host.example/seite.html"), QStringLiteral("--ignoriert"));
+    const QString page = QStringLiteral("http://host.example/seite.html");
+    EXPECT_EQ(opened.urls, (QStringList{page, page}));
+}

@@ -1,0 +1,361 @@
+// The button "Auf Server übertragen": silent generation, the uploads to a
+// real FTP server on loopback, the progress window and the closing message.
+#include "GuiTestSupport.h"
+
+#include "app/ProgressForm.h"
+#include "support/FtpTestServer.h"
+
+#include <QDir>
+#include <QTimer>
+
+using namespace velbo;
+using guitest::GuiTest;
+using testsupport::exists;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+
+const QByteArray TwoQuestions = "V1.00\r\n"
+                                "Hauptst\xE4" "dte\r\n"
+                                "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\nRom\r\n*\r\n"
+                                "Hauptstadt von Italien?\r\n1\r\nRom\r\nMailand\r\n*\r\n";
+
+const QString ServerDir = QStringLiteral("htdocs");
+const QStringList AllFiles{"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"};
+const QStringList IncFiles{"style.css", "result.inc", "quiz.inc"};
+const QList<int> AllValues{2, 20, 40, 60, 80, 100};
+
+// What the user sees of a run: the values of the progress bar, the progress
+// window coming and going, and the state of the window at every value.
+class RunWatch : public QObject {
+public:
+    explicit RunWatch(TForm1 &form) : m_form(form)
+    {
+        form.Form3->installEventFilter(this);
+        connect(form.Form3->ProgressBar, &QProgressBar::valueChanged, this, [this](int value) {
+            values << value;
+            if (!m_form.Form3->isVisible())
+                ++valuesWhileHidden;
+            if (m_form.send2FTP->isEnabled())
+                ++valuesWhileButtonOn;
+            if (m_form.Form3->frameGeometry().center() != m_form.frameGeometry().center())
+                ++valuesOffCentre;
+        });
+    }
+
+    QList<int> values;
+    int shows = 0;
+    int hides = 0;
+    int valuesWhileHidden = 0;
+    int valuesWhileButtonOn = 0;
+    int valuesOffCentre = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form.Form3 && event->type() == QEvent::Show)
+            ++shows;
+        if (watched == m_form.Form3 && event->type() == QEvent::Hide)
+            ++hides;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1 &m_form;
+};
+
+QStringList filesIn(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files);
+    names.sort();
+    return names;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+class PublishRun : public GuiTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new testsupport::FtpTestServer;
+        if (!server->start()) {
+            delete server;
+            server = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ASSERT_NE(server, nullptr);
+        QDir(server->home()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(serverDir()));
+        server->clearLog();
+    }
+
+    QString serverDir() const { return server->home() + QLatin1Char('/') + ServerDir; }
+
+    // The window, started in the current working directory with two
+    // questions, and the FTP access to the test server.
+    TForm1 &startWithServer(bool onlyInc)
+    {
+        writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), TwoQuestions);
+        TForm1 &f = start();
+        f.useFTP->setChecked(true);
+        f.genOnlyInc->setChecked(onlyInc);
+        f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
+        f.FTPUserEdit->setText(QStringLiteral("velbo"));
+        f.FTPPWEdit->setText(testsupport::FtpTestServer::Password);
+        f.FTPPathEdit->setText(ServerDir);
+        f.ftpOptions.port = server->port();
+        return f;
+    }
+
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    QStringList stored() const
+    {
+        QStringList names;
+        for (const QString &line : server->log())
+            if (line.startsWith(QLatin1String("STOR ")))
+                names << line.mid(5);
+        return names;
+    }
+    int connections() const { return int(server->log().count(QStringLiteral("CONNECT"))); }
+
+    static testsupport::FtpTestServer *server;
+};
+
+testsupport::FtpTestServer *PublishRun::server = nullptr;
+
+TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
+{
+    struct Case {
+        const char *name;
+        bool onlyInc;
+        const char *password;
+        QStringList uploaded;
+        QList<int> values;
+        QString message;
+        int connections;
+    };
+    const Case cases[] = {
+        {"all five", false, "geheim", AllFiles, AllValues,
+         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 5},
+        {"only INC", true, "geheim", IncFiles, AllValues,
+         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 3},
+        // The style sheet fails: no further connection is tried.
+        {"wrong password", false, "falsch", {}, {2, 100},
+         QStringLiteral("Übertragung auf den Server gescheitert: Loginfehler!"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir work;
+        ASSERT_TRUE(QDir::setCurrent(work.path()));
+        QDir(server->home()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(serverDir()));
+        server->clearLog();
+        boxes.clear();
+
+        TForm1 &f = startWithServer(c.onlyInc);
+        f.FTPPWEdit->setText(QString::fromUtf8(c.password));
+        RunWatch watch(f);
+        ASSERT_TRUE(f.send2FTP->isEnabled());
+        click(f.send2FTP);
+
+        EXPECT_EQ(watch.values, c.values);
+        EXPECT_EQ(watch.shows, 1);
+        EXPECT_EQ(watch.hides, 1);
+        EXPECT_EQ(watch.valuesWhileHidden, 0);
+        EXPECT_EQ(watch.valuesWhileButtonOn, 0);
+        EXPECT_EQ(watch.valuesOffCentre, 0);
+        EXPECT_FALSE(f.Form3->isVisible());
+        EXPECT_TRUE(f.send2FTP->isEnabled());
+        EXPECT_FALSE(f.publishRunning());
+
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
+
+        EXPECT_EQ(connections(), c.connections);
+        EXPECT_EQ(stored(), c.uploaded);
+        EXPECT_EQ(filesIn(serverDir()), sorted(c.uploaded));
+        // The generation step wrote the files afresh; the server holds them byte for byte.
+        for (const QString &name : c.uploaded) {
+            ASSERT_TRUE(exists(work.file(name))) << name.toStdString();
+            EXPECT_EQ(readBytes(serverDir() + QLatin1Char('/') + name), readBytes(work.file(name)))
+                << name.toStdString();
+        }
+        EXPECT_TRUE(readBytes(work.file(QStringLiteral("quiz.inc"))).contains("Hauptstadt von Italien?"));
+
+        form.reset();
+        QDir::setCurrent(dir.path());
+    }
+}
+
+TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
+{
+    TForm1 &f = startWithServer(true);
+    // An earlier run of the same window.
+    click(f.send2FTP);
+    ASSERT_EQ(stored(), IncFiles);
+
+    // The questions changed in between; the next click uploads the new ones
+    // into the directory now named, leaving the old one alone.
+    server->clearLog();
+    boxes.clear();
+    ASSERT_TRUE(QDir().mkpath(server->home() + QStringLiteral("/neu")));
+    f.FTPPathEdit->setText(QStringLiteral("neu"));
+    writeBytes(path(QStringLiteral("quiz.inc")), "veraltet");
+    RunWatch watch(f);
+    click(f.send2FTP);
+    EXPECT_EQ(watch.values, AllValues); // from 100 of the last run back to 2
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(readBytes(server->home() + QStringLiteral("/neu/quiz.inc")), readBytes(path(QStringLiteral("quiz.inc"))));
+    EXPECT_NE(readBytes(path(QStringLiteral("quiz.inc"))), QByteArray("veraltet"));
+    EXPECT_EQ(server->log().filter(QStringLiteral("CWD ")).first(), QStringLiteral("CWD neu"));
+}
+
+TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
+{
+    for (const char *blank : {"", "   ", " \t "}) {
+        SCOPED_TRACE(std::string("server field \"") + blank + "\"");
+        TForm1 &f = startWithServer(false);
+        f.FTPServerEdit->setText(QString::fromUtf8(blank));
+        RunWatch watch(f);
+        click(f.send2FTP);
+        EXPECT_EQ(watch.shows, 0);
+        EXPECT_TRUE(watch.values.isEmpty());
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(connections(), 0);
+        // Not even generated.
+        for (const QString &name : AllFiles)
+            EXPECT_FALSE(exists(path(name))) << name.toStdString();
+        EXPECT_TRUE(f.send2FTP->isEnabled());
+        form.reset();
+    }
+}
+
+TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
+{
+    const QString blocked = testsupport::unwritableDirIn(dir);
+    writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
+    TForm1 &f = startWithServer(false);
+    ASSERT_EQ(f.questions_Path, blocked);
+    RunWatch watch(f);
+    click(f.send2FTP);
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(blocked)) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(watch.hides, 1);
+    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_TRUE(watch.values.isEmpty());
+    EXPECT_EQ(connections(), 0);
+    EXPECT_TRUE(filesIn(serverDir()).isEmpty());
+    EXPECT_TRUE(f.send2FTP->isEnabled());
+
+    // The next run, with a directory that works, goes through.
+    boxes.clear();
+    f.questions_Path = dir.withSlash();
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(filesIn(serverDir()), sorted(AllFiles));
+}
+
+// A server that takes the connection and never greets: the upload waits for
+// its time-out, and meanwhile the window goes on handling its events.
+class PublishRunWaiting : public PublishRun {
+protected:
+    TForm1 &startWaiting()
+    {
+        TForm1 &f = startWithServer(false);
+        f.ftpOptions.port = silent.port();
+        f.ftpOptions.timeoutSeconds = 1;
+        return f;
+    }
+    testsupport::SilentListener silent;
+};
+
+TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
+{
+    TForm1 &f = startWaiting();
+    int ticks = 0;
+    int ticksWhileIdle = 0;
+    int secondClicks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!f.Form3->isVisible() || f.send2FTP->isEnabled() || !f.publishRunning())
+            ++ticksWhileIdle;
+        // Neither a click on the button nor a call of the handler starts a
+        // second run inside the first.
+        if (ticks == 3) {
+            click(f.send2FTP);
+            f.send2FTPClick(f.send2FTP);
+            ++secondClicks;
+        }
+        // Switching FTP off and on again does not free the button.
+        if (ticks == 4) {
+            f.useFTP->setChecked(false);
+            f.useFTP->setChecked(true);
+        }
+    });
+    timer.start(20);
+    click(f.send2FTP);
+    timer.stop();
+
+    EXPECT_GE(ticks, 10); // about 50 in the second of waiting
+    EXPECT_EQ(ticksWhileIdle, 0);
+    EXPECT_EQ(secondClicks, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Übertragung auf den Server gescheitert: Keine Verbindung"));
+    EXPECT_TRUE(f.send2FTP->isEnabled());
+    EXPECT_FALSE(f.Form3->isVisible());
+
+    // With FTP switched off after the run, the button stays off.
+    f.useFTP->setChecked(false);
+    EXPECT_FALSE(f.send2FTP->isEnabled());
+}
+
+TEST_F(PublishRunWaiting, ACloseDuringTheRunWaitsForItsEnd)
+{
+    TForm1 &f = startWaiting();
+    bool closedDuringRun = true;
+    bool visibleDuringRun = false;
+    QTimer::singleShot(100, [&] {
+        closedDuringRun = f.close();
+        visibleDuringRun = f.isVisible();
+    });
+    int messagesWithWindowOpen = 0;
+    boxes.onShow = [&](const ShownBox &) {
+        if (f.isVisible())
+            ++messagesWithWindowOpen;
+    };
+    click(f.send2FTP);
+    boxes.onShow = nullptr;
+
+    EXPECT_FALSE(closedDuringRun);
+    EXPECT_TRUE(visibleDuringRun);
+    EXPECT_FALSE(exists(path(QStringLiteral("Velbo.ini")))); // no close sequence yet
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(messagesWithWindowOpen, 1);
+    // Once the run has ended, the window closes as asked, with its close sequence.
+    EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(exists(path(QStringLiteral("Velbo.ini"))));
+}
