@@ -2,7 +2,8 @@
 //   velbo-bench-gen make <fragen.txt> [questions]   writes the question file
 //   velbo-bench-gen run <fragen.txt> <output dir>   loads it and generates
 //   velbo-bench-gen steps <fragen.txt> <output dir> the same, each step of
-//                                                   genINC_Files timed on its own
+//                                                   genINC_Files timed on its own,
+//                                                   with peak and heap in use
 // "run" prints the time of each step, the peak resident memory and the bytes written.
 #include "generator/GenerationRun.h"
 #include "generator/QuizFiles.h"
@@ -18,6 +19,9 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace velbo;
 
@@ -57,6 +61,18 @@ long peakKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// What the program holds right now: the heap in use (small blocks and the
+// large ones the allocator maps on their own), where the allocator tells.
+long heapKiB()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 int run(const QString &questionFile, QString outDir)
@@ -112,7 +128,9 @@ int steps(const QString &questionFile, QString outDir)
     QElapsedTimer step;
     step.start();
     auto lap = [&step](const char *name) {
-        std::printf("  %-34s %8.1f ms   peak RSS %7ld KiB\n", name, double(step.nsecsElapsed()) / 1e6, peakKiB());
+        // The time first: asking the allocator takes a while itself.
+        const double ms = double(step.nsecsElapsed()) / 1e6;
+        std::printf("  %-34s %8.1f ms   peak RSS %7ld KiB   heap in use %7ld KiB\n", name, ms, peakKiB(), heapKiB());
         step.restart();
     };
     QuestionData data;
@@ -129,11 +147,9 @@ int steps(const QString &questionFile, QString outDir)
     saveQuestions_Text(data.Questions_Text, copy);
     lap("saveQuestions_Text (copy)");
     data.Questions_Text.lines.clear();
-    initQuestions_Text(copy, data.Questions_Text, data.FileVer, data.Title);
-    lap("initQuestions_Text (read back)");
-    data.Questions_Rec = QuestionArr();
-    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
-    lap("SetQuestions_Rec (read back)");
+    lap("Questions_Text.lines.clear()");
+    loadQuestionRecords(copy, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);
+    lap("loadQuestionRecords (read back)");
     genQuizInc(outDir, data.Title, data.Questions_Rec);
     lap("genQuizInc");
     genResultInc(outDir, data.Questions_Rec.size(), data.Questions_Rec);

@@ -22,6 +22,7 @@ now() { date +%s%N; }
 ms() { echo "scale=1; ($2 - $1) / 1000000" | bc; }
 
 best_gen=""
+best_inproc=""
 best_cp=""
 best_cat=""
 peak=0
@@ -44,8 +45,10 @@ for i in $(seq "$runs"); do
     copy=$(ms "$c0" "$c1")
     catcopy=$(ms "$k0" "$k1")
     rss=$(cat "$work/rss")
+    inproc=$(sed -n 's/^total \([0-9.]*\) ms.*/\1/p' "$work/log")
     echo "run $i: generation ${gen} ms (process), cp ${copy} ms, cat ${catcopy} ms, peak RSS ${rss} KiB"
     if [[ -z "$best_gen" ]] || (( $(echo "$gen < $best_gen" | bc) )); then best_gen=$gen; fi
+    if [[ -z "$best_inproc" ]] || (( $(echo "$inproc < $best_inproc" | bc) )); then best_inproc=$inproc; fi
     if [[ -z "$best_cp" ]] || (( $(echo "$copy < $best_cp" | bc) )); then best_cp=$copy; fi
     if [[ -z "$best_cat" ]] || (( $(echo "$catcopy < $best_cat" | bc) )); then best_cat=$catcopy; fi
     (( rss > peak )) && peak=$rss
@@ -59,6 +62,7 @@ bytes=$(du -cb "$work"/out/* | tail -1 | cut -f1)
 echo "--- summary"
 echo "output bytes:      $bytes ($(echo "scale=1; $bytes / 1048576" | bc) MiB)"
 echo "generation (best): $best_gen ms"
+echo "  in the process:   $best_inproc ms  (load, grid and genINC_Files, without process start and exit)"
 echo "cp floor (best):   $best_cp ms  (cp uses copy_file_range: no user-space copy)"
 echo "cat copy (best):   $best_cat ms  (read/write through user space)"
 echo "ratio to cp:       $(echo "scale=2; $best_gen / $best_cp" | bc)"

@@ -10,7 +10,8 @@ public:
     virtual ~CellTable() = default;
     virtual int rowCount() const = 0;    // row 0 is the header row and is never read
     virtual int columnCount() const = 0;
-    virtual QString cellText(int col, int row) const = 0;
+    // The text of a cell; a cell outside the table is empty.
+    virtual const QString &cellText(int col, int row) const = 0;
     virtual bool isChecked(int col, int row) const = 0; // false for a cell without a checkbox
 };
 

@@ -6,10 +6,17 @@
 #include "tools/Ansi1252.h"
 #include "tools/IntegerText.h"
 #include "tools/ProgramInfo.h"
-#include "tools/SaveFile.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velbo {
 namespace {
@@ -18,124 +25,196 @@ namespace {
 // writer stores it as the HTML character reference that shows it on the
 // quiz pages, and the reader turns it back.
 const QString StarReference = QStringLiteral("&#42;");
+const QByteArrayView StarReferenceBytes("&#42;");
 
-void splitLines(const QString &text, QStringList &lines)
+// Only the second character of the version text is compared.
+bool versionFits(const QString &FileVer)
 {
-    lines.clear();
-    const qsizetype n = text.size();
-    const QChar *data = text.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    return FileVer.size() >= 2 && FileVer[1] == ProgramVersion[1];
 }
 
-bool decodeWith(QStringConverter::Encoding enc, QByteArrayView bytes, QString &text)
-{
-    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
-    text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
+// The line checks and conversions, for a decoded line and for the bytes of a
+// line of a file in Windows-1252, where every byte is one character.
 
 bool isRecordEnd(const QString &line)
 {
-    return line.contains(QLatin1Char('*'));
+    return line.size() == 1 ? line[0] == QLatin1Char('*') : line.contains(QLatin1Char('*'));
 }
 
-} // namespace
-
-bool decodeText(QByteArrayView bytes, QStringList &lines, TextEncoding &encoding)
+bool isRecordEnd(QByteArrayView line)
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding = TextEncoding::Utf8;
-        if (!decodeWith(QStringConverter::Utf8, bytes.sliced(3), text))
-            return false;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = TextEncoding::Utf16LE;
-        if (bytes.size() % 2 != 0 || !decodeWith(QStringConverter::Utf16LE, bytes.sliced(2), text))
-            return false;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = TextEncoding::Utf16BE;
-        if (bytes.size() % 2 != 0 || !decodeWith(QStringConverter::Utf16BE, bytes.sliced(2), text))
-            return false;
-    } else {
-        encoding = TextEncoding::Ansi;
-        text = fromAnsi(bytes);
+    return !line.isEmpty() && std::memchr(line.data(), '*', size_t(line.size())) != nullptr;
+}
+
+std::optional<qint32> numberOf(const QString &line)
+{
+    return parseInt32(line);
+}
+
+std::optional<qint32> numberOf(QByteArrayView line)
+{
+    char16_t text[32];
+    if (line.size() > qsizetype(std::size(text)))
+        return parseInt32(fromAnsi(line));
+    for (qsizetype i = 0; i < line.size(); ++i)
+        text[i] = ansiToUnicode(static_cast<unsigned char>(line[i]));
+    return parseInt32(QStringView(text, line.size()));
+}
+
+QString textOf(const QString &line)
+{
+    return line;
+}
+
+QString textOf(QByteArrayView line)
+{
+    return fromAnsi(line);
+}
+
+String50 recordText(const QString &line)
+{
+    return String50::fromText(line);
+}
+
+String50 recordText(QByteArrayView line)
+{
+    return String50::fromAnsi(line);
+}
+
+String50 answerText(const QString &line)
+{
+    if (line.contains(QLatin1Char('&')) && line.contains(StarReference))
+        return String50::fromText(QString(line).replace(StarReference, QStringLiteral("*")));
+    return String50::fromText(line);
+}
+
+String50 answerText(QByteArrayView line)
+{
+    if (!line.isEmpty() && std::memchr(line.data(), '&', size_t(line.size())) && line.contains(StarReferenceBytes)) {
+        const QByteArray replaced = line.toByteArray().replace(StarReferenceBytes, "*");
+        return String50::fromAnsi(replaced);
     }
-    splitLines(text, lines);
-    return true;
+    return String50::fromAnsi(line);
 }
 
-QByteArray encodeText(const QStringList &lines, TextEncoding encoding)
+// Whether a cell's text needs a change to become one line of the file: a
+// line break, or in an answer a "*".
+bool needsChange(QStringView text, bool answer)
 {
-    QByteArray out;
-    qsizetype total = 4;
-    for (const QString &l : lines)
-        total += l.size() + 2;
-    switch (encoding) {
-    case TextEncoding::Ansi: {
-        out.reserve(total);
-        for (const QString &l : lines) {
-            out += toAnsi(l);
-            out += "\r\n";
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i star = _mm_set1_epi16(answer ? '*' : '\r');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                                         _mm_cmpeq_epi16(v, star));
+        if (_mm_movemask_epi8(hit) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\r' || p[i] == u'\n' || (answer && p[i] == u'*'))
+            return true;
+    return false;
+}
+
+// A cell's text as a line of the file: line breaks become blanks, and in an
+// answer "*" becomes its character reference. Mostly the cell's own string.
+QString lineOf(const QString &text, bool answer)
+{
+    if (!needsChange(text, answer))
+        return text;
+    QString line = singleLine(text);
+    if (answer)
+        line.replace(QLatin1Char('*'), StarReference);
+    return line;
+}
+
+// The records built while the lines of the file come in, with the tests of
+// initQuestions_Text. Once the file is found defective no more records are
+// built, but the lines are still read to the end: bytes that are not valid in
+// the file's encoding make the load fail before anything is taken over.
+class RecordCollector final : public TextLineSink {
+public:
+    void ansiLine(QByteArrayView bytes) override { take(bytes); }
+    void textLine(QString &&text) override { take(text); }
+
+    // At the terminator and after the last line: the answers go into the
+    // record in an array of their own size.
+    void closeRecord()
+    {
+        if (m_building && m_expect == Expect::Answer)
+            records.back().questions.assign(m_answers.begin(), m_answers.end());
+        m_answers.clear();
+    }
+
+    qsizetype lineCount() const { return m_lines; }
+    // Every record has a right-answer line that is an integer.
+    bool wellFormed() const { return m_wellFormed && m_expect != Expect::Number; }
+
+    QString fileVer;
+    QString title;
+    QuestionArr records;
+
+private:
+    enum class Expect { Question, Number, Answer };
+
+    template <typename Line>
+    void take(const Line &line)
+    {
+        ++m_lines;
+        if (m_lines <= 2) {
+            if (m_lines == 1) {
+                fileVer = textOf(line);
+                m_building = versionFits(fileVer);
+            } else {
+                title = textOf(line);
+            }
+            return;
         }
-        break;
-    }
-    case TextEncoding::Utf8: {
-        out.reserve(total + total / 8);
-        out += "\xEF\xBB\xBF";
-        for (const QString &l : lines) {
-            out += l.toUtf8();
-            out += "\r\n";
+        switch (m_expect) {
+        case Expect::Question:
+            if (m_building)
+                records.emplace_back().Header = recordText(line);
+            m_expect = Expect::Number;
+            break;
+        case Expect::Number:
+            if (const std::optional<qint32> n = numberOf(line)) {
+                if (m_building)
+                    records.back().rightAnsw = std::uint8_t(*n & 0xFF);
+            } else {
+                m_wellFormed = false;
+                m_building = false;
+                records = QuestionArr();
+            }
+            m_expect = Expect::Answer;
+            break;
+        case Expect::Answer:
+            if (isRecordEnd(line)) {
+                closeRecord();
+                m_expect = Expect::Question;
+            } else if (m_building) {
+                m_answers.push_back(answerText(line));
+            }
+            break;
         }
-        break;
     }
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: {
-        const bool le = encoding == TextEncoding::Utf16LE;
-        out.reserve(total * 2);
-        out += le ? QByteArrayView("\xFF\xFE") : QByteArrayView("\xFE\xFF");
-        QStringEncoder encoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        const QString crlf = QStringLiteral("\r\n");
-        for (const QString &l : lines) {
-            out += encoder.encode(l);
-            out += encoder.encode(crlf);
-        }
-        break;
-    }
-    }
-    return out;
-}
 
-std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                QString &Title)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return NoFile;
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes))
-        return Defective;
-    return loadQuestionBytes(bytes, Questions_Text, FileVer, Title);
-}
+    std::vector<String50> m_answers; // of the record being read
+    qsizetype m_lines = 0;
+    Expect m_expect = Expect::Question;
+    bool m_building = false;
+    bool m_wellFormed = true;
+};
 
-std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
-                               QString &Title)
+// Steps 3 to 7 of initQuestions_Text on the decoded lines.
+std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines &Questions_Text, QString &FileVer,
+                       QString &Title)
 {
-    QStringList lines;
-    TextEncoding encoding;
-    if (!decodeText(bytes, lines, encoding))
-        return Defective;
     Questions_Text.lines = std::move(lines);
     Questions_Text.encoding = encoding;
     QStringList &list = Questions_Text.lines;
@@ -145,8 +224,7 @@ std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Te
     Title = list[1];
     list.remove(0, 2);
 
-    // Only the second character of the version text is compared.
-    if (FileVer.size() < 2 || FileVer[1] != ProgramVersion[1])
+    if (!versionFits(FileVer))
         return Defective;
 
     // Every record needs a right-answer line that is an integer.
@@ -163,41 +241,80 @@ std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Te
     return Loaded;
 }
 
+} // namespace
+
+std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+                                QString &Title)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return NoFile;
+    QStringList lines;
+    TextEncoding encoding;
+    if (!decodeTextFile(path, lines, encoding))
+        return Defective;
+    return takeLines(std::move(lines), encoding, Questions_Text, FileVer, Title);
+}
+
+std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
+                               QString &Title)
+{
+    QStringList lines;
+    TextEncoding encoding;
+    if (!decodeText(bytes, lines, encoding))
+        return Defective;
+    return takeLines(std::move(lines), encoding, Questions_Text, FileVer, Title);
+}
+
 QuestionArr SetQuestions_Rec(const QStringList &recordLines)
 {
     QuestionArr records;
     const qsizetype n = recordLines.size();
     qsizetype i = 0;
     while (i < n) {
-        QuestionRec rec;
+        QuestionRec &rec = records.emplace_back();
         rec.Header = String50::fromText(recordLines[i]);
         if (i + 1 < n)
             rec.rightAnsw = std::uint8_t(parseInt32(recordLines[i + 1]).value_or(0) & 0xFF);
         qsizetype e = i + 2;
         while (e < n && !isRecordEnd(recordLines[e]))
             ++e;
-        for (qsizetype a = i + 2; a < e && a < n; ++a) {
-            const QString &line = recordLines[a];
-            rec.questions.push_back(String50::fromText(
-                line.contains(StarReference) ? QString(line).replace(StarReference, QStringLiteral("*")) : line));
+        if (e > i + 2) {
+            rec.questions.reserve(size_t(e - (i + 2)));
+            for (qsizetype a = i + 2; a < e; ++a)
+                rec.questions.push_back(answerText(recordLines[a]));
         }
-        records.push_back(std::move(rec));
         i = e + 1;
     }
     return records;
 }
 
+std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+                                 QString &Title, QuestionArr &Questions_Rec)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return NoFile;
+    RecordCollector collected;
+    TextLineReader reader(collected);
+    if (!readTextFile(path, reader) || !reader.finish())
+        return Defective;
+    collected.closeRecord();
+    Questions_Text.encoding = reader.encoding();
+    if (collected.lineCount() < 2)
+        return Defective;
+    FileVer = std::move(collected.fileVer);
+    Title = std::move(collected.title);
+    if (!versionFits(FileVer) || !collected.wellFormed())
+        return Defective;
+    Questions_Rec = std::move(collected.records);
+    return Loaded;
+}
+
 void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path)
 {
-    if (Questions_Text.encoding == TextEncoding::Ansi) {
-        for (const QString &l : std::as_const(Questions_Text.lines)) {
-            if (!isAnsiRepresentable(l)) {
-                Questions_Text.encoding = TextEncoding::Utf8;
-                break;
-            }
-        }
-    }
-    writeFileAtomically(path, encodeText(Questions_Text.lines, Questions_Text.encoding));
+    // Streamed: a large quiz is never held a second time as bytes.
+    saveTextFile(path, Questions_Text.lines, Questions_Text.encoding);
 }
 
 QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
@@ -208,36 +325,38 @@ QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
     lines.reserve(2 + qsizetype(rows) * (cols + 2));
     lines.append(ProgramVersion);
     lines.append(singleLine(Title));
-    QStringList answers;
     for (int row = 1; row < rows; ++row) {
         int checkedCol = 0;
         for (int col = 0; col < cols; ++col)
             if (grid.isChecked(col, row))
                 checkedCol = col;
+        // The question and the number come first in the file; their places
+        // are kept while the answers are added.
+        const qsizetype at = lines.size();
+        lines.append(lineOf(grid.cellText(0, row), false));
+        lines.append(QString());
         // The number counts the answers that are written, so the mark stays on
         // the marked answer when an empty cell stands before it.
+        int written = 0;
         int rightAnsw = 0;
-        answers.clear();
         for (int col = 1; col < cols; ++col) {
-            QString text = grid.cellText(col, row);
+            const QString &text = grid.cellText(col, row);
             if (text.isEmpty())
                 continue;
-            text = singleLine(text);
-            if (text.contains(QLatin1Char('*')))
-                text.replace(QLatin1Char('*'), StarReference);
-            answers.append(text);
+            lines.append(lineOf(text, true));
+            ++written;
             if (col == checkedCol)
-                rightAnsw = int(answers.size());
+                rightAnsw = written;
         }
-        QString question = singleLine(grid.cellText(0, row));
-        if (question.isEmpty() && !answers.isEmpty())
-            question = PlaceholderQuestion;
-        if (question.isEmpty())
-            continue;
-        lines.append(question);
-        lines.append(QString::number(rightAnsw));
-        lines.append(answers);
-        lines.append(QStringLiteral("*"));
+        if (lines[at].isEmpty()) {
+            if (written == 0) {
+                lines.resize(at);
+                continue;
+            }
+            lines[at] = PlaceholderQuestion;
+        }
+        lines[at + 1] = rightAnsw < 10 ? oneCharLine(char16_t(u'0' + rightAnsw)) : QString::number(rightAnsw);
+        lines.append(oneCharLine(u'*'));
     }
     return lines;
 }

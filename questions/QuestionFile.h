@@ -1,14 +1,13 @@
 #pragma once
 // The question file "fragen.txt": reading, the record lines, saving.
 #include "questions/QuestionRec.h"
+#include "questions/TextLines.h"
 
 #include <QStringList>
 
 namespace velbo {
 
 inline const QString QuestionFileName = QStringLiteral("fragen.txt");
-
-enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // `Questions_Text`: the lines of the question file, and the encoding in which
 // it was last read, which decides the form of the next save.
@@ -33,20 +32,19 @@ std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Te
 // initQuestions_Text gave 0.
 QuestionArr SetQuestions_Rec(const QStringList &recordLines);
 
+// initQuestions_Text and SetQuestions_Rec in one pass over the file at path,
+// for the generation run's read-back: the same result, and FileVer, Title and
+// the encoding of Questions_Text set as initQuestions_Text sets them; on 0
+// Questions_Rec is rebuilt from the file, on any other result it keeps its
+// contents. The lines are not kept: Questions_Text.lines is left as it is.
+std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+                                 QString &Title, QuestionArr &Questions_Rec);
+
 // Saves the lines as a question file: every line followed by CR LF, in the
 // encoding last read with its byte-order mark. A text that Windows-1252
 // cannot hold makes an ANSI list save as UTF-8 with its mark, and the list
 // remembers UTF-8 from then on. Replaces the file atomically; throws
 // velbo::Failure when it cannot be written.
 void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path);
-
-// Decoding and line splitting of the question file (also used by the settings
-// file): byte-order mark detection, CR LF, lone CR and lone LF. False when the
-// bytes are not valid in the encoding found.
-bool decodeText(QByteArrayView bytes, QStringList &lines, TextEncoding &encoding);
-
-// The bytes of the lines in the given encoding, each line ended by CR LF,
-// with the encoding's byte-order mark.
-QByteArray encodeText(const QStringList &lines, TextEncoding encoding);
 
 } // namespace velbo

@@ -14,6 +14,9 @@ bool isBlank(const QString &text)
 
 QString singleLine(const QString &text)
 {
+    // Nearly every cell is one line already and is returned shared, not copied.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
     QString out = text;
     for (QChar &c : out) {
         const char16_t u = c.unicode();
@@ -34,15 +37,21 @@ QuestionTable::QuestionTable()
 QuestionTable QuestionTable::fromRecords(const QuestionArr &records)
 {
     QuestionTable t;
+    size_t answerColumns = AnswerColumns;
+    for (const QuestionRec &rec : records)
+        answerColumns = std::max(answerColumns, rec.questions.size());
+    t.ensureColumns(int(answerColumns) + 1);
     const int n = int(records.size());
     t.setRowCount(n >= 2 ? n + 1 : 2);
     for (int k = 1; k <= n; ++k) {
         const QuestionRec &rec = records[size_t(k - 1)];
-        t.setCellText(0, k, rec.Header.text());
-        const int answers = int(rec.questions.size());
-        for (int i = 1; i <= answers; ++i) {
-            t.setCellText(i, k, rec.questions[size_t(i - 1)].text());
-            t.AddCheckBox(i, k, i == rec.rightAnsw);
+        std::vector<GridCell> &row = t.m_rows[size_t(k)];
+        row[0].text = rec.Header.text();
+        for (size_t i = 1; i <= rec.questions.size(); ++i) {
+            GridCell &c = row[i];
+            c.text = rec.questions[i - 1].text();
+            c.hasCheckBox = true;
+            c.checked = i == rec.rightAnsw;
         }
     }
     return t;
@@ -66,7 +75,7 @@ const GridCell &QuestionTable::cell(int col, int row) const
     return m_rows[size_t(row)][size_t(col)];
 }
 
-QString QuestionTable::cellText(int col, int row) const
+const QString &QuestionTable::cellText(int col, int row) const
 {
     return cell(col, row).text;
 }

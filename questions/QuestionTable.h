@@ -25,7 +25,7 @@ public:
 
     int rowCount() const override;
     int columnCount() const override;
-    QString cellText(int col, int row) const override;
+    const QString &cellText(int col, int row) const override;
     bool isChecked(int col, int row) const override;
 
     const GridCell &cell(int col, int row) const;

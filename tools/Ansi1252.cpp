@@ -1,8 +1,14 @@
 #include "tools/Ansi1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velbo {
 namespace {
@@ -46,6 +52,78 @@ QByteArray bestFit(char32_t cp)
     return result;
 }
 
+// Converts characters while each has a byte of its own; returns how many.
+// Without out it only counts. Plain stretches (below 0x80 and A0..FF) go
+// eight characters at a time.
+qsizetype directPrefix(const char16_t *src, qsizetype n, char *out)
+{
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i highPart = _mm_set1_epi16(short(0xFF00));
+        const __m128i c1Part = _mm_set1_epi16(short(0xFFE0));
+        const __m128i c1 = _mm_set1_epi16(short(0x0080));
+        // Whether the eight characters at p all have a byte of their own,
+        // which then go to q.
+        auto block = [&](const char16_t *p, char *q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(v, highPart), zero);
+            const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(v, c1Part), c1);
+            if (_mm_movemask_epi8(_mm_andnot_si128(control, latin1)) != 0xFFFF)
+                return false;
+            if (q)
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(q), _mm_packus_epi16(v, v));
+            return true;
+        };
+        while (i + 8 <= n && block(src + i, out ? out + i : nullptr))
+            i += 8;
+        // A tail shorter than a block goes as the last eight characters,
+        // some of them once more.
+        if (i < n && i + 8 > n && n >= 8 && block(src + n - 8, out ? out + n - 8 : nullptr))
+            return n;
+#endif
+        // One block (or the tail) character by character.
+        const qsizetype blockEnd = std::min(n, i + 8);
+        for (; i < blockEnd; ++i) {
+            const int b = unicodeToAnsi(src[i]);
+            if (b < 0)
+                return i;
+            if (out)
+                out[i] = char(b);
+        }
+    }
+    return n;
+}
+
+void widen(const unsigned char *src, qsizetype n, char16_t *out)
+{
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c1Part = _mm_set1_epi8(char(0xE0));
+        const __m128i c1 = _mm_set1_epi8(char(0x80));
+        // Sixteen bytes without one of 80..9F map to the same code points.
+        auto block = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + at));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, c1Part), c1)) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at + 8), _mm_unpackhi_epi8(v, zero));
+            return true;
+        };
+        while (i + 16 <= n && block(i))
+            i += 16;
+        if (i < n && i + 16 > n && n >= 16 && block(n - 16))
+            return;
+#endif
+        const qsizetype blockEnd = std::min(n, i + 16);
+        for (; i < blockEnd; ++i)
+            out[i] = ansiToUnicode(src[i]);
+    }
+}
+
 } // namespace
 
 char16_t ansiToUnicode(unsigned char byte)
@@ -55,49 +133,49 @@ char16_t ansiToUnicode(unsigned char byte)
     return char16_t(byte);
 }
 
+qsizetype toAnsiDirect(QStringView text, char *out)
+{
+    return directPrefix(text.utf16(), text.size(), out);
+}
+
 QByteArray toAnsi(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    const char16_t *src = text.utf16();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            out.append(char(c));
-            continue;
-        }
+    QByteArray out(n, Qt::Uninitialized);
+    qsizetype i = directPrefix(src, n, out.data());
+    if (i == n)
+        return out;
+    qsizetype o = i;
+    while (i < n) {
+        // A character without a byte of its own.
+        const char16_t c = src[i++];
         char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-            ++i;
-        }
-        const int b = unicodeToAnsi(cp);
-        if (b >= 0)
-            out.append(char(b));
-        else
-            out.append(bestFit(cp));
+        if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(src[i]))
+            cp = QChar::surrogateToUcs4(c, src[i++]);
+        const QByteArray substitute = bestFit(cp);
+        out.resize(o + substitute.size() + (n - i));
+        std::memcpy(out.data() + o, substitute.constData(), size_t(substitute.size()));
+        o += substitute.size();
+        const qsizetype k = directPrefix(src + i, n - i, out.data() + o);
+        i += k;
+        o += k;
     }
+    out.resize(o);
     return out;
 }
 
 QString fromAnsi(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (const char ch : bytes)
-        *dst++ = QChar(ansiToUnicode(static_cast<unsigned char>(ch)));
+    widen(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+          reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
 bool isAnsiRepresentable(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            continue;
-        if (c.isSurrogate() || unicodeToAnsi(c.unicode()) < 0)
-            return false;
-    }
-    return true;
+    return directPrefix(text.utf16(), text.size(), nullptr) == text.size();
 }
 
 } // namespace velbo

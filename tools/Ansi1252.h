@@ -15,6 +15,12 @@ QByteArray toAnsi(QStringView text);
 // number, as Windows does.
 QString fromAnsi(QByteArrayView bytes);
 
+// Converts the leading characters that have a byte of their own in
+// Windows-1252 into out, one byte each, and returns how many they are; out
+// has room for text.size() bytes. text.size() means the whole text went in
+// and toAnsi(text) would give the same bytes.
+qsizetype toAnsiDirect(QStringView text, char *out);
+
 // True when toAnsi(text) loses nothing.
 bool isAnsiRepresentable(QStringView text);
 

@@ -205,6 +205,56 @@ TEST(QuestionFileRead, CharactersOutsideWindows1252BecomeSubstitutesInRecords)
     EXPECT_EQ(l.records[0].Header.bytes, QByteArray("L\xF3" "dz"));
 }
 
+TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
+{
+    // The generation run reads its copy straight into the records; result,
+    // version, title, encoding and records must be those of the two steps.
+    const QByteArray files[] = {
+        "V1.00\r\nT\r\n",
+        "V2.00\r\nAlt\r\nFrage\r\n1\r\n*\r\n",
+        "V1.00\r\n",
+        "",
+        "V1.00\r\nT\r\nFrage\r\n",
+        "V1.00\r\nT\r\nFrage\r\nzwei\r\n*\r\n",
+        "V1.00\r\nT\r\nA\r\n1\r\nx\r\n*\r\nB\r\nzwei\r\n*\r\n", // defective after a good record
+        "V1.00\r\nT\r\nFrage\r\n1",
+        "V1.00\r\nT\r\nWas ist 2*3?\r\n257\r\n6\r\n2&#42;3\r\n&#42;\r\n*\r\nDanach\r\n $1F\r\n\r\nletzte",
+        fileOf({QStringLiteral("V1.00"), QString(200, QLatin1Char('T')), QString(150, QLatin1Char('x')),
+                QStringLiteral("-3"), QString(150, QChar(0x00FC)), QStringLiteral("*")}),
+        "V1.00\nGr\xE4\xDF" "e \x80\rF\r\n1\r\n*\r\n",
+        "\xEF\xBB\xBFV1.00\r\nT\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA &#42;\r\n0\r\n\xE2\x82\xAC &#42;\r\n*\r\n",
+        "\xEF\xBB\xBFV1.00\r\n\xC3(\r\n",
+        QByteArray("\xFF\xFEV\0" "1\0\r\0\n\0T\0\r\0\n\0F\0\r\0\n\0" "2\0", 24),
+    };
+    TempDir dir;
+    const QString path = dir.file(QuestionFileName);
+    const QuestionArr earlier{QuestionRec{String50::fromText(QStringLiteral("fr\u00fcher")), 1, {}}};
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.toStdString());
+        testsupport::writeBytes(path, bytes);
+        QuestionLines text1, text2;
+        text1.encoding = text2.encoding = TextEncoding::Utf16BE;
+        text2.lines = QStringList{QStringLiteral("bleibt")};
+        QString ver1 = QStringLiteral("v"), ver2 = ver1, title1 = QStringLiteral("t"), title2 = title1;
+        QuestionArr records1 = earlier, records2 = earlier;
+        const std::uint8_t result1 = initQuestions_Text(path, text1, ver1, title1);
+        if (result1 == Loaded)
+            records1 = SetQuestions_Rec(text1.lines);
+        EXPECT_EQ(loadQuestionRecords(path, text2, ver2, title2, records2), result1);
+        EXPECT_EQ(ver2, ver1);
+        EXPECT_EQ(title2, title1);
+        EXPECT_EQ(text2.encoding, text1.encoding);
+        EXPECT_EQ(records2, records1); // the earlier records stay when the load fails
+        EXPECT_EQ(text2.lines, QStringList{QStringLiteral("bleibt")});
+    }
+    QuestionLines text;
+    QString ver = QStringLiteral("v"), title = QStringLiteral("t");
+    QuestionArr records = earlier;
+    EXPECT_EQ(loadQuestionRecords(dir.file(QStringLiteral("nichts.txt")), text, ver, title, records), NoFile);
+    EXPECT_EQ(records, earlier);
+    EXPECT_EQ(title, QStringLiteral("t"));
+}
+
 TEST(QuestionFileSave, FormEncodingAndMark)
 {
     TempDir dir;

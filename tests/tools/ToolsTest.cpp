@@ -42,6 +42,49 @@ TEST(Ansi1252, BestFitSubstitutes)
     EXPECT_FALSE(isAnsiRepresentable(QStringLiteral("\u0141")));
 }
 
+TEST(Ansi1252, OneSpecialCharacterAtEveryPlaceOfShortAndLongTexts)
+{
+    // Plain stretches go in blocks; a special character before, inside, at
+    // the edge of or after a block must come out the same.
+    struct Special {
+        char16_t c;
+        QByteArray bytes;
+        bool ownByte; // one byte of its own in Windows-1252
+    };
+    const Special specials[] = {
+        {u'\u00e4', "\xE4", true},  {u'\u20ac', "\x80", true}, {u'\u0081', "\x81", true},
+        {u'\u0141', "L", false},     {u'\u03b1', "?", false},    {char16_t(0xD800), "?", false},
+    };
+    for (const Special &sp : specials) {
+        for (int len = 1; len <= 40; ++len) {
+            for (int pos = 0; pos < len; ++pos) {
+                QString text(len, QLatin1Char('a'));
+                text[pos] = QChar(sp.c);
+                const QByteArray expected = QByteArray(pos, 'a') + sp.bytes + QByteArray(len - pos - 1, 'a');
+                ASSERT_EQ(toAnsi(text), expected) << int(sp.c) << " at " << pos << " of " << len;
+                ASSERT_EQ(isAnsiRepresentable(text), sp.ownByte);
+                QByteArray direct(len, '-');
+                ASSERT_EQ(toAnsiDirect(text, direct.data()), sp.ownByte ? len : pos);
+                ASSERT_EQ(direct.left(pos), QByteArray(pos, 'a'));
+                if (sp.ownByte) {
+                    ASSERT_EQ(direct, expected);
+                }
+            }
+        }
+    }
+    for (const int b : {0x80, 0x81, 0x9F, 0xE4}) {
+        for (int len = 1; len <= 40; ++len) {
+            for (int pos = 0; pos < len; ++pos) {
+                QByteArray bytes(len, 'a');
+                bytes[pos] = char(b);
+                QString expected(len, QLatin1Char('a'));
+                expected[pos] = QChar(ansiToUnicode(static_cast<unsigned char>(b)));
+                ASSERT_EQ(fromAnsi(bytes), expected) << int(b) << " at " << pos << " of " << len;
+            }
+        }
+    }
+}
+
 TEST(IntegerText, DecimalHexSignsAndRange)
 {
     struct Case {

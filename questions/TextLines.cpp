@@ -1,0 +1,494 @@
+#include "questions/TextLines.h"
+
+#include "tools/Ansi1252.h"
+#include "tools/SaveFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velbo {
+namespace {
+
+constexpr qsizetype ReadBlock = qsizetype(1) << 20;
+
+// The first CR or LF in [p, end), or end.
+const char *findLineBreak(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return p + std::countr_zero(unsigned(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n')
+            return p;
+    return end;
+}
+
+// --- Writing ------------------------------------------------------------------
+
+// Where encoded lines go.
+template <typename Sink>
+concept ByteSink = requires(Sink s, qsizetype n) {
+    { s.room(n) } -> std::same_as<char *>; // space for n more bytes
+    s.advance(n);                          // n bytes of that space are used
+};
+
+// Into a byte array.
+class ArraySink {
+public:
+    explicit ArraySink(QByteArray &out) : m_out(out) { m_out.clear(); }
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_out.size())
+            m_out.resize(std::max(m_used + n, m_out.size() * 2));
+        return m_out.data() + m_used;
+    }
+    void advance(qsizetype n) { m_used += n; }
+    void finish() { m_out.resize(m_used); }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_used = 0;
+};
+
+// Into a file, in chunks large enough to go to the system without a copy.
+class FileSink {
+public:
+    explicit FileSink(AtomicFileWriter &writer) : m_writer(writer), m_buffer(new char[size_t(Chunk)]) {}
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_capacity) {
+            flush();
+            if (n > m_capacity) { // one very long line
+                m_buffer.reset(new char[size_t(n)]);
+                m_capacity = n;
+            }
+        }
+        return m_buffer.get() + m_used;
+    }
+    void advance(qsizetype n) { m_used += n; }
+    void flush()
+    {
+        m_writer.write(QByteArrayView(m_buffer.get(), m_used));
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype Chunk = qsizetype(4) << 20;
+    AtomicFileWriter &m_writer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = Chunk;
+    qsizetype m_used = 0;
+};
+
+template <ByteSink Sink>
+void putBytes(Sink &sink, QByteArrayView bytes)
+{
+    std::memcpy(sink.room(bytes.size()), bytes.data(), size_t(bytes.size()));
+    sink.advance(bytes.size());
+}
+
+// Only when every character has a byte of its own; false (and the line
+// partly written) otherwise.
+template <ByteSink Sink>
+bool putExactAnsiLine(Sink &sink, QStringView line)
+{
+    char *p = sink.room(line.size() + 2);
+    const qsizetype k = toAnsiDirect(line, p);
+    if (k < line.size())
+        return false;
+    p[k] = '\r';
+    p[k + 1] = '\n';
+    sink.advance(k + 2);
+    return true;
+}
+
+template <ByteSink Sink>
+void putAnsiLine(Sink &sink, QStringView line)
+{
+    char *p = sink.room(line.size() + 2);
+    const qsizetype k = toAnsiDirect(line, p);
+    sink.advance(k);
+    if (k < line.size()) {
+        // From the first character without a byte of its own the rest goes
+        // the long way, with best-fit substitutes.
+        putBytes(sink, toAnsi(line.sliced(k)));
+        p = sink.room(2);
+    } else {
+        p += k;
+    }
+    p[0] = '\r';
+    p[1] = '\n';
+    sink.advance(2);
+}
+
+// As QString::toUtf8 encodes: half a surrogate pair becomes "?".
+template <ByteSink Sink>
+void putUtf8Line(Sink &sink, QStringView line)
+{
+    const qsizetype n = line.size();
+    const char16_t *src = line.utf16();
+    char *const start = sink.room(3 * n + 2);
+    char *p = start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, src[++i]);
+            *p++ = char(0xF0 | (cp >> 18));
+            *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = char(0x80 | (cp & 0x3F));
+        } else {
+            *p++ = '?';
+        }
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    sink.advance(p - start);
+}
+
+template <ByteSink Sink>
+void putUtf16Line(Sink &sink, QStringView line, bool bigEndian)
+{
+    const qsizetype n = line.size();
+    const char16_t *src = line.utf16();
+    char *p = sink.room(2 * n + 4);
+    auto put = [&p, bigEndian](char16_t c) {
+        p[bigEndian ? 1 : 0] = char(c & 0xFF);
+        p[bigEndian ? 0 : 1] = char(c >> 8);
+        p += 2;
+    };
+    for (qsizetype i = 0; i < n; ++i)
+        put(src[i]);
+    put(u'\r');
+    put(u'\n');
+    sink.advance(2 * n + 4);
+}
+
+template <ByteSink Sink>
+void putText(Sink &sink, const QStringList &lines, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Ansi:
+        for (const QString &l : lines)
+            putAnsiLine(sink, l);
+        break;
+    case TextEncoding::Utf8:
+        putBytes(sink, "\xEF\xBB\xBF");
+        for (const QString &l : lines)
+            putUtf8Line(sink, l);
+        break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool be = encoding == TextEncoding::Utf16BE;
+        putBytes(sink, be ? QByteArrayView("\xFE\xFF") : QByteArrayView("\xFF\xFE"));
+        for (const QString &l : lines)
+            putUtf16Line(sink, l, be);
+        break;
+    }
+    }
+}
+
+// Collects the lines as strings.
+class LineList final : public TextLineSink {
+public:
+    explicit LineList(QStringList &lines) : m_lines(lines) {}
+    void ansiLine(QByteArrayView bytes) override
+    {
+        if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80)
+            m_lines.append(oneCharLine(char16_t(bytes[0])));
+        else
+            m_lines.append(fromAnsi(bytes));
+    }
+    void textLine(QString &&text) override { m_lines.append(std::move(text)); }
+
+private:
+    QStringList &m_lines;
+};
+
+} // namespace
+
+const QString &oneCharLine(char16_t c)
+{
+    static const std::array<QString, 128> lines = [] {
+        std::array<QString, 128> a;
+        for (char16_t ch = 0; ch < 128; ++ch)
+            a[ch] = QString(QChar(ch));
+        return a;
+    }();
+    return lines[c & 0x7F];
+}
+
+// --- Reading ------------------------------------------------------------------
+
+void TextLineReader::feed(QByteArrayView bytes)
+{
+    if (m_started) {
+        body(bytes);
+        return;
+    }
+    // The mark and a second one right after it need six bytes to be seen.
+    m_head.append(bytes);
+    if (m_head.size() >= 6)
+        start();
+}
+
+void TextLineReader::start()
+{
+    m_started = true;
+    QByteArrayView bytes = m_head;
+    QStringConverter::Encoding enc;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = TextEncoding::Utf8;
+        enc = QStringConverter::Utf8;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        m_encoding = TextEncoding::Utf16LE;
+        enc = QStringConverter::Utf16LE;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        m_encoding = TextEncoding::Utf16BE;
+        enc = QStringConverter::Utf16BE;
+    } else {
+        m_encoding = TextEncoding::Ansi;
+        body(bytes);
+        m_head = QByteArray();
+        return;
+    }
+    const qsizetype markSize = m_encoding == TextEncoding::Utf8 ? 3 : 2;
+    const QByteArrayView mark = bytes.first(markSize);
+    bytes = bytes.sliced(markSize);
+    // A second mark right after the first is dropped, as a decoder given
+    // the whole text would drop it; a later U+FEFF is a character.
+    if (bytes.startsWith(mark))
+        bytes = bytes.sliced(markSize);
+    m_decoder.emplace(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    body(bytes);
+    m_head = QByteArray();
+}
+
+void TextLineReader::body(QByteArrayView bytes)
+{
+    if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE)
+        unitsBody(bytes);
+    else
+        bytesBody(bytes);
+}
+
+void TextLineReader::bytesBody(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    if (m_skipLF && p < end) {
+        m_skipLF = false;
+        if (*p == '\n')
+            ++p;
+    }
+    while (p < end) {
+        const char *e = findLineBreak(p, end);
+        if (e == end) {
+            m_carry.append(p, end - p);
+            return;
+        }
+        if (m_carry.isEmpty()) {
+            line(QByteArrayView(p, e - p));
+        } else {
+            m_carry.append(p, e - p);
+            line(m_carry);
+            m_carry.resize(0);
+        }
+        p = e + 1;
+        if (*e == '\r') {
+            if (p == end)
+                m_skipLF = true;
+            else if (*p == '\n')
+                ++p;
+        }
+    }
+}
+
+void TextLineReader::unitsBody(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_oddByte) {
+        // Complete the unit the previous piece began.
+        const char unit[2] = {m_half, bytes[0]};
+        m_oddByte = false;
+        unitsBody(QByteArrayView(unit, 2));
+        bytes = bytes.sliced(1);
+    }
+    if (bytes.size() % 2 != 0) {
+        m_half = bytes.back();
+        m_oddByte = true;
+        bytes.chop(1);
+    }
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    const bool be = m_encoding == TextEncoding::Utf16BE;
+    auto unit = [b, be](qsizetype i) {
+        return be ? char16_t((b[2 * i] << 8) | b[2 * i + 1]) : char16_t(b[2 * i] | (b[2 * i + 1] << 8));
+    };
+    const qsizetype units = bytes.size() / 2;
+    qsizetype i = 0;
+    if (m_skipLF && units > 0) {
+        m_skipLF = false;
+        if (unit(0) == u'\n')
+            i = 1;
+    }
+    while (i < units) {
+        qsizetype e = i;
+        while (e < units && unit(e) != u'\r' && unit(e) != u'\n')
+            ++e;
+        const QByteArrayView piece = bytes.sliced(2 * i, 2 * (e - i));
+        if (e == units) {
+            m_carry.append(piece);
+            return;
+        }
+        if (m_carry.isEmpty()) {
+            line(piece);
+        } else {
+            m_carry.append(piece);
+            line(m_carry);
+            m_carry.resize(0);
+        }
+        i = e + 1;
+        if (unit(e) == u'\r') {
+            if (i == units)
+                m_skipLF = true;
+            else if (unit(i) == u'\n')
+                ++i;
+        }
+    }
+}
+
+void TextLineReader::line(QByteArrayView bytes)
+{
+    if (!m_decoder)
+        m_sink.ansiLine(bytes);
+    else if (m_encoding == TextEncoding::Utf8 && bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80)
+        m_sink.textLine(QString(oneCharLine(char16_t(bytes[0]))));
+    else
+        m_sink.textLine(QString(m_decoder->decode(bytes)));
+}
+
+bool TextLineReader::finish()
+{
+    if (!m_started)
+        start();
+    if (!m_carry.isEmpty()) {
+        line(m_carry);
+        m_carry = QByteArray();
+    }
+    if (m_oddByte)
+        return false; // UTF-16 of an odd number of bytes
+    return !m_decoder || !m_decoder->hasError();
+}
+
+bool readTextFile(const QString &path, TextLineReader &reader)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const std::unique_ptr<char[]> block(new char[size_t(ReadBlock)]);
+    for (;;) {
+        const qint64 n = file.read(block.get(), ReadBlock);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        reader.feed(QByteArrayView(block.get(), qsizetype(n)));
+    }
+}
+
+bool decodeTextFile(const QString &path, QStringList &lines, TextEncoding &encoding)
+{
+    lines.clear();
+    LineList sink(lines);
+    TextLineReader reader(sink);
+    if (!readTextFile(path, reader) || !reader.finish())
+        return false;
+    encoding = reader.encoding();
+    return true;
+}
+
+bool decodeText(QByteArrayView bytes, QStringList &lines, TextEncoding &encoding)
+{
+    lines.clear();
+    LineList sink(lines);
+    TextLineReader reader(sink);
+    reader.feed(bytes);
+    const bool ok = reader.finish();
+    encoding = reader.encoding();
+    return ok;
+}
+
+QByteArray encodeText(const QStringList &lines, TextEncoding encoding)
+{
+    QByteArray out;
+    ArraySink sink(out);
+    putText(sink, lines, encoding);
+    sink.finish();
+    return out;
+}
+
+void writeTextFile(const QString &path, const QStringList &lines, TextEncoding encoding)
+{
+    AtomicFileWriter writer(path);
+    FileSink sink(writer);
+    putText(sink, lines, encoding);
+    sink.flush();
+    writer.commit();
+}
+
+void saveTextFile(const QString &path, const QStringList &lines, TextEncoding &encoding)
+{
+    if (encoding == TextEncoding::Ansi) {
+        // Written in Windows-1252 on the chance that every text fits, which
+        // is found out on the way; when one does not, the unfinished file is
+        // dropped and the list goes out as UTF-8.
+        try {
+            AtomicFileWriter writer(path);
+            FileSink sink(writer);
+            const bool fits = std::all_of(lines.cbegin(), lines.cend(),
+                                          [&sink](const QString &l) { return putExactAnsiLine(sink, l); });
+            if (fits) {
+                sink.flush();
+                writer.commit();
+                return;
+            }
+        } catch (...) {
+            // A failed save leaves the list's encoding as a finished one would.
+            if (!std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return isAnsiRepresentable(l); }))
+                encoding = TextEncoding::Utf8;
+            throw;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    writeTextFile(path, lines, encoding);
+}
+
+} // namespace velbo
