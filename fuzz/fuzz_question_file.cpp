@@ -5,7 +5,9 @@
 #include "questions/QuestionTable.h"
 #include "tools/Ansi1252.h"
 
+#include <QFile>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace velbo;
 
@@ -38,6 +40,26 @@ QuestionArr asTheGridKeepsThem(const QuestionArr &records)
     return kept;
 }
 
+// The generation run reads its copy back in one pass; it must agree with
+// the two steps of the start.
+void compareWithOnePassReader(QByteArrayView bytes, std::uint8_t result, const QuestionArr &records,
+                              const QString &title)
+{
+    static const QString path = QStringLiteral("/dev/shm/velbo-fuzz-%1.txt").arg(getpid());
+    static const bool cleanUp = (std::atexit([] { QFile::remove(path); }) == 0);
+    (void)cleanUp;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+        std::abort();
+    file.close();
+    QuestionLines text;
+    QString fileVer, onePassTitle;
+    QuestionArr onePass;
+    const std::uint8_t onePassResult = loadQuestionRecords(path, text, fileVer, onePassTitle, onePass);
+    if (onePassResult != result || (result == Loaded && (onePass != records || onePassTitle != title)))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -45,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QuestionLines text;
     QString fileVer, title;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (loadQuestionBytes(bytes, text, fileVer, title) != Loaded)
+    const std::uint8_t result = loadQuestionBytes(bytes, text, fileVer, title);
+    const QuestionArr records = result == Loaded ? SetQuestions_Rec(text.lines) : QuestionArr();
+    compareWithOnePassReader(bytes, result, records, title);
+    if (result != Loaded)
         return 0;
-    const QuestionArr records = SetQuestions_Rec(text.lines);
 
     QuestionLines saved{Grid2Questions_Text(QuestionTable::fromRecords(records), title), text.encoding};
     if (saved.encoding == TextEncoding::Ansi && !isAnsiRepresentable(saved.lines.join(QString())))
