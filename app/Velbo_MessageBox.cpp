@@ -128,9 +128,9 @@ QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec
 {
     QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    for (const ButtonSpec &spec : buttons) {
-        QAbstractButton *b = box.addButton(spec.button);
-        b->setText(QString::fromUtf8(spec.text));
+    for (const ButtonSpec &entry : buttons) {
+        QAbstractButton *b = box.addButton(entry.button);
+        b->setText(QString::fromUtf8(entry.text));
         shown.buttons << b->text();
     }
     box.setDefaultButton(buttons.front().button); // the first button is the default
