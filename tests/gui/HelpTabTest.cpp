@@ -4,6 +4,7 @@
 
 #include "app/OpenDocument.h"
 #include "support/FtpTestServer.h"
+#include "support/HttpTestServer.h"
 #include "tools/ProgramInfo.h"
 
 #include <QJsonArray>
@@ -17,95 +18,9 @@ using guitest::GuiTest;
 
 namespace {
 
-struct Route {
-    QString path;
-    int status = 200;
-    QList<QPair<QString, QString>> headers;
-    QByteArray body;
-    int delayMs = 0;
-};
-
-struct SeenRequest {
-    QString method;
-    QString path;
-    QString contentType;
-    QByteArray body;
-};
-
-// The maker's web server, played by the update tests' Python server.
-class WebServer {
-public:
-    explicit WebServer(const QList<Route> &routes)
-    {
-        QJsonObject table;
-        for (const Route &r : routes) {
-            QJsonArray headers;
-            for (const auto &h : r.headers)
-                headers.append(QJsonArray{h.first, h.second});
-            table.insert(r.path, QJsonObject{{"status", r.status},
-                                             {"headers", headers},
-                                             {"body_hex", QString::fromLatin1(r.body.toHex())},
-                                             {"delay_ms", r.delayMs}});
-        }
-        testsupport::writeBytes(m_dir.file("routes.json"), QJsonDocument(table).toJson());
-        m_log = m_dir.file("requests.jsonl");
-        m_process.start(testsupport::systemPython(),
-                        {QStringLiteral(VELBO_SOURCE_DIR "/tests/update/version_server.py"),
-                         m_dir.file("routes.json"), m_log});
-        if (!m_process.waitForStarted(10000)) {
-            ADD_FAILURE() << "cannot start the HTTP server";
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine() && clock.elapsed() < 15000)
-            m_process.waitForReadyRead(500);
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.startsWith("PORT ")) {
-            ADD_FAILURE() << "HTTP server did not start: " << m_process.readAllStandardError().toStdString();
-            return;
-        }
-        m_port = line.mid(5).toInt();
-    }
-
-    ~WebServer()
-    {
-        m_process.closeWriteChannel(); // the server ends when its input closes
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool running() const { return m_port != 0; }
-    // A base address on this server, ending in "/".
-    QString base(const QString &dir) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(m_port).arg(dir);
-    }
-
-    QList<SeenRequest> requests() const
-    {
-        QList<SeenRequest> seen;
-        if (!testsupport::exists(m_log))
-            return seen;
-        for (const QByteArray &line : testsupport::readBytes(m_log).split('\n')) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            seen.append({o.value("method").toString(), o.value("path").toString(),
-                         o.value("content_type").toString(),
-                         QByteArray::fromHex(o.value("body_hex").toString().toLatin1())});
-        }
-        return seen;
-    }
-
-private:
-    testsupport::TempDir m_dir;
-    QString m_log;
-    QProcess m_process;
-    int m_port = 0;
-};
+using Route = testsupport::HttpRoute;
+using SeenRequest = testsupport::HttpRequestSeen;
+using WebServer = testsupport::HttpTestServer;
 
 // Records what OpenDocument hands to the desktop; nothing is really opened.
 class OpenedAddresses {
@@ -134,19 +49,21 @@ void click(QWidget *w)
 
 class HelpTab : public GuiTest {
 protected:
-    static void SetUpTestSuite()
+    // One server for the whole suite, started by the first test, so that a
+    // server that does not start fails that test (never skips it).
+    static WebServer *startServer()
     {
-        server = new WebServer({
-            {"/aktuell/version.txt", 200, {plainText}, "V1.00"},
-            {"/zeilenumbruch/version.txt", 200, {plainText}, "V1.00\r\n"},
-            {"/klein/version.txt", 200, {plainText}, "v1.00"},
-            {"/neuer/version.txt", 200, {plainText}, "V1.01"},
-            {"/leer/version.txt", 200, {plainText}, ""},
+        return new WebServer({
+            {"/aktuell/version.txt", 200, {}, {plainText}, "V1.00"},
+            {"/zeilenumbruch/version.txt", 200, {}, {plainText}, "V1.00\r\n"},
+            {"/klein/version.txt", 200, {}, {plainText}, "v1.00"},
+            {"/neuer/version.txt", 200, {}, {plainText}, "V1.01"},
+            {"/leer/version.txt", 200, {}, {plainText}, ""},
             // Error answers whose body looks like the current version.
-            {"/fehlt/version.txt", 404, {plainText}, "V1.00"},
-            {"/umgezogen/version.txt", 301, {plainText, {"Location", "/ziel/version.txt"}}, "V1.00"},
-            {"/ziel/version.txt", 200, {plainText}, "V1.00"},
-            {"/langsam/version.txt", 200, {plainText}, "V1.00", 500},
+            {"/fehlt/version.txt", 404, {}, {plainText}, "V1.00"},
+            {"/umgezogen/version.txt", 301, {}, {plainText, {"Location", "/ziel/version.txt"}}, "V1.00"},
+            {"/ziel/version.txt", 200, {}, {plainText}, "V1.00"},
+            {"/langsam/version.txt", 200, {}, {plainText}, "V1.00", 500},
         });
     }
     static void TearDownTestSuite()
@@ -157,7 +74,9 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        ASSERT_TRUE(server && server->running());
+        if (!server)
+            server = startServer();
+        ASSERT_TRUE(server->running());
     }
 
     // Clicks "Prüfen ob Updates verfügbar sind" with the given base address.

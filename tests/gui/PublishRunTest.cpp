@@ -82,24 +82,11 @@ QStringList sorted(QStringList l)
 
 class PublishRun : public GuiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new testsupport::FtpTestServer;
-        if (!server->start()) {
-            delete server;
-            server = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         GuiTest::SetUp();
-        ASSERT_NE(server, nullptr);
+        server = testsupport::sharedFtpServer();
+        ASSERT_NE(server, nullptr) << "no FTP server";
         QDir(server->home()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(serverDir()));
         server->clearLog();

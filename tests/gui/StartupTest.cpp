@@ -29,7 +29,7 @@ TEST(Startup, TheProgramEndsWithOneLineAndAnErrorCode)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/velbo-generator");
     if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "velbo-generator is not built";
+        FAIL() << "velbo-generator is not built";
     testsupport::TempDir work;
     QProcess p;
     QProcessEnvironment env;

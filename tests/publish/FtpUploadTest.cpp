@@ -38,23 +38,10 @@ struct Outcome {
 
 class FtpUploadTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new FtpTestServer;
-        if (!server->start()) {
-            delete server;
-            server = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "no FTP server";
+        server = sharedFtpServer();
+        ASSERT_NE(server, nullptr) << "no FTP server";
         server->clearLog();
         localFile = tmp.file(QStringLiteral("style.css"));
         writeBytes(localFile, awkwardBytes());

@@ -124,7 +124,7 @@ protected:
     void SetUp() override
     {
         if (!server.start())
-            GTEST_SKIP() << "no FTP server";
+            FAIL() << "no FTP server";
         QDir().mkpath(server.home() + QStringLiteral("/htdocs"));
         for (int i = 0; i < AllFiles.size(); ++i) {
             static const char awkward[] = "\r\n\r\r\n\xC4\xD6\xDC\xE4\xF6\xFC\xDF\x00\xFF";

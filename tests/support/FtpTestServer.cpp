@@ -51,6 +51,19 @@ QString logPath(const QTemporaryDir &dir)
 }
 } // namespace
 
+FtpTestServer *sharedFtpServer()
+{
+    static std::unique_ptr<FtpTestServer> server;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        server = std::make_unique<FtpTestServer>();
+        if (!server->start())
+            server.reset();
+    }
+    return server.get();
+}
+
 bool FtpTestServer::start(int port)
 {
     if (!m_dir.isValid() || !QDir().mkpath(home())) {

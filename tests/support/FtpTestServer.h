@@ -50,6 +50,11 @@ private:
     int m_badGreetingPort = 0;
 };
 
+// One server for a whole test program, started by the first test that asks,
+// so that a server that does not start fails that test (a failure in a
+// suite's set-up would only skip it); nullptr when it did not start.
+FtpTestServer *sharedFtpServer();
+
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 

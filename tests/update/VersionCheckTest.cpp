@@ -1,3 +1,4 @@
+#include "support/HttpTestServer.h"
 #include "support/TestFiles.h"
 #include "tools/ProgramInfo.h"
 #include "update/UpdateTexts.h"
@@ -19,101 +20,9 @@ using namespace velbo;
 
 namespace {
 
-struct Route {
-    QString path;
-    int status = 200;
-    QString reason; // empty: the server's standard phrase
-    QList<QPair<QString, QString>> headers;
-    QByteArray body;
-    int delayMs = 0;
-};
-
-struct SeenRequest {
-    QString method;
-    QString contentType;
-    QByteArray body;
-};
-
-// The maker's web server, played by a Python http.server on loopback.
-class VersionServer {
-public:
-    explicit VersionServer(const QList<Route> &routes)
-    {
-        QJsonObject table;
-        for (const Route &r : routes) {
-            QJsonArray headers;
-            for (const auto &h : r.headers)
-                headers.append(QJsonArray{h.first, h.second});
-            QJsonObject answer{{"status", r.status},
-                               {"headers", headers},
-                               {"body_hex", QString::fromLatin1(r.body.toHex())},
-                               {"delay_ms", r.delayMs}};
-            if (!r.reason.isEmpty())
-                answer.insert("reason", r.reason);
-            table.insert(r.path, answer);
-        }
-        testsupport::writeBytes(m_dir.file("routes.json"), QJsonDocument(table).toJson());
-        m_log = m_dir.file("requests.jsonl");
-
-        m_process.start(testsupport::systemPython(),
-                        {QStringLiteral(VELBO_SOURCE_DIR "/tests/update/version_server.py"),
-                         m_dir.file("routes.json"), m_log});
-        if (!m_process.waitForStarted(10000)) {
-            ADD_FAILURE() << "cannot start the HTTP server";
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine() && clock.elapsed() < 15000)
-            m_process.waitForReadyRead(500);
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.startsWith("PORT ")) {
-            ADD_FAILURE() << "HTTP server did not start: " << m_process.readAllStandardError().toStdString();
-            return;
-        }
-        m_port = line.mid(5).toInt();
-    }
-
-    ~VersionServer()
-    {
-        m_process.closeWriteChannel(); // the server ends when its input closes
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
-    }
-
-    // Last resort when a query hangs: without its server the query ends.
-    void kill() { m_process.kill(); }
-
-    QList<SeenRequest> requestsFor(const QString &path) const
-    {
-        QList<SeenRequest> seen;
-        if (!testsupport::exists(m_log))
-            return seen;
-        for (const QByteArray &line : testsupport::readBytes(m_log).split('\n')) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value("path").toString() != path)
-                continue;
-            seen.append({o.value("method").toString(), o.value("content_type").toString(),
-                         QByteArray::fromHex(o.value("body_hex").toString().toLatin1())});
-        }
-        return seen;
-    }
-
-private:
-    testsupport::TempDir m_dir;
-    QString m_log;
-    QProcess m_process;
-    int m_port = 0;
-};
+using Route = testsupport::HttpRoute;
+using SeenRequest = testsupport::HttpRequestSeen;
+using VersionServer = testsupport::HttpTestServer;
 
 const QPair<QString, QString> plainText{"Content-Type", "text/plain"};
 
@@ -217,7 +126,16 @@ const char *const SlowPath = "/langsam";
 
 class VersionQuery : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // One server for the whole suite, started by the first test, so that a
+    // server that does not start fails that test (never skips it).
+    void SetUp() override
+    {
+        if (!server)
+            server = startServer();
+        ASSERT_TRUE(server->running());
+    }
+
+    static VersionServer *startServer()
     {
         QList<Route> routes;
         for (const BodyCase &c : bodyCases())
@@ -227,7 +145,7 @@ protected:
             routes.append({c.path, c.status, c.reason, c.headers, "V1.00", 0});
         routes.append({RedirectTarget, 200, {}, {plainText}, "V1.00", 0});
         routes.append({SlowPath, 200, {}, {plainText}, "V1.00", 400});
-        server = new VersionServer(routes);
+        return new VersionServer(routes);
     }
 
     static void TearDownTestSuite()

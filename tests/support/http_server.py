@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Small HTTP server for the update check tests.
+"""Small HTTP server for the tests of the update check.
 
-Usage: version_server.py ROUTES.json LOG.jsonl
+Usage: http_server.py ROUTES.json LOG.jsonl
 
 ROUTES.json maps a request path to its answer:
   {"/pfad": {"status": 200, "reason": "OK", "headers": [["Content-Type", "text/plain"]],
