@@ -18,6 +18,12 @@
 
 namespace guitest {
 
+// A question file of two questions, as the program writes it (Windows-1252).
+inline const QByteArray TwoQuestions = "V1.00\r\n"
+                                       "Hauptst\xE4" "dte\r\n"
+                                       "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\nRom\r\n*\r\n"
+                                       "Hauptstadt von Italien?\r\n1\r\nRom\r\nMailand\r\n*\r\n";
+
 // Answers every box through the seam and keeps a record of them. Questions
 // take the preset answers in order; information and error boxes are
 // confirmed with OK unless an answer is preset.

@@ -10,16 +10,12 @@
 
 using namespace velbo;
 using guitest::GuiTest;
+using guitest::TwoQuestions;
 using testsupport::exists;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
 namespace {
-
-const QByteArray TwoQuestions = "V1.00\r\n"
-                                "Hauptst\xE4" "dte\r\n"
-                                "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\nRom\r\n*\r\n"
-                                "Hauptstadt von Italien?\r\n1\r\nRom\r\nMailand\r\n*\r\n";
 
 const QString ServerDir = QStringLiteral("htdocs");
 const QStringList AllFiles{"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"};

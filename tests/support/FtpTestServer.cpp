@@ -73,6 +73,8 @@ bool FtpTestServer::start(int port)
     clearLog();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Not the test's working directory, which may go before the server does.
+    m_process->setWorkingDirectory(m_dir.path());
     m_process->start(systemPython(),
                      {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/ftp_server.py"), home(),
                       logPath(m_dir), QString::number(port)});

@@ -26,6 +26,7 @@ HttpTestServer::HttpTestServer(const QList<HttpRoute> &routes)
     writeBytes(m_dir.file("routes.json"), QJsonDocument(table).toJson());
     m_log = m_dir.file("requests.jsonl");
 
+    m_process.setWorkingDirectory(m_dir.path()); // not the test's, which may go first
     m_process.start(systemPython(), {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/http_server.py"),
                                      m_dir.file("routes.json"), m_log});
     if (!m_process.waitForStarted(10000)) {
