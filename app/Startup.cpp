@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextStream>
 #include <QEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -51,6 +55,32 @@ void saveTabs(TForm1 &form, const QString &directory)
     }
 }
 
+// Pages through the whole question grid, painting each page at once, and
+// prints how long a page took on average and at most.
+void timeScrolling(TForm1 &form)
+{
+    form.TabControl1->setCurrentWidget(form.TabItem1);
+    QApplication::processEvents();
+    QTableView *grid = form.TMSFMXGrid1;
+    QScrollBar *bar = grid->verticalScrollBar();
+    qint64 total = 0;
+    qint64 slowest = 0;
+    int pages = 0;
+    QElapsedTimer clock;
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+        clock.start();
+        bar->setValue(value);
+        grid->viewport()->repaint();
+        const qint64 ns = clock.nsecsElapsed();
+        total += ns;
+        slowest = std::max(slowest, ns);
+        ++pages;
+    }
+    QTextStream(stdout) << "scroll: " << grid->model()->rowCount() << " rows, " << pages << " pages, "
+                        << QString::number(double(total) / 1e6 / std::max(pages, 1), 'f', 3) << " ms per page, at most "
+                        << QString::number(double(slowest) / 1e6, 'f', 3) << " ms" << Qt::endl;
+}
+
 } // namespace
 
 std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environment)
@@ -68,6 +98,11 @@ void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment)
     if (!shots.isEmpty()) {
         new FirstPaint(&form, [&form, shots] {
             saveTabs(form, shots);
+            QCoreApplication::exit(0);
+        });
+    } else if (environment.value(QStringLiteral("VELBO_BENCH_SCROLL")) == QLatin1String("1")) {
+        new FirstPaint(&form, [&form] {
+            timeScrolling(form);
             QCoreApplication::exit(0);
         });
     } else if (environment.value(QStringLiteral("VELBO_BENCH_QUIT_AFTER_SHOW")) == QLatin1String("1")) {

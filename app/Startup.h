@@ -15,9 +15,11 @@ std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environm
 
 // Modes for measuring and documenting, chosen by environment variables:
 // VELBO_BENCH_QUIT_AFTER_SHOW=1 ends the program right after the window was
-// first painted (start-up time); VELBO_SCREENSHOT_DIR=<dir> saves a picture of
+// first painted (start-up time); VELBO_BENCH_SCROLL=1 pages through the whole
+// question grid after the first paint and prints the time per page;
+// VELBO_SCREENSHOT_DIR=<dir> saves a picture of
 // each tab there ("fragenliste.png", "einstellungen.png", "hilfe.png") and
-// ends. Both end without the close sequence: no file is written.
+// ends. All end without the close sequence: no file is written.
 void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment);
 
 } // namespace velbo

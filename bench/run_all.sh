@@ -26,12 +26,13 @@ bytes=$(field gen.txt 'output bytes:' | awk '{print $1}')
 peak_kib=$(field gen.txt 'peak RSS (max):' | awk '{print $1}')
 read -r empty_s empty_mib < <(awk '/^empty directory/ {print $4, $8}' "$out/startup.txt")
 read -r big_s big_mib < <(awk '/^65,535 questions/ {print $4, $8}' "$out/startup.txt")
+read -r scroll_avg scroll_max < <(awk '/^scroll:/ {print $6, $12}' "$out/startup.txt")
 velbo_ms=$(awk '/^velbo publish run:/ {print $(NF-3)}' "$out/ftp.txt")
 curl_ms=$(awk '/^curl, 5 calls:/ {print $(NF-3)}' "$out/ftp.txt")
 
 awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
     -v es="$empty_s" -v em="$empty_mib" -v bs="$big_s" -v bm="$big_mib" \
-    -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
+    -v sa="$scroll_avg" -v sm="$scroll_max" -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
   printf "Measured %s on %d cores (release build).\n\n", date, cores
   print "| Benchmark | Velbo-Generator | Reference | Ratio | Peak memory | Target |"
   print "|---|---|---|---|---|---|"
@@ -39,6 +40,7 @@ awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
     b / 1e6, g, c, k, g / c, g / k, p / 1024, p * 1024 / b
   printf "| Start-up until the window shows, 65,535 questions | %.2f s | empty start %.2f s | %.1fx | %.0f MiB (empty: %.0f MiB) | under 1 s |\n", \
     bs, es, (es > 0 ? bs / es : 0), bm, em
+  printf "| Scrolling the grid of 65,535 rows, page by page | %.2f ms per page | one frame at 60 Hz: 16.7 ms | at most %.1f ms | | smooth |\n", sa, sm
   printf "| Publish a 50-question quiz (5 files, 5 connections) | %.2f ms | curl, 5 calls: %.2f ms | %.2fx | | not slower than curl |\n", \
     v, cu, v / cu
 }'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the desktop program until its window is first painted: an empty
 # working directory against one with a question file of 65,535 questions
-# (four answers each). Reports wall time and peak memory (median of RUNS).
+# (four answers each). Reports wall time and peak memory (median of RUNS),
+# and the time to page through the whole grid.
 #
 #   bench/startup_bench.sh                 under Xvfb (xvfb-run), as a user's X server
 #   BENCH_PLATFORM=offscreen bench/startup_bench.sh
@@ -62,3 +63,6 @@ report() {
 echo "platform: $platform, $(nproc) cores, question file $(du -h "$work/big/fragen.txt" | cut -f1)"
 report "empty directory" "$work/empty"
 report "65,535 questions" "$work/big"
+# Paging through the whole grid once the window shows; smooth is well under
+# the 16 ms of one frame at 60 Hz.
+(cd "$work/big" && VELBO_BENCH_SCROLL=1 QT_QPA_PLATFORM=$platform "$program" 2>/dev/null)
