@@ -41,7 +41,20 @@ void clickCheckBox(QCheckBox *box)
 
 } // namespace
 
-class MainWindow : public GuiTest {};
+class MainWindow : public GuiTest {
+protected:
+    // Types a new title into the title edit, which keeps the focus.
+    static void typeTitleAndStay(TForm1 &f, const QString &title)
+    {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.TabControl1->setCurrentWidget(f.TabItem1);
+        f.TitleEdit->setFocus();
+        ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
+        f.TitleEdit->selectAll();
+        f.TitleEdit->insert(title);
+    }
+};
 
 TEST_F(MainWindow, FirstStartInAnEmptyDirectoryAndItsClose)
 {
@@ -183,13 +196,7 @@ TEST_F(MainWindow, TitleCountsOnceTheEditIsLeft)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     TForm1 &f = start();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.TabControl1->setCurrentWidget(f.TabItem1);
-    f.TitleEdit->setFocus();
-    ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
-    f.TitleEdit->selectAll();
-    f.TitleEdit->insert(QStringLiteral("Flüsse"));
+    ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
     click(f.Speichern);
     EXPECT_TRUE(f.TitleEdit->hasFocus());
     EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))).mid(7, 13), QByteArray("Hauptst\xE4" "dte\r\n"));
@@ -207,13 +214,7 @@ TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     TForm1 &f = start();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.TabControl1->setCurrentWidget(f.TabItem1);
-    f.TitleEdit->setFocus();
-    ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
-    f.TitleEdit->selectAll();
-    f.TitleEdit->insert(QStringLiteral("Flüsse"));
+    ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());
 
