@@ -4,11 +4,18 @@
 #include "app/Startup.h"
 #include "app/VelboApplication.h"
 #include "app/Velbo_Generator_main.h"
+#include "tools/ProgramInfo.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // Answered before anything needs a display, so that it works on any terminal.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("velbo-generator %s\n", velbo::ProgramVersion.toLatin1().constData());
+        return 0;
+    }
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (const std::optional<QString> message = velbo::missingDisplayMessage(environment)) {
         std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());

@@ -110,6 +110,7 @@ QString helpText()
         "             kommt aus der Umgebungsvariablen VELBO_FTP_PASSWORD, wenn sie gesetzt ist,\n"
         "             sonst aus Velbo.ini.\n"
         "  --help     zeigt diese Hilfe.\n"
+        "  --version  zeigt die Versionsnummer.\n"
         "\n"
         "Die Einstellungsdatei wird nur gelesen, nie geschrieben.\n"
         "\n"

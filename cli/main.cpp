@@ -1,6 +1,8 @@
 // velbo-cli: the generator's core without a window.
 #include "cli/CliCommands.h"
 
+#include "tools/ProgramInfo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -13,6 +15,10 @@ int main(int argc, char **argv)
     const QString command = args.value(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("hilfe")) {
         out << velbo::cli::helpText();
+        return velbo::cli::Ok;
+    }
+    if (command == QLatin1String("--version") && args.size() == 1) {
+        out << "velbo-cli " << velbo::ProgramVersion << Qt::endl;
         return velbo::cli::Ok;
     }
     velbo::cli::Streams io{out, err};
