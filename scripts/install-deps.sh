@@ -8,6 +8,7 @@ packages=(
   php-cli python3-pyftpdlib curl
   xvfb xauth
   chromium fonts-dejavu-core
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
