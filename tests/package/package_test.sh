@@ -52,6 +52,10 @@ dpkg --root="$sysroot" -s velbo-generator | grep -q '^Status: install ok install
 
 desktop-file-validate "$sysroot"/usr/share/applications/*.desktop || fail "desktop entry"
 appstreamcli validate --no-net "$sysroot"/usr/share/metainfo/*.metainfo.xml || fail "AppStream metadata"
+# Compressed files carry no time stamp, so that a rebuild gives the same bytes.
+while IFS= read -r -d '' gz; do
+  [[ $(od -An -tu4 -j4 -N4 "$gz" | tr -d ' ') == 0 ]] || fail "time stamp in ${gz#"$sysroot"}"
+done < <(find "$sysroot/usr" -name '*.gz' -print0)
 file "$sysroot/usr/share/icons/hicolor/256x256/apps/velbo-generator.png" | grep -q '256 x 256' || fail "icon size"
 
 echo "== run the installed commands"
