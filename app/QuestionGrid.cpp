@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <algorithm>
 
 namespace velbo {
@@ -173,20 +175,41 @@ void QuestionGridView::insertRowKey()
 
 void QuestionGridView::deleteRowKey()
 {
+    if (m_askingToDelete)
+        return;
     const QModelIndex focused = currentIndex();
     if (!focused.isValid() || m_model->rowCount() < 1)
         return;
-    const int modelRow = focused.row();
-    const int column = focused.column();
+    // The question may stay open while the grid changes under it.
+    const QPersistentModelIndex asked(focused);
+    const QPointer<QuestionGridView> self(this);
     bool allow = true;
-    if (onCanDeleteRow)
-        onCanDeleteRow(modelRow + 1, allow);
-    if (!allow)
+    if (onCanDeleteRow) {
+        m_askingToDelete = true;
+        onCanDeleteRow(focused.row() + 1, allow);
+        if (!self)
+            return;
+        m_askingToDelete = false;
+    }
+    if (!allow || !asked.isValid())
         return;
+    const int modelRow = asked.row();
+    const int column = asked.column();
     m_model->deleteRow(modelRow + 1);
     // The focus stays at the same row position, or on the new last row.
     const QModelIndex target = m_model->index(std::min(modelRow, m_model->rowCount() - 1), column);
     setCurrentIndex(target);
+}
+
+void QuestionGridView::commitPendingEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 } // namespace velbo

@@ -44,7 +44,13 @@ public:
     QuestionGridModel *gridModel() const { return m_model; }
 
     // Asked before the focused row is deleted (table row, Allow preset true).
+    // The row asked about is the one deleted, wherever it has moved while
+    // the question was open; nothing is deleted when it is gone. While the
+    // question is open, the Delete key asks nothing more.
     std::function<void(int tableRow, bool &allow)> onCanDeleteRow;
+
+    // Stores the text of a cell being edited, as leaving the cell would.
+    void commitPendingEdit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,6 +59,7 @@ private:
     void insertRowKey();
     void deleteRowKey();
     QuestionGridModel *m_model = nullptr;
+    bool m_askingToDelete = false;
 };
 
 } // namespace velbo

@@ -573,6 +573,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::InitGrid()
 {
     TabControl1->setCurrentIndex(2);
+    // A longer title from the file is shown whole, never cut to what can be typed.
+    TitleEdit->setMaxLength(std::max(100, int(std::min<qsizetype>(Data.Title.size(), 32767))));
     TitleEdit->setText(Data.Title);
     TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(30);
     GridModel->setTable(QuestionTable::fromRecords(Data.Questions_Rec));
@@ -604,15 +606,20 @@ void TForm1::backUpDefectiveFileBefore(const QString &target)
     const QFileInfo targetInfo(target);
     if (!targetInfo.exists() || targetInfo.canonicalFilePath() != defective.canonicalFilePath())
         return;
-    QByteArray bytes;
-    if (!readWholeFile(questionFilePath(), bytes))
-        throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(questionFilePath()));
-    writeFileAtomically(questionFilePath() + QStringLiteral(".bak"), bytes);
+    // Streamed: a file too large to be read as questions is kept all the same.
+    copyFileAtomically(questionFilePath(), questionFilePath() + QStringLiteral(".bak"));
     m_backupPending = false;
+}
+
+void TForm1::takePendingEdits()
+{
+    TMSFMXGrid1->commitPendingEdit();
+    TitleEditExit(TitleEdit);
 }
 
 void TForm1::SpeichernClick(QObject *Sender)
 {
+    takePendingEdits();
     const QString path = questionFilePath();
     backUpDefectiveFileBefore(path);
     Data.Questions_Text.lines = Grid2Questions_Text(GridModel->table(), Data.Title);
@@ -625,16 +632,18 @@ void TForm1::SpeichernClick(QObject *Sender)
 
 void TForm1::generateClick(QObject *Sender)
 {
+    takePendingEdits();
     genINC_Files(Sender);
     genPageFiles();
 }
 
-void TForm1::genINC_Files(QObject *Sender)
+IncOutcome TForm1::genINC_Files(QObject *Sender)
 {
     backUpDefectiveFileBefore(questions_Path + question_File);
     const IncOutcome outcome = velbo::genINC_Files(Data, GridModel->table(), questions_Path);
     if (Sender)
-        InformationMessage(incOutcomeMessage(outcome));
+        InformationMessage(generationMessage(outcome, Data.Questions_Rec));
+    return outcome;
 }
 
 void TForm1::genPageFiles()
@@ -648,6 +657,7 @@ void TForm1::send2FTPClick(QObject *)
 {
     if (m_publishRunning || serverFieldIsBlank(FTPServerEdit->text()))
         return;
+    takePendingEdits();
     m_publishRunning = true;
     enableSend2FTP();
     const AtScopeEnd runEnds([this] {
@@ -657,14 +667,21 @@ void TForm1::send2FTPClick(QObject *)
     });
 
     Form3->showCentred();
+    IncOutcome generated = IncOutcome::NoQuizData;
     {
         // An error of the generation ends the click; the window goes.
         const AtScopeEnd hideOnError([this, errors = std::uncaught_exceptions()] {
             if (std::uncaught_exceptions() > errors)
                 Form3->hide();
         });
-        genINC_Files(nullptr);
+        generated = genINC_Files(nullptr);
         genPageFiles();
+    }
+    if (generated == IncOutcome::NoQuizData) {
+        // Include files of an earlier run must not go out as this quiz.
+        Form3->hide();
+        InformationMessage(incOutcomeMessage(generated));
+        return;
     }
 
     PublishRequest request;
@@ -736,8 +753,11 @@ void TForm1::Label24Click(QObject *)
 
 void TForm1::Button2Click(QObject *)
 {
-    if (m_queryRunning)
+    // One check at a time, its answer boxes included.
+    if (m_queryRunning || m_updateCheckOpen)
         return;
+    m_updateCheckOpen = true;
+    const AtScopeEnd checkEnds([this] { m_updateCheckOpen = false; });
     m_queryRunning = true;
     Button2->setEnabled(false);
     VersionAnswer answer;

@@ -71,7 +71,7 @@ public:
     void DoConstraints(int NewWidth, int NewHeight);
     void SpeichernClick(QObject *Sender);
     void generateClick(QObject *Sender);
-    void genINC_Files(QObject *Sender);
+    IncOutcome genINC_Files(QObject *Sender);
     void genPageFiles(); // page shells (unless only-INC) and style sheet
     void send2FTPClick(QObject *Sender);
     void useFTPChange(QObject *Sender);
@@ -187,6 +187,11 @@ private:
     void closeIfDeferred();
     bool m_publishRunning = false;
     bool m_queryRunning = false;
+    // From the click on the update button until its last box is closed.
+    bool m_updateCheckOpen = false;
+    // The text of a grid cell or of the title still being typed in becomes
+    // part of the quiz, as leaving the field would make it.
+    void takePendingEdits();
     bool m_closeDeferred = false;
 };
 

@@ -42,14 +42,14 @@ IncOutcome generateFiles(StartState &s)
     return outcome;
 }
 
-// Runs a command on the start state; a defective question file stops it
-// before anything is written, a failed write ends it with the error.
+// Runs a command on the start state; a missing or defective question file
+// stops it before anything is written, a failed write ends it with the error.
 template <typename Command>
 int withStartState(const QString &workDir, Streams io, Command command)
 {
     try {
         StartState s = start(withDelimiter(workDir));
-        if (s.loadResult == Defective) {
+        if (s.loadResult != Loaded) {
             io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
             return DefectiveQuestionFile;
         }
@@ -62,11 +62,29 @@ int withStartState(const QString &workDir, Streams io, Command command)
 
 } // namespace
 
+namespace {
+
+// The run's message: on stdout when the include files were written, with
+// its warnings on stderr; "Keine Quizdaten vorhanden!" on stderr.
+int report(Streams io, IncOutcome outcome, const QuestionArr &records)
+{
+    if (outcome == IncOutcome::NoQuizData) {
+        io.err << incOutcomeMessage(outcome) << Qt::endl;
+        return Failed;
+    }
+    io.out << incOutcomeMessage(outcome) << Qt::endl;
+    for (const QString &warning : generationWarnings(records))
+        io.err << warning << Qt::endl;
+    return Ok;
+}
+
+} // namespace
+
 int generate(const QString &workDir, Streams io)
 {
     return withStartState(workDir, io, [&](StartState &s) {
-        io.out << incOutcomeMessage(generateFiles(s)) << Qt::endl;
-        return int(Ok);
+        const IncOutcome outcome = generateFiles(s);
+        return report(io, outcome, s.data.Questions_Rec);
     });
 }
 
@@ -77,7 +95,14 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
-        generateFiles(s);
+        const IncOutcome outcome = generateFiles(s);
+        if (outcome == IncOutcome::NoQuizData) {
+            // Include files of an earlier run must not go out as this quiz.
+            io.err << incOutcomeMessage(outcome) << Qt::endl;
+            return int(Failed);
+        }
+        for (const QString &warning : generationWarnings(s.data.Questions_Rec))
+            io.err << warning << Qt::endl;
         PublishRequest request;
         request.host = s.settings.FTPServer;
         request.user = s.settings.FTPUser;
@@ -116,8 +141,13 @@ QString helpText()
         "\n"
         "Rückgabewerte:\n"
         "  0  fertig\n"
-        "  1  eine Datei konnte nicht geschrieben oder übertragen werden (Meldung auf stderr)\n"
-        "  2  keine oder defekte Fragendatei; nichts wurde geschrieben\n");
+        "  1  eine Datei konnte nicht geschrieben oder übertragen werden, oder die Fragendatei\n"
+        "     enthält keine Fragen (\"Keine Quizdaten vorhanden!\": quiz.inc und result.inc\n"
+        "     wurden nicht erstellt, publish überträgt nichts); Meldung auf stderr\n"
+        "  2  keine oder defekte Fragendatei; nichts wurde geschrieben\n"
+        "\n"
+        "Hinweise zum Quiz (Fragen ohne markierte richtige Antwort, mehr als 1.000 Fragen)\n"
+        "stehen auf stderr; die Dateien werden trotzdem geschrieben.\n");
 }
 
 } // namespace velbo::cli

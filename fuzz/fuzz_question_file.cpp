@@ -23,7 +23,7 @@ QuestionArr asTheGridKeepsThem(const QuestionArr &records)
         QuestionRec k;
         int position = 0;
         for (size_t i = 0; i < r.questions.size(); ++i) {
-            if (r.questions[i].bytes.isEmpty())
+            if (r.questions[i].isEmpty())
                 continue;
             k.questions.push_back(r.questions[i]);
             ++position;
@@ -31,9 +31,9 @@ QuestionArr asTheGridKeepsThem(const QuestionArr &records)
                 k.rightAnsw = std::uint8_t(position);
         }
         k.Header = r.Header;
-        if (k.Header.bytes.isEmpty() && !k.questions.empty())
+        if (k.Header.isEmpty() && !k.questions.empty())
             k.Header = String50::fromText(PlaceholderQuestion);
-        if (k.Header.bytes.isEmpty())
+        if (k.Header.isEmpty())
             continue;
         kept.push_back(std::move(k));
     }

@@ -2,6 +2,8 @@
 
 #include "generator/QuizFiles.h"
 
+#include <QLocale>
+
 namespace velbo {
 
 IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path)
@@ -36,6 +38,51 @@ QString incOutcomeMessage(IncOutcome outcome)
         break;
     }
     return QStringLiteral("Keine Quizdaten vorhanden!");
+}
+
+QStringList generationWarnings(const QuestionArr &Questions_Rec)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QStringList warnings;
+    constexpr qsizetype Named = 20;
+    QStringList numbers;
+    qsizetype unnamed = 0;
+    for (size_t i = 0; i < Questions_Rec.size(); ++i) {
+        if (hasRightAnswer(Questions_Rec[i]))
+            continue;
+        if (numbers.size() < Named)
+            numbers << german.toString(qulonglong(i + 1));
+        else
+            ++unnamed;
+    }
+    if (!numbers.isEmpty()) {
+        QString list;
+        if (unnamed > 0)
+            list = numbers.join(QStringLiteral(", ")) + QStringLiteral(" und %1 weitere").arg(german.toString(unnamed));
+        else if (numbers.size() == 1)
+            list = numbers.front();
+        else
+            list = numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ")
+                   + numbers.back();
+        warnings << QStringLiteral("Achtung: Ohne markierte richtige Antwort (nie als richtig gezählt): Frage %1.")
+                        .arg(list);
+    }
+    constexpr size_t MaxInputVars = 1000;
+    if (Questions_Rec.size() > MaxInputVars)
+        warnings << QStringLiteral("Achtung: Das Quiz hat %1 Fragen. PHP nimmt in der Voreinstellung "
+                                   "(max_input_vars) höchstens 1.000 Antworten an; auf den meisten Servern "
+                                   "kann das Quiz so nicht vollständig beantwortet werden.")
+                        .arg(german.toString(qulonglong(Questions_Rec.size())));
+    return warnings;
+}
+
+QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec)
+{
+    QString message = incOutcomeMessage(outcome);
+    if (outcome == IncOutcome::Written)
+        for (const QString &w : generationWarnings(Questions_Rec))
+            message += QStringLiteral("\n\n") + w;
+    return message;
 }
 
 void genPageFiles(const QuizSettings &settings, const QString &questions_Path)

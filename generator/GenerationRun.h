@@ -26,6 +26,15 @@ IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
 QString incOutcomeMessage(IncOutcome outcome);
 
+// What would keep a quiz from working, said before the run reports: the
+// questions without a right answer ("Frage 3, 7 und 12"), and a quiz of more
+// than 1,000 questions, which PHP's default max_input_vars of 1,000 cuts
+// short on most servers. Empty when there is nothing to say.
+QStringList generationWarnings(const QuestionArr &Questions_Rec);
+
+// The message of the run followed by its warnings, one paragraph each.
+QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec);
+
 // The steps after genINC_Files: the page shells unless only-INC, then the style sheet.
 void genPageFiles(const QuizSettings &settings, const QString &questions_Path);
 

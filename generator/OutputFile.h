@@ -77,6 +77,15 @@ public:
     {
         append(literal, N - 1);
     }
+    // Room for n more bytes at the end, to be filled by the caller.
+    char *extend(std::size_t n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        char *p = m_data.get() + m_size;
+        m_size += n;
+        return p;
+    }
     void append(char c)
     {
         if (m_size == m_capacity)

@@ -38,30 +38,11 @@ void appendPhpLetter(LineBuilder &out, std::uint64_t code)
         return;
     }
     const char32_t cp = answerLetter(code);
-    unsigned char utf8[4];
-    int n;
-    if (cp < 0x80) {
-        utf8[0] = static_cast<unsigned char>(cp);
-        n = 1;
-    } else if (cp < 0x800) {
-        utf8[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-        utf8[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        n = 2;
-    } else if (cp < 0x10000) {
-        utf8[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-        utf8[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        n = 3;
-    } else {
-        utf8[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-        utf8[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-        utf8[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        n = 4;
-    }
+    const QByteArray utf8 = QString::fromUcs4(&cp, 1).toUtf8();
     static const char hex[] = "0123456789ABCDEF";
-    for (int i = 0; i < n; ++i) {
-        const char esc[4] = {'\\', 'x', hex[utf8[i] >> 4], hex[utf8[i] & 0xF]};
+    for (const char byte : utf8) {
+        const auto b = static_cast<unsigned char>(byte);
+        const char esc[4] = {'\\', 'x', hex[b >> 4], hex[b & 0xF]};
         out.append(esc, 4);
     }
 }
@@ -108,7 +89,7 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Q
         line.append("   <h3>");
         line.append(num);
         line.append(". ");
-        appendHtmlText(line, rec.Header.bytes);
+        appendHtmlText(line, rec.Header.text());
         line.append("</h3>");
         outStrings.addLine(line.view());
 
@@ -138,7 +119,7 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Q
             line.append("\">");
             line.append(letter);
             line.append(") ");
-            appendHtmlText(line, answer.bytes);
+            appendHtmlText(line, answer.text());
             line.append(" </label>");
             outStrings.addLine(line.view());
 
@@ -221,7 +202,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         appendNumber(line, ++N);
         line.append(". ");
         html.clear();
-        appendHtmlText(html, rec.Header.bytes);
+        appendHtmlText(html, rec.Header.text());
         appendPhpDoubleQuoted(line, html.view());
         line.append("</h3>\r\";");
         outStrings.addLine(line.view());
@@ -229,8 +210,8 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         line.clear();
         line.append("  echo \"        <div id='erg'>");
         html.clear();
-        if (rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size())
-            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].bytes);
+        if (hasRightAnswer(rec))
+            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
         else
             html.append(noRightAnswer);
         appendPhpDoubleQuoted(line, html.view());

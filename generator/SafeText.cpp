@@ -1,9 +1,10 @@
 #include "generator/SafeText.h"
 
-#include "tools/Ansi1252.h"
-
-#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velbo {
 namespace {
@@ -38,28 +39,7 @@ void appendEscaped(LineBuilder &out, char32_t cp)
         appendCharReference(out, cp);
 }
 
-// What each Windows-1252 byte above 7F becomes in the HTML text.
-struct HighByteTable {
-    std::array<QByteArray, 128> text;
-    HighByteTable()
-    {
-        LineBuilder b;
-        for (int c = 0x80; c < 0x100; ++c) {
-            b.clear();
-            appendEscaped(b, ansiToUnicode(static_cast<unsigned char>(c)));
-            text[size_t(c - 0x80)] = b.view().toByteArray();
-        }
-    }
-};
-
-const HighByteTable &highBytes()
-{
-    static const HighByteTable table;
-    return table;
-}
-
-// Eight bytes at a time: whether any of them is above 7F or equals one of
-// the given ASCII bytes.
+// Eight bytes at a time: whether any of them equals one of the given bytes.
 inline std::uint64_t load8(const char *p)
 {
     std::uint64_t v;
@@ -75,15 +55,21 @@ inline std::uint64_t zeroByteBits(std::uint64_t v)
     return (v - Ones) & ~v & Highs;
 }
 
-inline bool anyHighOr(std::uint64_t v, unsigned char a)
-{
-    return ((v & Highs) | zeroByteBits(v ^ (Ones * a))) != 0;
-}
-
 inline bool anyOf(std::uint64_t v, unsigned char a, unsigned char b, unsigned char c)
 {
     return (zeroByteBits(v ^ (Ones * a)) | zeroByteBits(v ^ (Ones * b)) | zeroByteBits(v ^ (Ones * c))) != 0;
 }
+
+#if defined(__SSE2__)
+// Whether the eight characters at p are ASCII and none is "<".
+inline bool plainAscii8(const char16_t *p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    const __m128i lt = _mm_cmpeq_epi16(v, _mm_set1_epi16('<'));
+    return _mm_movemask_epi8(_mm_andnot_si128(lt, ascii)) == 0xFFFF;
+}
+#endif
 
 QByteArray toByteArray(const LineBuilder &b)
 {
@@ -104,67 +90,50 @@ void appendNumber(LineBuilder &out, std::uint64_t value)
     out.append(p, std::size_t(end - p));
 }
 
-void appendHtmlText(LineBuilder &out, QByteArrayView ansiBytes)
+void appendHtmlText(LineBuilder &out, QStringView text)
 {
-    const char *data = ansiBytes.data();
-    const qsizetype n = ansiBytes.size();
-    const HighByteTable *table = nullptr;
-    qsizetype run = 0; // start of the bytes not yet appended
-    for (qsizetype i = 0; i < n; ++i) {
-        // Plain stretches are skipped a word at a time.
-        while (i + 8 <= n && !anyHighOr(load8(data + i), '<'))
-            i += 8;
-        if (i >= n)
-            break;
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 0x80 && c != '<')
-            continue;
-        if (c == '<') {
-            if (i + 1 < n && data[i + 1] == '?') {
-                out.append(data + run, std::size_t(i - run));
-                out.append("&lt;");
-                run = i + 1;
-            }
-            continue;
-        }
-        out.append(data + run, std::size_t(i - run));
-        if (!table)
-            table = &highBytes();
-        out.append(table->text[c - 0x80]);
-        run = i + 1;
-    }
-    out.append(data + run, std::size_t(n - run));
-}
-
-QByteArray htmlText(QByteArrayView ansiBytes)
-{
-    LineBuilder out;
-    appendHtmlText(out, ansiBytes);
-    return toByteArray(out);
-}
-
-QByteArray htmlText(const QString &text)
-{
-    LineBuilder out;
+    const char16_t *data = text.utf16();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            if (c == u'<' && i + 1 < n && text[i + 1] == QLatin1Char('?'))
-                out.append("&lt;");
-            else
-                out.append(char(c));
+    qsizetype i = 0;
+    while (i < n) {
+        // A stretch of plain ASCII goes over one byte per character.
+        qsizetype end = i;
+#if defined(__SSE2__)
+        while (end + 8 <= n && plainAscii8(data + end))
+            end += 8;
+#endif
+        while (end < n && data[end] < 0x80 && !(data[end] == u'<' && end + 1 < n && data[end + 1] == u'?'))
+            ++end;
+        if (end > i) {
+            char *p = out.extend(std::size_t(end - i));
+            for (qsizetype k = i; k < end; ++k)
+                *p++ = char(data[k]);
+            i = end;
+            if (i == n)
+                break;
+        }
+        const char16_t c = data[i];
+        if (c == u'<') { // the "<" of "<?"
+            out.append("&lt;");
+            ++i;
             continue;
         }
         char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(data[i + 1])) {
+            cp = QChar::surrogateToUcs4(c, data[i + 1]);
             ++i;
         } else if (QChar::isSurrogate(c)) {
             cp = 0xFFFD; // half of a pair: no character of its own
         }
         appendEscaped(out, cp);
+        ++i;
     }
+}
+
+QByteArray htmlText(QStringView text)
+{
+    LineBuilder out;
+    appendHtmlText(out, text);
     return toByteArray(out);
 }
 

@@ -12,18 +12,14 @@ namespace velbo {
 // UmlautsToHTML, every other character above U+007F as a decimal character
 // reference ("&#233;"), and "<?" as "&lt;?" so that no typed text opens PHP
 // code. Other HTML, such as <b>, stays.
-QByteArray htmlText(const QString &text);
-
-// The same for a record text (Windows-1252 bytes).
-QByteArray htmlText(QByteArrayView ansiBytes);
-inline QByteArray htmlText(const QByteArray &ansiBytes) { return htmlText(QByteArrayView(ansiBytes)); }
+QByteArray htmlText(QStringView text);
 
 // Backslash, double quote and dollar sign escaped with a backslash, for a PHP
 // double-quoted string.
 QByteArray phpDoubleQuoted(QByteArrayView ascii);
 
 // The two above, appended to a line (the writers of the large files).
-void appendHtmlText(LineBuilder &out, QByteArrayView ansiBytes);
+void appendHtmlText(LineBuilder &out, QStringView text);
 void appendPhpDoubleQuoted(LineBuilder &out, QByteArrayView ascii);
 
 // A decimal number.

@@ -25,7 +25,6 @@ namespace {
 // writer stores it as the HTML character reference that shows it on the
 // quiz pages, and the reader turns it back.
 const QString StarReference = QStringLiteral("&#42;");
-const QByteArrayView StarReferenceBytes("&#42;");
 
 // Only the second character of the version text is compared.
 bool versionFits(const QString &FileVer)
@@ -78,7 +77,7 @@ String50 recordText(const QString &line)
 
 String50 recordText(QByteArrayView line)
 {
-    return String50::fromAnsi(line);
+    return String50::fromText(fromAnsi(line));
 }
 
 String50 answerText(const QString &line)
@@ -90,11 +89,7 @@ String50 answerText(const QString &line)
 
 String50 answerText(QByteArrayView line)
 {
-    if (!line.isEmpty() && std::memchr(line.data(), '&', size_t(line.size())) && line.contains(StarReferenceBytes)) {
-        const QByteArray replaced = line.toByteArray().replace(StarReferenceBytes, "*");
-        return String50::fromAnsi(replaced);
-    }
-    return String50::fromAnsi(line);
+    return answerText(fromAnsi(line));
 }
 
 // Whether a cell's text needs a change to become one line of the file: a

@@ -1,44 +1,29 @@
 #pragma once
 // One question as the quiz files are written from it.
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace velbo {
 
-// A short single-byte text: at most 100 Windows-1252 characters, kept in
-// place as a length and the bytes, so a record needs no allocation per text.
-struct String50 {
-    static constexpr qsizetype Capacity = 100;
-
-    class Bytes {
-    public:
-        qsizetype size() const { return m_size; }
-        bool isEmpty() const { return m_size == 0; }
-        const char *data() const { return m_data; }
-        operator QByteArrayView() const { return QByteArrayView(m_data, m_size); }
-        QByteArray toByteArray() const { return QByteArray(m_data, m_size); }
-        // The first Capacity bytes of source.
-        void assign(QByteArrayView source);
-        // Room for n bytes (at most Capacity), to be filled by the caller.
-        char *resizeForOverwrite(qsizetype n);
-
-        friend bool operator==(const Bytes &a, const Bytes &b) { return QByteArrayView(a) == QByteArrayView(b); }
-        friend bool operator==(const Bytes &a, QByteArrayView b) { return QByteArrayView(a) == b; }
-
-    private:
-        std::uint8_t m_size = 0;
-        char m_data[Capacity] = {};
-    };
-    Bytes bytes; // never longer than Capacity
-
-    // The text in Windows-1252 (best-fit substitutes), cut to 100 bytes.
-    static String50 fromText(QStringView text);
-    // The first 100 of bytes that are Windows-1252 already.
-    static String50 fromAnsi(QByteArrayView ansi);
-    QString text() const; // decoded from Windows-1252
+// A record text: the whole text of its line, as read, with no cut and no
+// substitute characters. It shares its characters with the line it was read
+// from and with the grid cell that shows it, so a large quiz is held once.
+class String50 {
+public:
+    String50() = default;
+    static String50 fromText(QString text)
+    {
+        String50 s;
+        s.m_text = std::move(text);
+        return s;
+    }
+    const QString &text() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
     bool operator==(const String50 &) const = default;
+
+private:
+    QString m_text;
 };
 
 struct QuestionRec {
@@ -49,5 +34,11 @@ struct QuestionRec {
 };
 
 using QuestionArr = std::vector<QuestionRec>;
+
+// Whether the record's right-answer number names one of its answers.
+inline bool hasRightAnswer(const QuestionRec &rec)
+{
+    return rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size();
+}
 
 } // namespace velbo

@@ -1,6 +1,7 @@
 #include "questions/TextLines.h"
 
 #include "tools/Ansi1252.h"
+#include "tools/ReadFile.h"
 #include "tools/SaveFile.h"
 
 #include <QFile>
@@ -139,56 +140,14 @@ void putAnsiLine(Sink &sink, QStringView line)
     sink.advance(2);
 }
 
-// As QString::toUtf8 encodes: half a surrogate pair becomes "?".
+// One line and its CR LF through Qt's encoder, straight into the sink.
 template <ByteSink Sink>
-void putUtf8Line(Sink &sink, QStringView line)
+void putEncodedLine(Sink &sink, QStringEncoder &encoder, QStringView line)
 {
-    const qsizetype n = line.size();
-    const char16_t *src = line.utf16();
-    char *const start = sink.room(3 * n + 2);
-    char *p = start;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        if (c < 0x80) {
-            *p++ = char(c);
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
-            const char32_t cp = QChar::surrogateToUcs4(c, src[++i]);
-            *p++ = char(0xF0 | (cp >> 18));
-            *p++ = char(0x80 | ((cp >> 12) & 0x3F));
-            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
-            *p++ = char(0x80 | (cp & 0x3F));
-        } else {
-            *p++ = '?';
-        }
-    }
-    *p++ = '\r';
-    *p++ = '\n';
+    char *const start = sink.room(encoder.requiredSpace(line.size() + 2));
+    char *p = encoder.appendToBuffer(start, line);
+    p = encoder.appendToBuffer(p, u"\r\n");
     sink.advance(p - start);
-}
-
-template <ByteSink Sink>
-void putUtf16Line(Sink &sink, QStringView line, bool bigEndian)
-{
-    const qsizetype n = line.size();
-    const char16_t *src = line.utf16();
-    char *p = sink.room(2 * n + 4);
-    auto put = [&p, bigEndian](char16_t c) {
-        p[bigEndian ? 1 : 0] = char(c & 0xFF);
-        p[bigEndian ? 0 : 1] = char(c >> 8);
-        p += 2;
-    };
-    for (qsizetype i = 0; i < n; ++i)
-        put(src[i]);
-    put(u'\r');
-    put(u'\n');
-    sink.advance(2 * n + 4);
 }
 
 template <ByteSink Sink>
@@ -200,16 +159,25 @@ void putText(Sink &sink, const QStringList &lines, TextEncoding encoding)
             putAnsiLine(sink, l);
         break;
     case TextEncoding::Utf8:
-        putBytes(sink, "\xEF\xBB\xBF");
-        for (const QString &l : lines)
-            putUtf8Line(sink, l);
-        break;
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
-        const bool be = encoding == TextEncoding::Utf16BE;
-        putBytes(sink, be ? QByteArrayView("\xFE\xFF") : QByteArrayView("\xFF\xFE"));
-        for (const QString &l : lines)
-            putUtf16Line(sink, l, be);
+        static constexpr struct {
+            TextEncoding encoding;
+            QStringConverter::Encoding qt;
+            QByteArrayView mark;
+        } forms[] = {
+            {TextEncoding::Utf8, QStringConverter::Utf8, QByteArrayView("\xEF\xBB\xBF", 3)},
+            {TextEncoding::Utf16LE, QStringConverter::Utf16LE, QByteArrayView("\xFF\xFE", 2)},
+            {TextEncoding::Utf16BE, QStringConverter::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
+        };
+        for (const auto &form : forms) {
+            if (form.encoding != encoding)
+                continue;
+            putBytes(sink, form.mark);
+            QStringEncoder encoder(form.qt, QStringConverter::Flag::Stateless);
+            for (const QString &l : lines)
+                putEncodedLine(sink, encoder, l);
+        }
         break;
     }
     }
@@ -410,8 +378,8 @@ bool TextLineReader::finish()
 
 bool readTextFile(const QString &path, TextLineReader &reader)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    DataFileReader file(path);
+    if (file.status() != DataFileReader::Status::Open)
         return false;
     const std::unique_ptr<char[]> block(new char[size_t(ReadBlock)]);
     for (;;) {

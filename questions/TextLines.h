@@ -56,7 +56,8 @@ private:
 };
 
 // Reads the file at path block by block into reader; false when it cannot
-// be opened or read (a directory cannot).
+// be opened or read, or is no regular file of at most 256 MiB (a directory,
+// a FIFO or a device is not; see tools/ReadFile.h).
 bool readTextFile(const QString &path, TextLineReader &reader);
 
 // The lines of the file at path and the encoding found; false when it cannot

@@ -69,6 +69,10 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.left = readInteger(ini, FormSection, QStringLiteral("left"), defaults.left);
 
     s.questions_Path = ini.readString(ProgramSection, QStringLiteral("PHP-Pfad"), prog_Path);
+    // An empty or blank value names no directory: the working directory, as
+    // without the key (not the root directory).
+    if (s.questions_Path.trimmed().isEmpty())
+        s.questions_Path = prog_Path;
     if (!s.questions_Path.endsWith(PathDelimiter))
         s.questions_Path += PathDelimiter;
     s.genOnlyInc = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);

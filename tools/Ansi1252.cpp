@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,26 +28,6 @@ int unicodeToAnsi(char32_t cp)
         if (kHigh[size_t(i)] == cp)
             return 0x80 + i;
     return -1;
-}
-
-// Best-fit substitute of one character through iconv's transliteration.
-QByteArray bestFit(char32_t cp)
-{
-    iconv_t cd = iconv_open("CP1252//TRANSLIT", "UTF-32LE");
-    if (cd == iconv_t(-1))
-        return QByteArrayLiteral("?");
-    char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), char((cp >> 24) & 0xFF)};
-    char out[16];
-    char *inPtr = in;
-    char *outPtr = out;
-    size_t inLeft = sizeof in;
-    size_t outLeft = sizeof out;
-    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    QByteArray result(out, qsizetype(sizeof out - outLeft));
-    if (rc == size_t(-1) || result.isEmpty())
-        return QByteArrayLiteral("?");
-    return result;
 }
 
 // Converts characters while each has a byte of its own; returns how many.
@@ -144,24 +122,18 @@ QByteArray toAnsi(QStringView text)
     const qsizetype n = text.size();
     QByteArray out(n, Qt::Uninitialized);
     qsizetype i = directPrefix(src, n, out.data());
-    if (i == n)
-        return out;
     qsizetype o = i;
     while (i < n) {
-        // A character without a byte of its own.
+        // A character without a byte of its own; a pair of surrogates is one.
         const char16_t c = src[i++];
-        char32_t cp = c;
         if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(src[i]))
-            cp = QChar::surrogateToUcs4(c, src[i++]);
-        const QByteArray substitute = bestFit(cp);
-        out.resize(o + substitute.size() + (n - i));
-        std::memcpy(out.data() + o, substitute.constData(), size_t(substitute.size()));
-        o += substitute.size();
+            ++i;
+        out[o++] = '?';
         const qsizetype k = directPrefix(src + i, n - i, out.data() + o);
         i += k;
         o += k;
     }
-    out.resize(o);
+    out.truncate(o);
     return out;
 }
 

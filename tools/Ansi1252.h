@@ -6,8 +6,8 @@
 
 namespace velbo {
 
-// Text to Windows-1252. A character the code page lacks becomes its best-fit
-// substitute (a similar letter) or "?".
+// Text to Windows-1252, for text that fits the code page (see
+// isAnsiRepresentable); a character the code page lacks becomes "?".
 QByteArray toAnsi(QStringView text);
 
 // Windows-1252 to text. Every byte maps: the five bytes the code page leaves

@@ -1,11 +1,16 @@
 #include "tools/SaveFile.h"
 
 #include "tools/Error.h"
+#include "tools/ReadFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/file.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,20 +68,86 @@ QString cannotCreateMessage(const QString &path, int error)
     return QStringLiteral("Die Datei \"%1\" kann nicht erstellt werden. %2").arg(path, systemErrorText(error));
 }
 
+namespace {
+
+// Where a write of path goes: a symbolic link to a regular file, or to
+// nothing yet in an existing directory, is written through (the link stays);
+// a link to anything else (a device, a FIFO) is replaced itself.
+QString writeTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    if (info.exists())
+        return info.isFile() ? info.canonicalFilePath() : path;
+    const QFileInfo target(info.symLinkTarget());
+    if (!target.isSymLink() && QFileInfo(target.absolutePath()).isDir())
+        return target.absoluteFilePath();
+    return path;
+}
+
+// The temporary files of the target's earlier writes that did not finish
+// (their process was killed): same directory, ".<name>.XXXXXX". One still
+// being written holds its lock and is left alone.
+void removeStaleTemporaries(const QString &dir, const QString &fileName)
+{
+    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + fileName) + '.';
+    const QByteArray dirName = QFile::encodeName(dir);
+    DIR *d = ::opendir(dirName.constData());
+    if (!d)
+        return;
+    while (const dirent *entry = ::readdir(d)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const bool generated = std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        if (!generated)
+            continue;
+        const int fd = ::openat(::dirfd(d), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(d), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Makes a rename in the directory durable.
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
 AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path))
 {
-    const QByteArray target = QFile::encodeName(m_path);
-    const QFileInfo info(m_path);
+    const QFileInfo info(writeTarget(m_path));
     if (info.isDir())
         fail(EISDIR);
-    m_tempPath = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName()) + ".XXXXXX";
-    m_fd = ::mkstemp(m_tempPath.data());
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_dir = info.absolutePath();
+    m_fileName = info.fileName();
+    m_tempPath = QFile::encodeName(m_dir + QLatin1Char('/') + QLatin1Char('.') + m_fileName) + ".XXXXXX";
+    m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
     if (m_fd < 0)
         fail(errno);
-    // Keep the mode of a file that is replaced; a new file gets the usual 0666 less umask.
+    // Held until the file is renamed or removed: a later write of the same
+    // target sees that this one is still alive.
+    ::flock(m_fd, LOCK_EX);
+    // Keep the mode of a regular file that is replaced; a new file gets the
+    // usual 0666 less umask.
     struct stat st {};
     mode_t mode;
-    if (::stat(target.constData(), &st) == 0) {
+    if (::stat(m_target.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -90,16 +161,16 @@ AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path))
 AtomicFileWriter::~AtomicFileWriter()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
         ::unlink(m_tempPath.constData());
+        ::close(m_fd);
     }
 }
 
 void AtomicFileWriter::fail(int error)
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
         ::unlink(m_tempPath.constData());
+        ::close(m_fd);
         m_fd = -1;
     }
     throw Failure(cannotCreateMessage(m_path, error));
@@ -128,18 +199,18 @@ void AtomicFileWriter::write(QByteArrayView bytes)
 void AtomicFileWriter::commit()
 {
     flushBuffer();
-    if (::close(m_fd) != 0) {
-        const int error = errno;
-        m_fd = -1;
-        ::unlink(m_tempPath.constData());
-        throw Failure(cannotCreateMessage(m_path, error));
-    }
+    // On the disk before it takes the target's name: after a crash the
+    // target is the old file or the whole new one.
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    if (::rename(m_tempPath.constData(), m_target.constData()) != 0)
+        fail(errno);
+    const int fd = m_fd;
     m_fd = -1;
-    if (::rename(m_tempPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(m_tempPath.constData());
-        throw Failure(cannotCreateMessage(m_path, error));
-    }
+    if (::close(fd) != 0)
+        throw Failure(cannotCreateMessage(m_path, errno));
+    syncDirectory(m_dir);
+    removeStaleTemporaries(m_dir, m_fileName);
 }
 
 void writeFileAtomically(const QString &path, QByteArrayView bytes)
@@ -149,13 +220,43 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
     writer.commit();
 }
 
+void copyFileAtomically(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(from));
+    AtomicFileWriter writer(to);
+    const std::unique_ptr<char[]> block(new char[size_t(kChunk)]);
+    for (;;) {
+        const qint64 n = source.read(block.get(), kChunk);
+        if (n < 0)
+            throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(from));
+        if (n == 0)
+            break;
+        writer.write(QByteArrayView(block.get(), qsizetype(n)));
+    }
+    writer.commit();
+}
+
 bool readWholeFile(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    DataFileReader file(path);
+    if (file.status() != DataFileReader::Status::Open)
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    bytes.clear();
+    constexpr qint64 Block = 64 * 1024;
+    for (;;) {
+        const qsizetype used = bytes.size();
+        bytes.resize(used + Block);
+        const qint64 n = file.read(bytes.data() + used, Block);
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        bytes.resize(used + qsizetype(n));
+        if (n == 0)
+            return true;
+    }
 }
 
 } // namespace velbo

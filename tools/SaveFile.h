@@ -1,7 +1,11 @@
 #pragma once
 // Every file the program writes replaces the old one atomically: the bytes
-// go to a temporary file in the same directory, which is then renamed over
-// the target. A failed write leaves the previous file whole.
+// go to a temporary file ".<name>.XXXXXX" in the same directory, which is
+// flushed to disk and then renamed over the target, and the directory is
+// flushed after it. A failed or killed write leaves the previous file whole;
+// the temporary file a killed write leaves behind is removed by the next
+// successful write of the same target. A target that is a symbolic link to a
+// regular file is written through the link, which stays.
 #include <QByteArray>
 #include <QString>
 
@@ -24,7 +28,10 @@ private:
     void flushBuffer();
     [[noreturn]] void fail(int error);
 
-    QString m_path;
+    QString m_path;     // as given, for messages
+    QByteArray m_target; // the file replaced: the link's target for a link
+    QString m_dir;
+    QString m_fileName;
     QByteArray m_tempPath;
     QByteArray m_buffer;
     int m_fd = -1;
@@ -33,7 +40,12 @@ private:
 // Writes the whole content at once, atomically; throws velbo::Failure.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
 
-// Reads a whole regular file; false when it is missing or unreadable.
+// Copies the file at from to to, streamed and atomically; throws
+// velbo::Failure when either side fails.
+void copyFileAtomically(const QString &from, const QString &to);
+
+// Reads a whole regular file of at most MaxDataFileSize bytes (ReadFile.h);
+// false when it is missing, unreadable, or no such file.
 bool readWholeFile(const QString &path, QByteArray &bytes);
 
 // The user's text for a file that cannot be written:

@@ -1,7 +1,11 @@
 // velbo-cli generate, run as a process in a working directory.
 #include "support/TestFiles.h"
+#include "support/WholeTextFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -41,14 +45,97 @@ TEST(CliGenerate, QuizInTheWorkingDirectoryWithDefaultSettings)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))), Quiz);
 }
 
-TEST(CliGenerate, NoQuestionFileMeansNoQuizData)
+TEST(CliGenerate, MissingQuestionFileWritesNothingAndExitsTwo)
 {
     TempDir dir;
     const ProcessResult r = generateIn(dir);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Keine Quizdaten vorhanden!\n"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Keine oder defekte Fragendatei!\n"));
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+TEST(CliGenerate, FileWithoutQuestionsIsNoQuizDataAndExitsOne)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.00\r\nLeer\r\n");
+    const ProcessResult r = generateIn(dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Keine Quizdaten vorhanden!\n"));
+    EXPECT_TRUE(r.out.isEmpty());
+    // The page files are written as by the button; no include file.
     EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("fragen.txt"), QStringLiteral("style.css")}));
-    EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))), QByteArray("V1.00\r\n\r\n"));
+}
+
+TEST(CliGenerate, FifoOrDeviceAsQuestionFileIsDefectiveAtOnce)
+{
+    // Neither hangs nor reads without end; nothing is written.
+    TempDir fifoDir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoDir.file(QStringLiteral("fragen.txt"))).constData(), 0644), 0);
+    TempDir zeroDir;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroDir.file(QStringLiteral("fragen.txt"))));
+    for (const TempDir *dir : {&fifoDir, &zeroDir}) {
+        QElapsedTimer t;
+        t.start();
+        const ProcessResult r = generateIn(*dir);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Keine oder defekte Fragendatei!\n"));
+        EXPECT_LT(t.elapsed(), 20000); // no hang (runProcess gives up after 60 s)
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("fragen.txt")});
+    }
+}
+
+TEST(CliGenerate, WarnsAboutQuestionsWithoutRightAnswerAndStillWrites)
+{
+    TempDir dir;
+    QByteArray quiz = "V1.00\r\nT\r\n";
+    for (int i = 1; i <= 1001; ++i)
+        quiz += "Frage " + QByteArray::number(i) + "\r\n" + (i == 2 || i == 5 ? "0" : i == 7 ? "3" : "1")
+                + "\r\nja\r\nnein\r\n*\r\n";
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), quiz);
+    const ProcessResult r = generateIn(dir);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("PHP-Dateien für Quiz wurden erfolgreich erstellt!\n"));
+    const QString err = QString::fromUtf8(r.err);
+    // Question 7 marks a third answer it does not have.
+    EXPECT_TRUE(err.contains(QStringLiteral("Frage 2, 5 und 7."))) << r.err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("1.001 Fragen"))) << r.err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("max_input_vars")));
+    EXPECT_TRUE(exists(dir.file(QStringLiteral("result.inc"))));
+}
+
+TEST(CliGenerate, WholeTextsRoundTripInTheWorkingDirectory)
+{
+    // The copy of the question file is the original here: it must come out
+    // as it went in, and the pages must show every character.
+    for (const WholeTextFile &f : wholeTextFiles()) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        writeBytes(dir.file(QStringLiteral("fragen.txt")), f.bytes);
+        const ProcessResult r = generateIn(dir);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))), f.bytes);
+        const QByteArray quizInc = readBytes(dir.file(QStringLiteral("quiz.inc")));
+        const QByteArray resultInc = readBytes(dir.file(QStringLiteral("result.inc")));
+        const QByteArray long300 = QString(line300()).replace(QStringLiteral("\u00f6"), QStringLiteral("&ouml;"))
+                                       .replace(QStringLiteral("\u00df"), QStringLiteral("&szlig;"))
+                                       .toLatin1();
+        EXPECT_TRUE(quizInc.contains(long300));
+        EXPECT_TRUE(resultInc.contains(long300));
+        const QByteArray special = QByteArrayView(f.name) == "Windows-1252"
+                                       ? QByteArray("Was kostet &#8364;? &#338;uvre &auml;&szlig;")
+                                       : QByteArray("Was ist &#960;? Und &#8730;2? &#128512;");
+        EXPECT_TRUE(quizInc.contains("<h1>Titel " + special + ' ' + long300 + "</h1>"));
+        EXPECT_TRUE(quizInc.contains("<h3>1. " + special + "</h3>"));
+        EXPECT_TRUE(resultInc.contains("1. " + special + "</h3>"));
+        EXPECT_TRUE(resultInc.contains(special + ' ' + long300 + "</div>")); // the right answer of question 2
+        for (const char *file : {"quiz.inc", "result.inc"}) {
+            const ProcessResult lint = runProcess(QStringLiteral("/usr/bin/php"),
+                                                  {QStringLiteral("-l"), QString::fromLatin1(file)}, dir.path());
+            EXPECT_EQ(lint.exitCode, 0) << file << ": " << lint.out.toStdString() << lint.err.toStdString();
+        }
+    }
 }
 
 TEST(CliGenerate, DefectiveQuestionFileWritesNothing)

@@ -86,3 +86,30 @@ TEST_F(CliPublish, NoServerConfiguredIsAnError)
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("FTP-Server")));
     EXPECT_TRUE(server.log().isEmpty());
 }
+
+TEST_F(CliPublish, NoQuestionsPublishesNothing)
+{
+    // Include files of an earlier run lie in the directory; they must not go
+    // out as this quiz.
+    writeSettings("velbo", scrambled(FtpTestServer::Password), true);
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.00\r\nLeer\r\n");
+    writeBytes(dir.file(QStringLiteral("quiz.inc")), "alt");
+    writeBytes(dir.file(QStringLiteral("result.inc")), "alt");
+    const ProcessResult r = publish();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Keine Quizdaten vorhanden!\n"));
+    EXPECT_TRUE(server.log().isEmpty());
+    EXPECT_TRUE(QDir(server.home() + QStringLiteral("/quiz")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CliPublish, MissingQuestionFilePublishesNothing)
+{
+    writeSettings("velbo", scrambled(FtpTestServer::Password), true);
+    QFile::remove(dir.file(QStringLiteral("fragen.txt")));
+    const ProcessResult r = publish();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Keine oder defekte Fragendatei!\n"));
+    EXPECT_TRUE(server.log().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Velbo.ini")});
+}

@@ -80,31 +80,30 @@ TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
     EXPECT_FALSE(has("style.css"));
 }
 
-TEST_F(GenerationRun, RecordsComeBackFromTheFileCutTo100Characters)
+TEST_F(GenerationRun, RecordsComeBackFromTheFileWhole)
 {
     QuestionTable grid;
-    const QString longText = QString(150, QLatin1Char('x'));
+    const QString longText = QString(300, QLatin1Char('x'));
     grid.setCellText(0, 1, longText);
     grid.setCellText(1, 1, longText + u8("€"));
     ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
 
     EXPECT_TRUE(file("fragen.txt").contains(longText.toLatin1() + "\x80\r\n")) << "the copy holds the whole text";
-    const QByteArray cut(100, 'x');
-    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. " + cut + "</h3>\r\n"));
-    EXPECT_TRUE(file("quiz.inc").contains("a) " + cut + " </label>"));
+    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. " + longText.toLatin1() + "</h3>\r\n"));
+    EXPECT_TRUE(file("quiz.inc").contains("a) " + longText.toLatin1() + "&#8364; </label>"));
 }
 
-TEST_F(GenerationRun, TextsOutsideWindows1252AreSavedAsUtf8AndStillGenerated)
+TEST_F(GenerationRun, TextsOutsideWindows1252AreSavedAsUtf8AndShownWhole)
 {
     QuestionTable grid;
-    grid.setCellText(0, 1, u8("Summe ∑?"));
-    grid.setCellText(1, 1, u8("ja"));
+    grid.setCellText(0, 1, u8("Summe ∑? π und 😀"));
+    grid.setCellText(1, 1, u8("√2"));
     grid.AddCheckBox(1, 1, true);
     ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
     EXPECT_TRUE(file("fragen.txt").startsWith("\xEF\xBB\xBF"));
-    // The record text is single-byte: the sign has no place there and becomes a substitute.
-    EXPECT_FALSE(file("quiz.inc").contains("&#8721;"));
-    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. Summe "));
+    EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. Summe &#8721;? &#960; und &#128512;</h3>"));
+    EXPECT_TRUE(file("quiz.inc").contains("a) &#8730;2 </label>"));
+    EXPECT_TRUE(file("result.inc").contains("<div id='erg'>&#8730;2</div>"));
 }
 
 TEST_F(GenerationRun, NoQuestionsWritesNoIncludeAndKeepsEarlierOnes)

@@ -27,7 +27,7 @@ const char *const Pieces[] = {
 
 QString randomText(QRandomGenerator &rng)
 {
-    const int target = rng.bounded(1, 131); // beyond the 100-character limit too
+    const int target = rng.bounded(1, 331); // texts are whole, also beyond 100 characters
     QString text;
     while (text.size() < target)
         text += QString::fromUtf8(Pieces[rng.bounded(int(std::size(Pieces)))]);

@@ -79,26 +79,22 @@ TEST(HtmlText, TypedTextBecomesAsciiWithEntitiesAndReferences)
         {"a < b ?", "a < b ?"},
         {"ende <", "ende <"},
         {"Œuvre ™ „x“", "&#338;uvre &#8482; &#8222;x&#8220;"},
+        {"Was ist π? √2", "Was ist &#960;? &#8730;2"},
         {"", ""},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf8(c.in);
         EXPECT_EQ(str(htmlText(text)), c.out) << c.in;
-        // A record text holds the same characters as Windows-1252 bytes.
-        ASSERT_TRUE(isAnsiRepresentable(text)) << c.in;
-        EXPECT_EQ(str(htmlText(toAnsi(text))), c.out) << c.in;
     }
 }
 
-TEST(HtmlText, EveryRecordByteGivesTheSameAsTheDecodedText)
+TEST(HtmlText, EveryCharacterOfWindows1252GivesAscii)
 {
     for (int b = 0; b < 256; ++b) {
-        const QByteArray bytes = QByteArray("x") + char(b) + "?";
-        const QByteArray fromBytes = htmlText(bytes);
-        EXPECT_EQ(fromBytes, htmlText(fromAnsi(bytes))) << "byte " << b;
-        EXPECT_TRUE(isAscii(fromBytes)) << "byte " << b;
+        const QByteArray html = htmlText(QStringLiteral("x") + QChar(ansiToUnicode(static_cast<unsigned char>(b))) + u'?');
+        EXPECT_TRUE(isAscii(html)) << "byte " << b;
     }
-    EXPECT_EQ(str(htmlText(QByteArray("\x80\xE9\xE4\x9F"))), "&#8364;&#233;&auml;&#376;");
+    EXPECT_EQ(str(htmlText(fromAnsi("\x80\xE9\xE4\x9F"))), "&#8364;&#233;&auml;&#376;");
 }
 
 TEST(HtmlText, CharactersBeyondTheBasicPlaneAreOneReference)
@@ -142,10 +138,12 @@ TEST(SafeTextScan, SpecialCharacterIsFoundAtEveryPosition)
         for (int pos = 0; pos <= 24; ++pos) {
             const QByteArray in = QByteArray(pos, 'x') + c.special + QByteArray(24 - pos, 'y');
             const QByteArray expected = QByteArray(pos, 'x') + c.escaped + QByteArray(24 - pos, 'y');
-            EXPECT_EQ(str(c.php ? phpDoubleQuoted(in) : htmlText(in)), str(expected)) << c.escaped << " at " << pos;
+            EXPECT_EQ(str(c.php ? phpDoubleQuoted(in) : htmlText(fromAnsi(in))), str(expected))
+                << c.escaped << " at " << pos;
         }
     }
     // A lone "<" or "?" at a block's edge is not a PHP tag.
-    EXPECT_EQ(str(htmlText(QByteArray("1234567<?234567<"))), "1234567&lt;?234567<");
-    EXPECT_EQ(str(htmlText(QByteArray("1234567<"))), "1234567<");
+    EXPECT_EQ(str(htmlText(QStringLiteral("1234567<?234567<"))), "1234567&lt;?234567<");
+    EXPECT_EQ(str(htmlText(QStringLiteral("1234567<"))), "1234567<");
+    EXPECT_EQ(str(htmlText(QStringLiteral("<?"))), "&lt;?");
 }

@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QStyledItemDelegate>
 
 using namespace velbo;
@@ -175,6 +178,80 @@ TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
         EXPECT_EQ(grid().currentIndex(), cell(1, c.focusAfter));
         form.reset();
     }
+}
+
+// The real box, answered by a click on its button, while the grid changes
+// under it: the row it was opened for is deleted, and Entf opens no second box.
+TEST_F(Grid, TheRealBoxDeletesTheRowItWasOpenedFor)
+{
+    startWith("V1.00\r\nQuiz\r\nF1\r\n0\r\n*\r\nF2\r\n0\r\n*\r\nF3\r\n0\r\n*\r\n"
+              "F4\r\n0\r\n*\r\nF5\r\n0\r\n*\r\n");
+    setMessageBoxSeam({}); // no seam: the box waits for a click
+    const auto openWarnings = [] {
+        std::vector<QMessageBox *> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->windowTitle() == "Warnung")
+                open.push_back(box);
+        return open;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> whileOpen;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"row inserted above",
+         [&] {
+             focusCell(0, 1);
+             QTest::keyClick(&grid(), Qt::Key_Insert);
+         },
+         {"F1", "", "F2", "F3", "F4"}},
+        {"row deleted above by the model, second Entf on it",
+         [&] {
+             form->GridModel->deleteRow(1);
+             focusCell(0, 1);
+             // Should a second box open, it is cancelled, so the test ends.
+             QTimer::singleShot(500, &grid(), [&] {
+                 const std::vector<QMessageBox *> open = openWarnings();
+                 for (size_t i = 1; i < open.size(); ++i)
+                     open[i]->reject();
+             });
+             QTest::keyClick(&grid(), Qt::Key_Delete); // no second box
+         },
+         {"", "F2", "F3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focusCell(1, 5);
+        bool answered = false;
+        QTimer::singleShot(0, &grid(), [&] {
+            ASSERT_TRUE(guitest::waitUntil([&] { return !openWarnings().empty(); }));
+            QMessageBox *box = openWarnings().front();
+            c.whileOpen();
+            guitest::settle();
+            EXPECT_EQ(openWarnings().size(), 1u);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QStringLiteral("Ja"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            answered = true;
+        });
+        QTest::keyClick(&grid(), Qt::Key_Delete);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(openWarnings().empty());
+        EXPECT_EQ(questions(), c.after);
+    }
+    // The row asked about gone meanwhile: nothing is deleted.
+    focusCell(0, 2);
+    QTimer::singleShot(0, &grid(), [&] {
+        ASSERT_TRUE(guitest::waitUntil([&] { return !openWarnings().empty(); }));
+        QMessageBox *box = openWarnings().front();
+        form->GridModel->deleteRow(2);
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("Ja"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(questions(), (QStringList{"", "F3"}));
 }
 
 TEST_F(Grid, TheOnlyRowIsNeverDeleted)

@@ -151,6 +151,25 @@ TEST_F(HelpTab, OnlyYesOpensTheHomePage)
     }
 }
 
+TEST_F(HelpTab, WhileTheOfferIsOpenTheButtonOpensNoSecondOne)
+{
+    start();
+    form->siteBaseUrl = server->base(QStringLiteral("neuer"));
+    boxes.preset({BoxAnswer::No});
+    int shown = 0;
+    boxes.onShow = [&](const ShownBox &) {
+        if (shown++ == 0)
+            click(form->Button2); // the offer is open
+    };
+    click(form->Button2);
+    boxes.onShow = nullptr;
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    // Once it is closed, the button works again.
+    boxes.preset({BoxAnswer::No});
+    click(form->Button2);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
 TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
 {
     const int refused = testsupport::closedPort();

@@ -1,6 +1,7 @@
 // The main window: start, close, save, generate, the FTP switch, the
 // settings tab between two runs, the directory chooser and the errors.
 #include "GuiTestSupport.h"
+#include "support/WholeTextFiles.h"
 
 #include "app/ProgressForm.h"
 #include "tools/Error.h"
@@ -190,22 +191,60 @@ TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
     EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))), TwoQuestions);
 }
 
-// The title reaches the quiz when the edit loses the focus, not before: the
-// buttons take no focus, so a save right after typing keeps the old title.
-TEST_F(MainWindow, TitleCountsOnceTheEditIsLeft)
+// What is being typed into the title or a cell counts for "Fragen speichern"
+// and "PHP-Quiz erstellen" as it does for the close, and the field keeps the
+// focus.
+TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     TForm1 &f = start();
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
     click(f.Speichern);
     EXPECT_TRUE(f.TitleEdit->hasFocus());
-    EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))).mid(7, 13), QByteArray("Hauptst\xE4" "dte\r\n"));
+    EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());
 
-    grid().setFocus();
-    ASSERT_TRUE(guitest::waitUntil([&] { return grid().hasFocus(); }));
-    EXPECT_EQ(f.Data.Title, QStringLiteral("Flüsse"));
-    click(f.Speichern);
-    EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))).mid(7, 8), QByteArray("Fl\xFCsse\r\n"));
+    // A cell still being edited, then each of the two buttons.
+    struct Case {
+        QPushButton *button;
+        QString typed;
+        const char *file;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {f.Speichern, QStringLiteral(" Seine?"), "fragen.txt", "Hauptstadt von Frankreich? Seine?\r\n"},
+        {f.generate, QStringLiteral(" Loire?"), "quiz.inc", "Hauptstadt von Frankreich? Seine? Loire?</h3>"},
+    };
+    for (const Case &c : cases) {
+        f.TabControl1->setCurrentWidget(f.TabItem1);
+        grid().setFocus();
+        grid().setCurrentIndex(f.GridModel->index(0, 0));
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        ASSERT_TRUE(guitest::waitUntil([&] { return grid().isAncestorOf(QApplication::focusWidget()); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        click(c.button);
+        EXPECT_TRUE(readBytes(path(QString::fromLatin1(c.file))).contains(c.expected)) << c.file;
+    }
+    ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Meere")));
+    click(f.generate);
+    EXPECT_TRUE(readBytes(path(QStringLiteral("quiz.inc"))).startsWith("<h1>Meere</h1>"));
+}
+
+// A start and a close without edits leave a question file in the program's
+// form as it is, texts beyond 100 characters and beyond Windows-1252 too.
+TEST_F(MainWindow, StartAndCloseKeepEveryCharacter)
+{
+    for (const testsupport::WholeTextFile &file : testsupport::wholeTextFiles()) {
+        SCOPED_TRACE(file.name);
+        writeBytes(path(QStringLiteral("fragen.txt")), file.bytes);
+        TForm1 &f = start();
+        EXPECT_EQ(f.TitleEdit->text(), file.lines[1]);
+        EXPECT_EQ(table().cellText(1, 1), file.lines[4]); // the 300 characters
+        ASSERT_TRUE(closeWindow());
+        EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))), file.bytes);
+        EXPECT_TRUE(boxes.shown().empty());
+        form.reset();
+    }
 }
 
 // Closing the window while the title or a cell is still being typed in

@@ -232,6 +232,23 @@ TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
     }
 }
 
+TEST_F(PublishRun, NoQuestionsUploadNothing)
+{
+    // Include files of an earlier run lie in the directory: they must not go
+    // out as this quiz.
+    TForm1 &f = startWithServer(true);
+    writeBytes(path(QStringLiteral("quiz.inc")), "alt");
+    writeBytes(path(QStringLiteral("result.inc")), "alt");
+    f.GridModel->setTable(QuestionTable());
+    RunWatch watch(f);
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Keine Quizdaten vorhanden!"));
+    EXPECT_EQ(connections(), 0);
+    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_TRUE(f.send2FTP->isEnabled());
+}
+
 TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
 {
     const QString blocked = testsupport::unwritableDirIn(dir);

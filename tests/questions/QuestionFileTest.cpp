@@ -4,7 +4,9 @@
 #include "support/TestFiles.h"
 #include "tools/Error.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace velbo;
 using testsupport::TempDir;
@@ -184,25 +186,46 @@ TEST(QuestionFileRead, InvalidBytesInTheMarkedEncodingAreDefective)
     EXPECT_EQ(load("\xFF\xFEV\x00" "1\x00.").result, Defective); // odd length
 }
 
-TEST(QuestionFileRead, RecordTextsAreCutTo100Bytes)
+TEST(QuestionFileRead, NoRegularFileOrOneBeyond256MiBIsDefectiveAtOnce)
 {
-    const QString longText = QString(150, QLatin1Char('x'));
+    TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString zero = dir.file(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = dir.file(QStringLiteral("huge.txt"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("V1.00\r\nT\r\n");
+        ASSERT_TRUE(f.resize((qint64(256) << 20) + 1)); // sparse
+    }
+    for (const QString &path : {fifo, zero, huge}) {
+        SCOPED_TRACE(path.toStdString());
+        QuestionLines text;
+        QString ver, title;
+        QuestionArr records;
+        EXPECT_EQ(initQuestions_Text(path, text, ver, title), Defective);
+        EXPECT_EQ(loadQuestionRecords(path, text, ver, title, records), Defective);
+    }
+}
+
+TEST(QuestionFileRead, RecordTextsAreKeptWhole)
+{
+    // No cut, no substitute: what the file holds is what the quiz shows.
+    const QString longText = QString(300, QLatin1Char('x'));
     const QString longUmlauts = QString(150, QChar(0x00FC));
     const LoadOutcome l = load(fileOf({QStringLiteral("V1.00"), QString(200, QLatin1Char('T')), longText,
                                   QStringLiteral("1")})
                           + longUmlauts.toLatin1() + "\r\n");
     ASSERT_EQ(l.result, Loaded);
-    EXPECT_EQ(l.title.size(), 200); // the title has no limit
-    EXPECT_EQ(l.records[0].Header.bytes, QByteArray(100, 'x'));
-    EXPECT_EQ(l.records[0].questions[0].bytes, QByteArray(100, '\xFC'));
-}
+    EXPECT_EQ(l.title.size(), 200);
+    EXPECT_EQ(rec(l.records[0].Header), longText);
+    EXPECT_EQ(rec(l.records[0].questions[0]), longUmlauts);
 
-TEST(QuestionFileRead, CharactersOutsideWindows1252BecomeSubstitutesInRecords)
-{
-    const LoadOutcome l = load("\xEF\xBB\xBFV1.00\r\nT\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n0\r\n*\r\n");
-    ASSERT_EQ(l.result, Loaded);
-    // Ł and ź have no place in Windows-1252; best-fit gives L and z, ó stays.
-    EXPECT_EQ(l.records[0].Header.bytes, QByteArray("L\xF3" "dz"));
+    const LoadOutcome u = load("\xEF\xBB\xBFV1.00\r\nT\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xCF\x80 \xF0\x9F\x98\x80\r\n0\r\n*\r\n");
+    ASSERT_EQ(u.result, Loaded);
+    EXPECT_EQ(rec(u.records[0].Header), QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xCF\x80 \xF0\x9F\x98\x80"));
 }
 
 TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)

@@ -5,6 +5,9 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +55,31 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.PHPQuestionSize, 10);
     EXPECT_EQ(s.PHPQuestionsPadding, 4);
     EXPECT_FALSE(testsupport::exists(ini)); // reading creates nothing
+}
+
+TEST_F(SettingsFileTest, NoRegularFileReadsAsMissingAndIsNotWrittenOver)
+{
+    // A FIFO (no writer: reading it would wait for ever), a link to an
+    // endless device, and a file beyond 256 MiB (sparse, so it costs nothing).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+    const QString zero = dir.file(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = dir.file(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Form]\r\nwidth=900\r\n");
+        ASSERT_TRUE(f.resize((qint64(256) << 20) + 1));
+    }
+    const QuizSettings defaults = readSettingsFile(dir.file(QStringLiteral("none.ini")), progPath);
+    for (const QString &path : {ini, zero, huge}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(readSettingsFile(path, progPath), defaults);
+        EXPECT_THROW(writeSettingsFile(path, defaults), Failure);
+    }
+    EXPECT_FALSE(QFileInfo(ini).isFile()); // still the FIFO
+    EXPECT_TRUE(QFileInfo(zero).isSymLink());
+    EXPECT_EQ(QFileInfo(huge).size(), (qint64(256) << 20) + 1);
 }
 
 TEST_F(SettingsFileTest, FirstWriteOfDefaultsGivesTheTwentyFourLines)
@@ -156,8 +184,10 @@ TEST_F(SettingsFileTest, ReadsEachKindOfValue)
          [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
         {"path with delimiter", "[Programmeinstellungen]\r\nPHP-Pfad=/home/quiz/\r\n",
          [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
-        {"empty path", "[Programmeinstellungen]\r\nPHP-Pfad=\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/")); }},
+        {"empty path is the working directory", "[Programmeinstellungen]\r\nPHP-Pfad=\r\n",
+         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.questions_Path, p); }},
+        {"blank path is the working directory", "[Programmeinstellungen]\r\nPHP-Pfad=\"  \t \"\r\n",
+         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.questions_Path, p); }},
         {"path key missing", "[Programmeinstellungen]\r\nOnlyINC=0\r\n",
          [](const QuizSettings &s, const QString &p) {
              EXPECT_EQ(s.questions_Path, p);

@@ -5,6 +5,9 @@
 #include "tools/IntegerText.h"
 #include "tools/SaveFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -22,24 +25,13 @@ TEST(Ansi1252, RoundTripOfEveryByte)
     EXPECT_TRUE(isAnsiRepresentable(text));
 }
 
-TEST(Ansi1252, BestFitSubstitutes)
+TEST(Ansi1252, CharactersOutsideTheCodePageAreNotRepresentable)
 {
-    struct Case {
-        const char16_t *text;
-        const char *ansi;
-    };
-    const Case cases[] = {
-        {u"\u0141\u00f3d\u017a", "L\xF3" "dz"}, // Łódź
-        {u"Stra\u00dfe \u20ac", "Stra\xDF" "e \x80"},
-        {u"\u03b1", "?"},               // Greek alpha has no substitute
-        {u"\U0001F600", "?"},           // an emoji, one character
-    };
-    for (const Case &c : cases) {
-        const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(toAnsi(text), QByteArray(c.ansi)) << text.toStdString();
-        EXPECT_FALSE(isAnsiRepresentable(text) && text.contains(QChar(0x0141)));
-    }
-    EXPECT_FALSE(isAnsiRepresentable(QStringLiteral("\u0141")));
+    // Nothing is ever written with a substitute: a text that does not fit
+    // goes out in a form that holds it.
+    for (const char16_t *t : {u"\u0141\u00f3d\u017a", u"\u03c0", u"\u221a2", u"\U0001F600"})
+        EXPECT_FALSE(isAnsiRepresentable(QString::fromUtf16(t)));
+    EXPECT_EQ(toAnsi(QString::fromUtf16(u"a\U0001F600b")), QByteArray("a?b")); // one character, one mark
 }
 
 TEST(Ansi1252, OneSpecialCharacterAtEveryPlaceOfShortAndLongTexts)
@@ -53,7 +45,7 @@ TEST(Ansi1252, OneSpecialCharacterAtEveryPlaceOfShortAndLongTexts)
     };
     const Special specials[] = {
         {u'\u00e4', "\xE4", true},  {u'\u20ac', "\x80", true}, {u'\u0081', "\x81", true},
-        {u'\u0141', "L", false},     {u'\u03b1', "?", false},    {char16_t(0xD800), "?", false},
+        {u'\u0141', "?", false},     {u'\u03b1', "?", false},    {char16_t(0xD800), "?", false},
     };
     for (const Special &sp : specials) {
         for (int len = 1; len <= 40; ++len) {
@@ -139,4 +131,55 @@ TEST(AtomicFileWriter, FailureNamesThePathInGerman)
                                               "Ein Teil des Pfades ist kein Verzeichnis.")
                                    .arg(bad));
     }
+}
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLinkToARegularFile)
+{
+    testsupport::TempDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("daten"));
+    const QString real = dir.file(QStringLiteral("daten/fragen.txt"));
+    const QString link = dir.file(QStringLiteral("fragen.txt"));
+    testsupport::writeBytes(real, "alt");
+    ASSERT_TRUE(QFile::link(real, link));
+    writeFileAtomically(link, "neu");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::readBytes(real), QByteArray("neu"));
+    // A dangling link gets its file; a link to a device is replaced, never
+    // the device.
+    const QString dangling = dir.file(QStringLiteral("neu.txt"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("daten/ziel.txt")), dangling));
+    writeFileAtomically(dangling, "x");
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("daten/ziel.txt"))), QByteArray("x"));
+    const QString toDevice = dir.file(QStringLiteral("null.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
+    writeFileAtomically(toDevice, "y");
+    EXPECT_FALSE(QFileInfo(toDevice).isSymLink());
+    EXPECT_EQ(testsupport::readBytes(toDevice), QByteArray("y"));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+}
+
+TEST(AtomicFileWriter, TheNextWriteRemovesTemporariesOfKilledWritesOnly)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("quiz.inc"));
+    // Left by killed writes of this target, and files that only look alike.
+    for (const char *name : {".quiz.inc.a1B2c3", ".quiz.inc.ZZZZZZ"})
+        testsupport::writeBytes(dir.file(QString::fromLatin1(name)), "halb");
+    for (const char *name : {".quiz.inc.kurz", ".result.inc.a1B2c3", "quiz.inc.a1B2c3"})
+        testsupport::writeBytes(dir.file(QString::fromLatin1(name)), "fremd");
+    // A write of the same target still under way keeps its file.
+    AtomicFileWriter running(path);
+    running.write("laeuft");
+    writeFileAtomically(path, "fertig");
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    ASSERT_EQ(left.size(), 5) << left.join(QLatin1Char(' ')).toStdString();
+    for (const char *name : {".quiz.inc.kurz", ".result.inc.a1B2c3", "quiz.inc", "quiz.inc.a1B2c3"})
+        EXPECT_TRUE(left.contains(QString::fromLatin1(name))) << name;
+    for (const char *name : {".quiz.inc.a1B2c3", ".quiz.inc.ZZZZZZ"})
+        EXPECT_FALSE(left.contains(QString::fromLatin1(name))) << name;
+    running.commit();
+    EXPECT_EQ(testsupport::readBytes(path), QByteArray("laeuft"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
