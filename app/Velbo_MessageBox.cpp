@@ -28,9 +28,12 @@ QPointer<QWidget> &owner()
     return w;
 }
 
-// Boxes belong to the main window: centred on it and kept above it.
+// Boxes belong to the main window: centred on it and kept above it; while a
+// modal dialog is open, to that dialog, which would block them otherwise.
 QWidget *boxParent()
 {
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
     if (owner() && owner()->isVisible())
         return owner();
     return QApplication::activeWindow();
@@ -137,9 +140,10 @@ QMessageBox::StandardButton run(QMessageBox &box, const ShownBox &shown)
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
 }
 
-QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons)
+QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons,
+                                    QWidget *parent = boxParent())
 {
-    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, parent);
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
     for (const ButtonSpec &entry : buttons) {
@@ -153,16 +157,18 @@ QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec
 
 } // namespace
 
-int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
-                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
+namespace {
+
+int question(QWidget *parent, Qt::WindowModality modality, const QString &Title, const QString &Msg,
+             TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {
     ShownBox shown;
     shown.kind = BoxKind::Question;
     shown.caption = Title;
     shown.text = Msg;
     shown.icon = iconFor(DlgType);
-    shown.modality = Qt::NonModal; // the other windows stay usable
-    switch (showBox(shown, buttonsFor(Buttons))) {
+    shown.modality = modality;
+    switch (showBox(shown, buttonsFor(Buttons), parent)) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Yes:
@@ -172,6 +178,23 @@ int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgD
     default:
         return IDCANCEL;
     }
+}
+
+} // namespace
+
+int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
+{
+    // The other windows stay usable.
+    return question(boxParent(), Qt::NonModal, Title, Msg, DlgType, Buttons);
+}
+
+int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                       TMsgDlgButtons Buttons)
+{
+    // The dialog waits: it cannot be closed under the question.
+    return question(dialog ? dialog : boxParent(), dialog ? Qt::WindowModal : Qt::NonModal, Title, Msg, DlgType,
+                    Buttons);
 }
 
 void InformationMessage(const QString &text)

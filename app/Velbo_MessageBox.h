@@ -54,6 +54,12 @@ public:
                              std::int32_t HelpCtx);
 };
 
+// A question box that belongs to a dialog of the program (the directory
+// chooser): centred on it and above it, and the dialog waits for the
+// answer. Buttons and result as MessageDialog.
+int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                       TMsgDlgButtons Buttons);
+
 // A plain message with one OK button, captioned "Velbo-Generator".
 void InformationMessage(const QString &text);
 

@@ -5,7 +5,12 @@
 #include "app/ProgressForm.h"
 #include "support/FtpTestServer.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -243,4 +248,104 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
     EXPECT_LT(closeClock.elapsed(), 1000) << "the close did not cancel the upload at once";
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+}
+
+namespace {
+
+QFileDialog *openChooser()
+{
+    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+}
+
+QPushButton *chooserButton(QFileDialog &chooser, QDialogButtonBox::StandardButton which)
+{
+    auto *buttons = chooser.findChild<QDialogButtonBox *>();
+    return buttons ? buttons->button(which) : nullptr;
+}
+
+// Runs `drive` on the real chooser once it is open and shown.
+void whenChooserOpens(const std::function<void(QFileDialog &)> &drive)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        QFileDialog *chooser = openChooser();
+        if (!chooser || !chooser->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        drive(*chooser);
+    });
+    poll->start(50);
+}
+
+} // namespace
+
+// The real directory chooser: a new name typed and confirmed is asked about
+// in front of the chooser, which cannot be cancelled under the question;
+// "Nein" keeps the chooser open, "Ja" creates and selects the folder.
+TEST_F(WindowOnScreen, FolderChooserCreatesANewFolderAfterAskingInFrontOfIt)
+{
+    TForm1 &f = startFramed();
+    const QString target = prog() + QStringLiteral("neu");
+    int asked = 0;
+    QFileDialog *chooser = nullptr;
+    boxes.preset({BoxAnswer::No, BoxAnswer::Yes});
+    boxes.onShow = [&](const ShownBox &shown) {
+        ++asked;
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(shown.text, QStringLiteral("Das angegebene Verzeichnis ist nicht vorhanden. Soll es erstellt werden?"));
+        EXPECT_EQ(shown.window->parentWidget(), chooser);
+        ASSERT_TRUE(waitUntil([&] { return framed(*shown.window); }));
+        EXPECT_TRUE(isAbove(*shown.window, *chooser));
+        // The chooser waits for the answer: its "Abbrechen" does nothing now.
+        // (Clicked through the window system, which knows about modality.)
+        QPushButton *cancel = chooserButton(*chooser, QDialogButtonBox::Cancel);
+        QTest::mouseClick(chooser->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(chooser, cancel->rect().center()));
+        QTest::qWait(100);
+        EXPECT_TRUE(chooser->isVisible());
+    };
+    bool drove = false;
+    whenChooserOpens([&](QFileDialog &opened) {
+        drove = true;
+        chooser = &opened;
+        auto *name = opened.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("neu"));
+        QPushButton *ok = chooserButton(opened, QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return ok->isEnabled(); })) << "OK stays greyed out for a new name";
+        QTest::keyClick(name, Qt::Key_Return); // asked: "Nein"
+        EXPECT_TRUE(opened.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        QTest::mouseClick(ok, Qt::LeftButton); // asked again: "Ja"
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(f.outPath->text(), target + QLatin1Char('/'));
+    EXPECT_EQ(f.questions_Path, target + QLatin1Char('/'));
+}
+
+TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
+{
+    TForm1 &f = startFramed();
+    const QString before = f.outPath->text();
+    bool drove = false;
+    whenChooserOpens([&](QFileDialog &chooser) {
+        drove = true;
+        auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral("anders"));
+        QTest::mouseClick(chooserButton(chooser, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_TRUE(drove);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(prog() + QStringLiteral("anders")));
+    EXPECT_EQ(f.outPath->text(), before);
+    EXPECT_EQ(f.questions_Path, before);
 }
