@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 namespace velbo {
 
@@ -17,10 +22,13 @@ DirectoryDialogSeam &seam()
     return s;
 }
 
-bool askCreate()
+// The question whether to create the directory, in front of the chooser
+// (none: the chooser is replaced by the test seam).
+bool askCreate(QWidget *chooser)
 {
-    return TDAMessageBox::MessageDialog(QStringLiteral("Bestätigen"), CreateDirectoryQuestion, mtConfirmation,
-                                        {mbYes, mbNo}, 0) == IDYES;
+    return QuestionOverDialog(chooser, QStringLiteral("Bestätigen"), CreateDirectoryQuestion, mtConfirmation,
+                              {mbYes, mbNo})
+           == IDYES;
 }
 
 // The directory dialog with its OK button also accepting a new directory.
@@ -39,6 +47,13 @@ public:
         setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
         setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
         resize(640, 400);
+        // "OK" also takes a name that does not exist yet: the file dialog
+        // greys it out for such a name, so it is switched on again.
+        if (auto *buttons = findChild<QDialogButtonBox *>())
+            m_ok = buttons->button(QDialogButtonBox::Open);
+        m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (m_ok && m_name)
+            m_ok->installEventFilter(this);
     }
 
     QString chosen;
@@ -48,11 +63,33 @@ public:
         const QStringList files = selectedFiles();
         if (files.isEmpty())
             return;
-        if (const std::optional<QString> dir = acceptChosenDirectory(files.first(), askCreate)) {
+        const std::optional<QString> dir =
+            acceptChosenDirectory(files.first(), [this] { return askCreate(this); });
+        // A chooser closed meanwhile stays closed, and nothing is chosen.
+        if (dir && isVisible()) {
             chosen = *dir;
             QDialog::accept();
         }
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_ok && event->type() == QEvent::EnabledChange && !m_ok->isEnabled()
+            && !m_name->text().trimmed().isEmpty())
+            QMetaObject::invokeMethod(
+                this,
+                [ok = QPointer<QPushButton>(m_ok), name = QPointer<QLineEdit>(m_name)] {
+                    if (ok && name && !name->text().trimmed().isEmpty())
+                        ok->setEnabled(true);
+                },
+                Qt::QueuedConnection);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton *m_ok = nullptr;
+    QLineEdit *m_name = nullptr;
 };
 
 } // namespace
@@ -85,7 +122,7 @@ std::optional<QString> chooseDirectory(QWidget *parent, const QString &startDire
         const std::optional<QString> typed = seam()(start);
         if (!typed)
             return std::nullopt;
-        return acceptChosenDirectory(*typed, askCreate);
+        return acceptChosenDirectory(*typed, [] { return askCreate(nullptr); });
     }
     DirectoryDialog dialog(parent, start);
     if (dialog.exec() != QDialog::Accepted)

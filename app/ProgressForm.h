@@ -13,11 +13,19 @@ public:
     // owner: the main window, on whose centre the window is placed when shown.
     explicit TForm3(QWidget *owner);
 
-    // Shows the window, without blocking the main window, centred on the owner.
+    // Shows the window, without blocking the main window, centred on the
+    // owner, with an empty step line.
     void showCentred();
 
+    QLabel *Caption; // "Velbo-Datenübertragung"
     QLabel *Label1;
     QProgressBar *ProgressBar;
+    // The step under way: "Verbinde mit <host>…", "Anmelden…", "Übertrage quiz.inc…".
+    QLabel *StepLabel;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace velbo

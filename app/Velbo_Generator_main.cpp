@@ -4,6 +4,7 @@
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/Velbo_MessageBox.h"
+#include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
@@ -23,6 +24,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -188,6 +191,7 @@ void WrapButton::paintEvent(QPaintEvent *)
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildWindow();
+    setBoxOwner(this); // boxes are centred on this window and stay above it
     FormCreate(this);
     Form3 = new TForm3(this);
     FormResize(this); // the first size check, with the size just restored
@@ -485,10 +489,14 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    // While an upload or the update check waits, the window stays; it
-    // closes as soon as that has ended.
+    // An upload or the update check under way is cancelled; the window
+    // closes as soon as its handler has returned, without a closing message.
     if (busy()) {
         m_closeDeferred = true;
+        if (m_publishCancel)
+            m_publishCancel->cancel();
+        if (m_versionQuery)
+            m_versionQuery->cancel();
         event->ignore();
         return;
     }
@@ -532,11 +540,14 @@ void TForm1::scheduleConstraints(const std::shared_ptr<SizeCorrection> &correcti
 
 void TForm1::DoConstraints(int NewWidth, int NewHeight)
 {
-    // Left and top stay where they are.
-    const QPoint topLeft = pos();
+    // Left and top of the frame stay where they are. The frame position is
+    // given again after the resize: a window the window manager has not
+    // framed yet would otherwise have its client area put there.
     const QSize before = size();
-    move(topLeft);
+    const QPoint frameTopLeft = pos();
     resize(NewWidth, NewHeight);
+    if (isVisible() && windowHandle())
+        windowHandle()->setFramePosition(frameTopLeft);
     // A hidden window gets no resize event; the check runs all the same.
     if (!isVisible() && size() != before)
         FormResize(this);
@@ -548,6 +559,13 @@ void TForm1::resizeEvent(QResizeEvent *event)
     TabControl1->setGeometry(14, 128, std::max(0, width() - 27), std::max(0, height() - 137));
     if (isVisible())
         FormResize(this);
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_normalFramePos = pos();
 }
 
 void TForm1::paintEvent(QPaintEvent *)
@@ -694,13 +712,24 @@ void TForm1::send2FTPClick(QObject *)
     const PublishResult result = runUploads(request);
 
     Form3->hide();
+    if (result.cancelled || m_closeDeferred)
+        return; // the window closes: no closing message
     InformationMessage(result.message);
 }
 
 PublishResult TForm1::runUploads(const PublishRequest &request)
 {
     QProgressBar *const bar = Form3->ProgressBar;
-    const FtpOptions options = ftpOptions;
+    QLabel *const stepLabel = Form3->StepLabel;
+    FtpCancel cancel;
+    m_publishCancel = &cancel;
+    const AtScopeEnd forgetCancel([this] { m_publishCancel = nullptr; });
+    FtpOptions options = ftpOptions;
+    options.cancel = &cancel;
+    // The step reaches the window in order with the progress values.
+    options.onStep = [stepLabel](const QString &step) {
+        QMetaObject::invokeMethod(stepLabel, [stepLabel, step] { stepLabel->setText(step); }, Qt::QueuedConnection);
+    };
     PublishResult result;
     QEventLoop loop;
 
@@ -762,13 +791,16 @@ void TForm1::Button2Click(QObject *)
     Button2->setEnabled(false);
     VersionAnswer answer;
     {
+        VersionQuery query;
+        m_versionQuery = &query;
         const AtScopeEnd queryEnds([this] {
+            m_versionQuery = nullptr;
             m_queryRunning = false;
             Button2->setEnabled(true);
         });
-        answer = queryVersion(versionUrl(siteBaseUrl));
+        answer = query.run(versionUrl(siteBaseUrl), versionQueryTimeout);
     }
-    if (m_closeDeferred) {
+    if (m_closeDeferred || answer.cancelled) {
         // The window was asked to close meanwhile: it goes without a box.
         closeIfDeferred();
         return;
@@ -823,17 +855,31 @@ QuizSettings TForm1::settingsFromControls() const
     s.FTPPath = FTPPathEdit->text();
     s.FTPUser = FTPUserEdit->text();
     s.FTPPassword = FTPPWEdit->text();
-    s.width = width();
-    s.height = height();
-    s.top = y();
-    s.left = x();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The geometry the window has when it is shown normally again.
+        s.width = normalGeometry().width();
+        s.height = normalGeometry().height();
+        s.top = m_normalFramePos.y();
+        s.left = m_normalFramePos.x();
+    } else {
+        s.width = width();
+        s.height = height();
+        s.top = y();
+        s.left = x();
+    }
     return s;
 }
 
 void TForm1::controlsFromSettings(const QuizSettings &s)
 {
     resize(s.width, s.height);
-    move(s.left, s.top);
+    // The frame's top-left corner, with the title bar brought back onto a
+    // screen when the saved place lies off every screen.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    m_normalFramePos = frameOnScreen(QRect(QPoint(s.left, s.top), QSize(s.width, s.height) + FrameAllowance), screens);
+    move(m_normalFramePos);
     outPath->setText(withTrailingDelimiter(s.questions_Path));
     outPath->setCursorPosition(0);
     questions_Path = outPath->text();

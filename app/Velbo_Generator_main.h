@@ -10,6 +10,7 @@
 #include "publish/PublishRun.h"
 #include "settings/QuizSettings.h"
 #include "tools/ProgramInfo.h"
+#include "update/VersionCheck.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -97,6 +98,8 @@ public:
     // The maker's web server (help, feedback, version query), ending in "/".
     // Tests point it at their own server.
     QString siteBaseUrl = SiteBaseURL;
+    // How long the update check waits for the answer. Tests shorten it.
+    std::chrono::milliseconds versionQueryTimeout = VersionQueryTimeout;
     // True while a publish run waits for the server.
     bool publishRunning() const { return m_publishRunning; }
     // True while the update check waits for the answer.
@@ -160,6 +163,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -181,8 +185,8 @@ private:
     // "Auf Server übertragen" is usable when FTP is switched on and no run
     // is under way.
     void enableSend2FTP();
-    // A close asked for while a run or the update check waits is carried
-    // out once it has ended.
+    // A close asked for while a run or the update check waits cancels it
+    // and is carried out as soon as it has ended.
     bool busy() const { return m_publishRunning || m_queryRunning; }
     void closeIfDeferred();
     bool m_publishRunning = false;
@@ -193,6 +197,11 @@ private:
     // part of the quiz, as leaving the field would make it.
     void takePendingEdits();
     bool m_closeDeferred = false;
+    // Where the frame's top-left corner was while the window was last shown
+    // normally: saved when it is closed maximised.
+    QPoint m_normalFramePos;
+    FtpCancel *m_publishCancel = nullptr; // of the run under way
+    VersionQuery *m_versionQuery = nullptr; // of the check under way
 };
 
 } // namespace velbo

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
@@ -21,6 +20,23 @@ MessageBoxSeam &seam()
 {
     static MessageBoxSeam s;
     return s;
+}
+
+QPointer<QWidget> &owner()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+// Boxes belong to the main window: centred on it and kept above it; while a
+// modal dialog is open, to that dialog, which would block them otherwise.
+QWidget *boxParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (owner() && owner()->isVisible())
+        return owner();
+    return QApplication::activeWindow();
 }
 
 struct ButtonSpec {
@@ -124,9 +140,11 @@ QMessageBox::StandardButton run(QMessageBox &box, const ShownBox &shown)
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
 }
 
-QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons, QWidget *parent)
+QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons,
+                                    QWidget *parent = boxParent())
 {
     QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, parent);
+    shown.window = &box;
     box.setTextFormat(Qt::PlainText);
     for (const ButtonSpec &entry : buttons) {
         QAbstractButton *b = box.addButton(entry.button);
@@ -139,16 +157,18 @@ QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec
 
 } // namespace
 
-int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
-                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
+namespace {
+
+int question(QWidget *parent, Qt::WindowModality modality, const QString &Title, const QString &Msg,
+             TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {
     ShownBox shown;
     shown.kind = BoxKind::Question;
     shown.caption = Title;
     shown.text = Msg;
     shown.icon = iconFor(DlgType);
-    shown.modality = Qt::NonModal; // the other windows stay usable
-    switch (showBox(shown, buttonsFor(Buttons), nullptr)) {
+    shown.modality = modality;
+    switch (showBox(shown, buttonsFor(Buttons), parent)) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Yes:
@@ -160,15 +180,32 @@ int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgD
     }
 }
 
+} // namespace
+
+int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
+{
+    // The other windows stay usable.
+    return question(boxParent(), Qt::NonModal, Title, Msg, DlgType, Buttons);
+}
+
+int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                       TMsgDlgButtons Buttons)
+{
+    // The dialog waits: it cannot be closed under the question.
+    return question(dialog ? dialog : boxParent(), dialog ? Qt::WindowModal : Qt::NonModal, Title, Msg, DlgType,
+                    Buttons);
+}
+
 void InformationMessage(const QString &text)
 {
     ShownBox shown;
     shown.kind = BoxKind::Information;
-    shown.caption = applicationTitleFor(QCoreApplication::applicationFilePath());
+    shown.caption = QStringLiteral("Velbo-Generator");
     shown.text = text;
     shown.icon = QMessageBox::NoIcon;
     shown.modality = Qt::ApplicationModal;
-    showBox(shown, {ButtonOk}, QApplication::activeWindow());
+    showBox(shown, {ButtonOk});
 }
 
 void ErrorDialog(const QString &message)
@@ -179,7 +216,7 @@ void ErrorDialog(const QString &message)
     shown.text = errorDialogText(message);
     shown.icon = QMessageBox::Critical;
     shown.modality = Qt::ApplicationModal;
-    showBox(shown, {ButtonOk}, QApplication::activeWindow());
+    showBox(shown, {ButtonOk});
 }
 
 QString errorDialogText(const QString &message)
@@ -189,15 +226,9 @@ QString errorDialogText(const QString &message)
     return message;
 }
 
-QString applicationTitleFor(const QString &programFilePath)
+void setBoxOwner(QWidget *mainWindow)
 {
-    QString name = QFileInfo(programFilePath).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.isEmpty())
-        return name;
-    return name.left(1) + name.mid(1).toLower();
+    owner() = mainWindow;
 }
 
 void setMessageBoxSeam(MessageBoxSeam s)

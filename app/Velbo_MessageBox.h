@@ -54,8 +54,18 @@ public:
                              std::int32_t HelpCtx);
 };
 
-// A plain message with one OK button, captioned with the application title.
+// A question box that belongs to a dialog of the program (the directory
+// chooser): centred on it and above it, and the dialog waits for the
+// answer. Buttons and result as MessageDialog.
+int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                       TMsgDlgButtons Buttons);
+
+// A plain message with one OK button, captioned "Velbo-Generator".
 void InformationMessage(const QString &text);
+
+// The window every box is centred on and kept above (transient for): the
+// main window. Without one (or while it is hidden), the active window.
+void setBoxOwner(QWidget *mainWindow);
 
 // The box for an error that left an event handler: caption "Fehler", the
 // error icon, one OK button. Only the application object calls it.
@@ -64,11 +74,6 @@ void ErrorDialog(const QString &message);
 // The text the error dialog shows: a full stop is appended when the last
 // character's code is above that of the full stop.
 QString errorDialogText(const QString &message);
-
-// The caption of information messages for a program file: its name without
-// the path, cut at its first full stop, the first letter kept and the rest in
-// lower case ("Velbo_Generator.exe" gives "Velbo_generator").
-QString applicationTitleFor(const QString &programFilePath);
 
 // --- Test seam -------------------------------------------------------------
 
@@ -82,6 +87,7 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;          // texts, in the order of the set
     Qt::WindowModality modality = Qt::NonModal;
+    QWidget *window = nullptr;    // the box itself, shown while the seam runs
 };
 
 // How the seam answers a box: press a button, or press Escape, or click the

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <optional>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace velbo {
 namespace {
 
@@ -39,11 +42,20 @@ struct Session {
     QByteArray lastCommand; // verb of the last command sent ("USER", "CWD", ...)
     QByteArray partialLine; // a reply line not yet complete
     QFile *file = nullptr;
-    // Stall watch of the transfer: the time of the latest progress.
-    std::chrono::milliseconds timeout{0};
-    bool storSent = false;
+    FtpCancel *cancel = nullptr;
+    const FtpOptions *options = nullptr;
+    QString fileName;
+    QString serverDir;
+    // The current step began here: the start (connection and greeting), a
+    // command sent, the latest progress of the transfer.
+    std::chrono::steady_clock::time_point stepStarted;
     curl_off_t uploaded = -1;
-    std::chrono::steady_clock::time_point lastProgress;
+
+    void step(const QString &text) const
+    {
+        if (options->onStep)
+            options->onStep(text);
+    }
 };
 
 void replyLine(Session &s, const QByteArray &line)
@@ -99,27 +111,44 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     while (n < size && data[n] != ' ' && data[n] != '\r' && data[n] != '\n')
         ++n;
     s.lastCommand = QByteArray(data, static_cast<qsizetype>(n)).toUpper();
-    if (s.lastCommand == "STOR") {
-        s.storSent = true;
-        s.lastProgress = std::chrono::steady_clock::now();
-    }
+    s.stepStarted = std::chrono::steady_clock::now();
+    if (s.lastCommand == "USER")
+        s.step(loggingInStep());
+    else if (s.lastCommand == "CWD")
+        s.step(changingDirectoryStep(s.serverDir));
+    else if (s.lastCommand == "STOR")
+        s.step(transferringStep(s.fileName));
     return 0;
 }
 
-// Ends a transfer that has made no progress for the time-out. (libcurl's own
-// low-speed check averages over several seconds and so reacts later.)
+// Each progress of the transfer starts its time-out anew; a cancelled upload
+// ends here at once.
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
 {
     auto &s = *static_cast<Session *>(user);
-    if (!s.storSent)
-        return 0;
-    const auto now = std::chrono::steady_clock::now();
     if (uploadedNow != s.uploaded) {
         s.uploaded = uploadedNow;
-        s.lastProgress = now;
-        return 0;
+        s.stepStarted = std::chrono::steady_clock::now();
     }
-    return now - s.lastProgress >= s.timeout ? 1 : 0;
+    return s.cancel->cancelled() ? 1 : 0;
+}
+
+// The sockets of the session are known to the canceller, so that it can
+// end even a wait inside libcurl.
+curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
+{
+    auto &s = *static_cast<Session *>(user);
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+        s.cancel->watch(fd);
+    return fd;
+}
+
+int onCloseSocket(void *user, curl_socket_t fd)
+{
+    auto &s = *static_cast<Session *>(user);
+    s.cancel->unwatch(fd);
+    return ::close(fd);
 }
 
 size_t onRead(char *buffer, size_t size, size_t count, void *user)
@@ -183,7 +212,78 @@ struct EasyHandle {
     }
 };
 
+struct MultiHandle {
+    CURLM *m = curl_multi_init();
+    CURL *added = nullptr;
+    ~MultiHandle()
+    {
+        if (added)
+            curl_multi_remove_handle(m, added);
+        if (m)
+            curl_multi_cleanup(m);
+    }
+};
+
+CURLcode runMulti(CURLM *multi, Session &s, std::chrono::milliseconds timeout);
+
+// Runs the transfer until it ends, is cancelled, or its current step has
+// taken longer than the time-out. libcurl's own time-outs cannot tell the
+// steps apart: its connection time-out covers the greeting and the whole
+// login together.
+CURLcode perform(CURL *h, Session &s, std::chrono::milliseconds timeout)
+{
+    MultiHandle multi;
+    if (!multi.m || curl_multi_add_handle(multi.m, h) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    multi.added = h;
+    s.stepStarted = std::chrono::steady_clock::now();
+    const CURLcode rc = runMulti(multi.m, s, timeout);
+    // Before the handles go: the connection is dropped without a "QUIT"
+    // (and without waiting for its answer).
+    s.cancel->shutDownSockets();
+    return rc;
+}
+
+CURLcode runMulti(CURLM *multi, Session &s, std::chrono::milliseconds timeout)
+{
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg *done = curl_multi_info_read(multi, &left);
+            return done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_FAILED_INIT;
+        }
+        if (s.cancel->cancelled())
+            return CURLE_ABORTED_BY_CALLBACK;
+        if (std::chrono::steady_clock::now() - s.stepStarted >= timeout)
+            return CURLE_OPERATION_TIMEDOUT;
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+}
+
 } // namespace
+
+QString connectingStep(const QString &host)
+{
+    return QStringLiteral("Verbinde mit %1…").arg(host);
+}
+
+QString loggingInStep()
+{
+    return QStringLiteral("Anmelden…");
+}
+
+QString changingDirectoryStep(const QString &dir)
+{
+    return QStringLiteral("Wechsle in das Verzeichnis %1…").arg(dir);
+}
+
+QString transferringStep(const QString &fileName)
+{
+    return QStringLiteral("Übertrage %1…").arg(fileName);
+}
 
 void UploadToFTP(const QString &host, const QString &userName, const QString &password,
                  const QString &localFile, const QString &serverDir, bool &failed, QString &message,
@@ -197,10 +297,14 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
         return;
 
     const int timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : 1;
+    FtpCancel ownCancel;
     Session s;
-    s.timeout = std::chrono::seconds(timeoutSeconds);
+    s.cancel = options.cancel ? options.cancel : &ownCancel;
+    s.options = &options;
+    s.serverDir = serverDir;
     // The local file keeps its name on the server.
     const QString fileName = localFile.mid(localFile.lastIndexOf(QLatin1Char('/')) + 1);
+    s.fileName = fileName;
     QFile file(localFile);
     const bool fileReady = !fileName.isEmpty() && file.open(QIODevice::ReadOnly);
     s.file = &file;
@@ -229,7 +333,6 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
     const QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/' + dirPart + '/' + namePart;
     const QByteArray user = userName.toUtf8();
     const QByteArray pass = password.toUtf8();
-    const long timeoutMs = static_cast<long>(timeoutSeconds) * 1000L;
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -251,19 +354,24 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    // The time-out: connection, greeting and login; each reply; a transfer
-    // without progress.
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &s);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &s);
+    // The time-outs of each step are kept by perform(); libcurl's own wait
+    // for a reply (also the one after the transfer) has the same length.
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L); // a second guard of the same
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
 
-    const CURLcode rc = curl_easy_perform(h);
+    s.step(connectingStep(host));
+    const CURLcode rc = perform(h, s, std::chrono::seconds(timeoutSeconds));
 
+    if (s.cancel->cancelled()) {
+        message = UploadCancelledText;
+        return;
+    }
     if (rc == CURLE_OK && !s.stopped && s.reached == Stage::InDirectory) {
         failed = false;
         message = UploadedText;

@@ -26,6 +26,8 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     // Uploads one file; true when it arrived. The first failure is the one
     // the closing message tells.
     const auto upload = [&](const QString &fileName) {
+        if (options.cancel && options.cancel->cancelled())
+            return false;
         bool failed = true;
         QString message;
         uploader(request.host, request.user, request.password, localDir + fileName,
@@ -51,6 +53,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             upload(QStringLiteral("quiz.php"));
     }
     report(100);
+    result.cancelled = options.cancel && options.cancel->cancelled();
     if (!result.failed)
         result.message = PublishSucceededText;
     return result;

@@ -23,6 +23,7 @@ struct PublishRequest {
 
 struct PublishResult {
     bool failed = false;
+    bool cancelled = false; // ended by options.cancel: no closing message
     QString message; // the closing message for the user
 };
 
@@ -41,7 +42,9 @@ inline const QString PublishFailedPrefix = QStringLiteral("Übertragung auf den 
 // 60, 80 and 100 on the way. A failed "style.css" ends the run at once (100
 // follows); a later failure does not stop it. The run has failed when any
 // upload failed, and its message carries the message of the first one that
-// did. Blocks until all uploads are done; call it off the UI thread.
+// did. Blocks until all uploads are done; call it off the UI thread. Once
+// options.cancel is cancelled, no further upload starts and the result is
+// marked cancelled.
 PublishResult publishUploads(const PublishRequest &request,
                              const std::function<void(int)> &progress = {},
                              const FtpUploader &uploader = UploadToFTP,

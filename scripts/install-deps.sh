@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libgtest-dev
   php-cli python3-pyftpdlib curl
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   chromium fonts-dejavu-core
   dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
 )

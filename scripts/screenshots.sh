@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the main window's three tabs with a sample quiz, taken under
-# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, hilfe.png.
+# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, hilfe.png; and
+# the progress window during an upload, taken by the window-manager test
+# under openbox: docs/screenshots/fortschritt.png.
 # Uses the program in build/ (or $VELBO_BUILD_DIR); build it first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,4 +25,6 @@ printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' 'FT
 
 mkdir -p "$out"
 (cd "$work" && VELBO_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
+VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
+  --gtest_filter='*ProgressWindowDuringAnUpload*' >/dev/null
 ls -l "$out"

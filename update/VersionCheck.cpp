@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace velbo {
 
@@ -104,8 +105,27 @@ QString decodeBody(const QByteArray &body, const QByteArray &charset)
     return decoder.decode(body);
 }
 
-VersionAnswer queryVersion(const QUrl &url)
+QString timeoutMessage(const QUrl &versionUrl)
 {
+    return QStringLiteral("Zeitüberschreitung bei der Verbindung zu %1").arg(versionUrl.host());
+}
+
+VersionAnswer queryVersion(const QUrl &url, std::chrono::milliseconds timeout)
+{
+    VersionQuery query;
+    return query.run(url, timeout);
+}
+
+void VersionQuery::cancel()
+{
+    m_cancelled = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+VersionAnswer VersionQuery::run(const QUrl &url, std::chrono::milliseconds timeout)
+{
+    m_cancelled = false;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, FormContentType);
@@ -115,13 +135,25 @@ VersionAnswer queryVersion(const QUrl &url)
     QNetworkReply *reply = manager.post(request, FormBody);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    QTimer clock;
+    clock.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    if (!reply->isFinished()) {
+        clock.start(timeout);
+        m_loop = &loop;
         loop.exec(); // the window stays usable; the caller disables its button
+        m_loop = nullptr;
+    }
 
     VersionAnswer answer;
     if (!reply->isFinished()) {
         reply->abort();
-        answer.error = QStringLiteral("Die Abfrage wurde abgebrochen");
+        answer.cancelled = m_cancelled;
+        answer.error = timedOut && !m_cancelled ? timeoutMessage(url) : QStringLiteral("Die Abfrage wurde abgebrochen");
         delete reply;
         return answer;
     }

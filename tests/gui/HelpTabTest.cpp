@@ -7,6 +7,7 @@
 #include "support/HttpTestServer.h"
 #include "tools/ProgramInfo.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,16 +251,42 @@ TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
     EXPECT_TRUE(f.Button2->isEnabled());
 }
 
-TEST_F(HelpTab, ACloseDuringTheQueryClosesAfterItWithoutABox)
+// A server that takes the connection and never answers: a close cancels
+// the query, and the window goes at once, without a box.
+TEST_F(HelpTab, ACloseDuringTheQueryCancelsItAndClosesAtOnce)
 {
+    testsupport::SilentListener silent;
     TForm1 &f = start();
     bool closedDuringQuery = true;
-    QTimer::singleShot(100, [&] { closedDuringQuery = f.close(); });
-    check(server->base(QStringLiteral("langsam")));
+    QElapsedTimer clock;
+    QTimer::singleShot(300, [&] {
+        clock.start();
+        closedDuringQuery = f.close();
+    });
+    check(QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()));
     EXPECT_FALSE(closedDuringQuery);
     EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
+    EXPECT_LT(clock.elapsed(), 1000) << "the close waited for the query";
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(testsupport::exists(path(QStringLiteral("Velbo.ini"))));
+}
+
+// Without an answer the check gives up after its time-out (30 s; shortened
+// here) with the error dialog, and the button can be used again.
+TEST_F(HelpTab, AQueryWithoutAnswerEndsWithATimeOut)
+{
+    testsupport::SilentListener silent;
+    TForm1 &f = start();
+    f.versionQueryTimeout = std::chrono::milliseconds(700);
+    ASSERT_EQ(TForm1().versionQueryTimeout, std::chrono::milliseconds(30000));
+    QElapsedTimer clock;
+    clock.start();
+    check(QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()));
+    EXPECT_GE(clock.elapsed(), 650);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1."));
+    EXPECT_TRUE(f.Button2->isEnabled());
 }
 
 TEST_F(HelpTab, LinksOpenTheirPagesWithoutAskingTheServer)

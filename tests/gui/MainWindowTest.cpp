@@ -157,7 +157,13 @@ TEST_F(MainWindow, LayoutAndTexts)
 
     // The hidden progress window of the upload.
     EXPECT_EQ(f.Form3->windowTitle(), QStringLiteral("Velbo-Datenübertragung"));
-    EXPECT_EQ(f.Form3->size(), QSize(367, 74));
+    // At least as wide as designed, wider where the text needs it; a line for
+    // the step under the bar.
+    EXPECT_GE(f.Form3->width(), 367);
+    EXPECT_GE(f.Form3->Label1->width(),
+              QFontMetrics(f.Form3->Label1->font()).horizontalAdvance(f.Form3->Label1->text()));
+    EXPECT_GT(f.Form3->StepLabel->y(), f.Form3->ProgressBar->geometry().bottom());
+    EXPECT_LE(f.Form3->StepLabel->geometry().bottom(), f.Form3->height());
     EXPECT_FALSE(f.Form3->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                           Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(f.Form3->Label1->text(), QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"));

@@ -89,31 +89,17 @@ TEST(MessageDialog, OtherWindowsStayUsableWhileItIsOpen)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(InformationMessage, CaptionFromTheProgramNameNoIconOneOkButton)
+TEST(InformationMessage, CaptionVelboGeneratorNoIconOneOkButton)
 {
     BoxScript boxes;
     InformationMessage(QStringLiteral("Fertig!"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownBox &box = boxes.shown().front();
     EXPECT_EQ(box.kind, BoxKind::Information);
-    EXPECT_EQ(box.caption, QStringLiteral("tests_gui")); // this program is tests_gui
+    EXPECT_EQ(box.caption, QStringLiteral("Velbo-Generator")); // not the program file's name
     EXPECT_EQ(box.text, QStringLiteral("Fertig!"));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
-}
-
-TEST(InformationMessage, ApplicationTitleRule)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"/usr/bin/velbo-generator", "velbo-generator"},
-        {"C:/Programme/Velbo_Generator.exe", "Velbo_generator"},
-        {"/opt/VELBO.GENERATOR.exe", "Velbo"},
-        {"quiz", "quiz"},
-        {"/opt/Velbo-Generator", "Velbo-generator"},
-        {"/x/.hidden", ""},
-    };
-    for (const auto &[path, title] : cases)
-        EXPECT_EQ(applicationTitleFor(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
 }
 
 TEST(ErrorDialog, FullStopRule)

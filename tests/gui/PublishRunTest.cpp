@@ -333,29 +333,25 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
     EXPECT_FALSE(f.send2FTP->isEnabled());
 }
 
-TEST_F(PublishRunWaiting, ACloseDuringTheRunWaitsForItsEnd)
+// A close during the run cancels the upload within a second and ends the
+// program with its close sequence, without a closing message.
+TEST_F(PublishRunWaiting, ACloseDuringTheRunCancelsItWithinASecond)
 {
     TForm1 &f = startWaiting();
+    f.ftpOptions.timeoutSeconds = 15;
     bool closedDuringRun = true;
-    bool visibleDuringRun = false;
-    QTimer::singleShot(100, [&] {
+    QElapsedTimer clock;
+    QTimer::singleShot(300, [&] {
+        clock.start();
         closedDuringRun = f.close();
-        visibleDuringRun = f.isVisible();
     });
-    int messagesWithWindowOpen = 0;
-    boxes.onShow = [&](const ShownBox &) {
-        if (f.isVisible())
-            ++messagesWithWindowOpen;
-    };
     click(f.send2FTP);
-    boxes.onShow = nullptr;
+    const qint64 runAfterClose = clock.elapsed();
 
     EXPECT_FALSE(closedDuringRun);
-    EXPECT_TRUE(visibleDuringRun);
-    EXPECT_FALSE(exists(path(QStringLiteral("Velbo.ini")))); // no close sequence yet
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(messagesWithWindowOpen, 1);
-    // Once the run has ended, the window closes as asked, with its close sequence.
+    EXPECT_LT(runAfterClose, 1000) << "the upload was not cancelled at once";
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(f.Form3->isVisible());
     EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
     EXPECT_TRUE(exists(path(QStringLiteral("Velbo.ini"))));
 }

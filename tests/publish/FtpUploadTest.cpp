@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -250,6 +252,70 @@ TEST_F(FtpUploadTest, UnreachableServerIsNoConnection)
         EXPECT_EQ(o.message, NoConnection);
         EXPECT_TRUE(server->log().isEmpty()) << server->log().join(QLatin1Char(' ')).toStdString();
         EXPECT_LT(clock.elapsed(), 10000) << "the time-out was not kept";
+    }
+}
+
+// Every command has its own time-out from when it is sent: a server that
+// takes 10 s for each reply (greeting, USER, PASS, ... 226) still gets its
+// file with the usual 15 s, and the steps are told as they begin.
+TEST_F(FtpUploadTest, ServerAnsweringEachCommandAfterTenSecondsGetsItsFile)
+{
+    QMutex mutex;
+    QStringList steps;
+    FtpOptions options;
+    options.port = server->slowPort();
+    ASSERT_EQ(options.timeoutSeconds, 15);
+    options.onStep = [&](const QString &step) {
+        const QMutexLocker lock(&mutex);
+        steps << step;
+    };
+    Outcome o;
+    UploadToFTP(Host, QStringLiteral("velbo"), FtpTestServer::Password, localFile, serverDir, o.failed, o.message,
+                options);
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.message, Uploaded);
+    EXPECT_EQ(readBytes(onServer(serverDir + QStringLiteral("/style.css"))), awkwardBytes());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Verbinde mit 127.0.0.1…"), QStringLiteral("Anmelden…"),
+                                  QStringLiteral("Wechsle in das Verzeichnis ") + serverDir + QStringLiteral("…"),
+                                  QStringLiteral("Übertrage style.css…")}));
+    EXPECT_FALSE(server->commands().contains(QStringLiteral("QUIT")));
+}
+
+// A cancel from another thread ends the upload within a second, wherever it
+// waits: for the greeting, or in a transfer the server stopped reading.
+TEST_F(FtpUploadTest, CancelEndsTheUploadAtOnce)
+{
+    SilentListener silent;
+    QByteArray big(16 * 1024 * 1024, 'x'); // more than the socket buffers hold
+    writeBytes(localFile, big);
+    struct CancelCase {
+        const char *name;
+        int port;
+        QString user;
+    };
+    const CancelCase cases[] = {{"waiting for the greeting", silent.port(), QStringLiteral("velbo")},
+                                {"stalled transfer", server->port(), QStringLiteral("stumm")}};
+    for (const CancelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        velbo::FtpCancel cancel;
+        FtpOptions options;
+        options.port = c.port;
+        options.cancel = &cancel;
+        Outcome o;
+        QElapsedTimer clock;
+        std::unique_ptr<QThread> canceller(QThread::create([&cancel] {
+            QThread::msleep(1500);
+            cancel.cancel();
+        }));
+        clock.start();
+        canceller->start();
+        UploadToFTP(Host, c.user, FtpTestServer::Password, localFile, serverDir, o.failed, o.message, options);
+        const qint64 elapsed = clock.elapsed();
+        canceller->wait();
+        EXPECT_TRUE(o.failed);
+        EXPECT_EQ(o.message, velbo::UploadCancelledText);
+        EXPECT_GE(elapsed, 1400);
+        EXPECT_LT(elapsed, 2500) << "the cancel was not acted upon at once";
     }
 }
 

@@ -52,6 +52,28 @@ PublishRequest request(bool onlyInc)
     return r;
 }
 
+// A cancelled run starts no further upload and says so.
+TEST(PublishRunTest, CancelledRunStartsNoFurtherUpload)
+{
+    Recorder rec;
+    FtpCancel cancel;
+    FtpOptions options;
+    options.cancel = &cancel;
+    const FtpUploader uploader = rec.uploader();
+    const PublishResult r = publishUploads(
+        request(false), rec.progress(),
+        [&](const QString &host, const QString &user, const QString &password, const QString &localFile,
+            const QString &dir, bool &failed, QString &message, const FtpOptions &o) {
+            uploader(host, user, password, localFile, dir, failed, message, o);
+            if (localFile.endsWith(QLatin1String("result.inc")))
+                cancel.cancel();
+        },
+        options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(rec.events.filter(QStringLiteral("upload ")),
+              (QStringList{QStringLiteral("upload style.css"), QStringLiteral("upload result.inc")}));
+}
+
 struct RunCase {
     const char *name;
     bool onlyInc;

@@ -33,6 +33,8 @@ public:
 
     int port() const { return m_port; }
     int badGreetingPort() const { return m_badGreetingPort; }
+    // The same server, sending each reply (the greeting too) 10 s late.
+    int slowPort() const { return m_slowPort; }
     // The directory the server serves as "/".
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
 
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
     int m_badGreetingPort = 0;
+    int m_slowPort = 0;
 };
 
 // One server for a whole test program, started by the first test that asks,

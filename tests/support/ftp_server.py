@@ -3,8 +3,9 @@
 Usage: ftp_server.py HOME LOG [PORT]
 
 Serves HOME over FTP on PORT (a free one when it is 0 or missing) and, beside it, a listener whose
-greeting is not 220. When both listen it prints "PORTS <ftp> <badgreeting>"
-on standard output. Every connection and every command the FTP server sees
+greeting is not 220 and a second FTP server on the same HOME that sends
+each of its replies (the greeting too) SLOW_REPLY_SECONDS late. When all
+listen it prints "PORTS <ftp> <badgreeting> <slow>" on standard output. Every connection and every command the FTP server sees
 is appended to LOG, one line each ("CONNECT", "USER velbo", "PASS", "LOGIN
 velbo", "LOGINFAIL velbo", "CWD htdocs", ...); the password is not written.
 
@@ -27,6 +28,7 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 PASSWORD = "geheim"
+SLOW_REPLY_SECONDS = 10
 
 
 def main():
@@ -85,7 +87,15 @@ def main():
         authorizer.add_user(user, PASSWORD, home, perm=perm)
     Handler.authorizer = authorizer
 
+    class SlowHandler(Handler):
+        def respond(self, resp, logfun=logging.debug):
+            def later():
+                if not self._closed:
+                    Handler.respond(self, resp, logfun)
+            self.ioloop.call_later(SLOW_REPLY_SECONDS, later, _errback=self.handle_error)
+
     server = FTPServer(("127.0.0.1", port), Handler)
+    slow = FTPServer(("127.0.0.1", 0), SlowHandler, ioloop=server.ioloop)
 
     bad = socket.socket()
     bad.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -101,7 +111,7 @@ def main():
 
     threading.Thread(target=greet_badly, daemon=True).start()
 
-    print("PORTS %d %d" % (server.address[1], bad.getsockname()[1]), flush=True)
+    print("PORTS %d %d %d" % (server.address[1], bad.getsockname()[1], slow.address[1]), flush=True)
     server.serve_forever(handle_exit=False)
 
 

@@ -1,0 +1,351 @@
+// Window placement and stacking under a real window manager (openbox on
+// Xvfb, see run_under_wm.sh): the main window's frame on the screen, boxes
+// centred on and kept above the main window, the progress window.
+#include "../gui/GuiTestSupport.h"
+#include "app/ProgressForm.h"
+#include "support/FtpTestServer.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+using namespace velbo;
+using guitest::GuiTest;
+using guitest::waitUntil;
+
+namespace {
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The output of xprop for a property of a window (or of the root window).
+QString xprop(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), arguments);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The managed windows from bottom to top.
+QList<WId> stackingOrder()
+{
+    QList<WId> ids;
+    const QString out = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+bool isAbove(const QWidget &upper, const QWidget &lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype u = order.indexOf(upper.winId());
+    const qsizetype l = order.indexOf(lower.winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The window manager has framed the window (it tells the frame's extents).
+bool framed(const QWidget &w)
+{
+    if (!w.isVisible())
+        return false;
+    const QString extents =
+        xprop({QStringLiteral("-id"), QString::number(w.winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    return extents.contains(QLatin1Char('=')) && !extents.contains(QStringLiteral("= 0, 0, 0, 0"));
+}
+
+// Waits until the window has stayed where it is for a moment.
+void waitForStillness(const QWidget &w)
+{
+    QRect last;
+    int still = 0;
+    waitUntil([&] {
+        if (w.frameGeometry() == last)
+            ++still;
+        else
+            still = 0;
+        last = w.frameGeometry();
+        QTest::qWait(20);
+        return still >= 10;
+    });
+}
+
+QString iniValue(const QString &iniPath, const QString &key)
+{
+    const QString text = QString::fromLatin1(testsupport::readBytes(iniPath));
+    const QRegularExpression line(QStringLiteral("(?:^|\\n)") + key + QStringLiteral("=([^\\r\\n]*)"));
+    return line.match(text).captured(1);
+}
+
+} // namespace
+
+class WindowOnScreen : public GuiTest {
+protected:
+    TForm1 &startFramed()
+    {
+        TForm1 &f = start();
+        EXPECT_TRUE(waitUntil([&] { return framed(f); }));
+        waitForStillness(f);
+        return f;
+    }
+};
+
+TEST_F(WindowOnScreen, FirstStartShowsTheWholeFrameAtTheTopLeftCorner)
+{
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TForm1 &f = startFramed();
+        EXPECT_EQ(f.size(), QSize(807, 485));
+        EXPECT_EQ(f.frameGeometry().topLeft(), screenArea().topLeft());
+        EXPECT_TRUE(screenArea().contains(f.frameGeometry()));
+        ASSERT_TRUE(closeWindow());
+        form.reset();
+        // Saved as it was; the next start comes up the same way.
+        EXPECT_EQ(iniValue(path(QStringLiteral("Velbo.ini")), QStringLiteral("left")),
+                  QString::number(screenArea().left()));
+        EXPECT_EQ(iniValue(path(QStringLiteral("Velbo.ini")), QStringLiteral("top")),
+                  QString::number(screenArea().top()));
+    }
+}
+
+TEST_F(WindowOnScreen, SizeCorrectionKeepsTheFramesTopLeftCorner)
+{
+    testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                            "[Form]\r\nwidth=700\r\nheight=400\r\ntop=150\r\nleft=200\r\n");
+    TForm1 &f = startFramed();
+    EXPECT_EQ(f.size(), QSize(805, 485));
+    EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(200, 150));
+}
+
+TEST_F(WindowOnScreen, ASavedPlaceOffTheScreenIsBroughtBack)
+{
+    const QPoint places[] = {{-2000, -2000}, {5000, 100}, {100, -500}, {100, 5000}, {-1, -20}};
+    for (const QPoint &place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
+        testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                                QStringLiteral("[Form]\r\nwidth=900\r\nheight=560\r\ntop=%1\r\nleft=%2\r\n")
+                                    .arg(place.y())
+                                    .arg(place.x())
+                                    .toLatin1());
+        TForm1 &f = startFramed();
+        EXPECT_TRUE(screenArea().contains(f.frameGeometry())) << f.frameGeometry().x() << "," << f.frameGeometry().y();
+        form.reset();
+    }
+}
+
+TEST_F(WindowOnScreen, AWindowClosedMaximisedSavesItsNormalGeometry)
+{
+    testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                            "[Form]\r\nwidth=900\r\nheight=560\r\ntop=80\r\nleft=100\r\n");
+    TForm1 &f = startFramed();
+    f.showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return f.isMaximized() && f.width() > 1000; }));
+    waitForStillness(f);
+    ASSERT_TRUE(closeWindow());
+    const QString ini = path(QStringLiteral("Velbo.ini"));
+    EXPECT_EQ(iniValue(ini, QStringLiteral("width")), QStringLiteral("900"));
+    EXPECT_EQ(iniValue(ini, QStringLiteral("height")), QStringLiteral("560"));
+    EXPECT_EQ(iniValue(ini, QStringLiteral("left")), QStringLiteral("100"));
+    EXPECT_EQ(iniValue(ini, QStringLiteral("top")), QStringLiteral("80"));
+}
+
+// Every kind of box opens centred on the main window, belongs to it
+// (transient) and stays above it when the main window is raised.
+TEST_F(WindowOnScreen, BoxesAreCentredOnTheMainWindowAndStayAboveIt)
+{
+    testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                            "[Form]\r\nwidth=900\r\nheight=560\r\ntop=300\r\nleft=250\r\n");
+    TForm1 &f = startFramed();
+    int checked = 0;
+    boxes.onShow = [&](const ShownBox &shown) {
+        SCOPED_TRACE(shown.text.toStdString());
+        QWidget *box = shown.window;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return framed(*box); }));
+        waitForStillness(*box);
+        const QPoint offset = box->geometry().center() - f.geometry().center();
+        EXPECT_LE(offset.manhattanLength(), 24) << offset.x() << "," << offset.y();
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), f.windowHandle());
+        // The main window is clicked (raised and activated): the box stays on top.
+        f.raise();
+        f.activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(isAbove(*box, f));
+        ++checked;
+    };
+    boxes.preset({BoxAnswer::Ok, BoxAnswer::No, BoxAnswer::Ok});
+    InformationMessage(QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
+                                 mtWarning, {mbYes, mbNo, mbCancel}, 0);
+    ErrorDialog(QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1"));
+    EXPECT_EQ(checked, 3);
+}
+
+// The progress window during an upload (to a server that answers each
+// command after 10 s): its whole text visible, no window buttons, centred
+// on the main window, the step named under the bar. A close of the main
+// window meanwhile ends the upload within a second.
+TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
+{
+    testsupport::FtpTestServer *server = testsupport::sharedFtpServer();
+    ASSERT_NE(server, nullptr);
+    testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                            "[Form]\r\nwidth=900\r\nheight=560\r\ntop=200\r\nleft=150\r\n");
+    TForm1 &f = startFramed();
+    f.useFTP->setChecked(true);
+    f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
+    f.FTPUserEdit->setText(QStringLiteral("velbo"));
+    f.FTPPWEdit->setText(testsupport::FtpTestServer::Password);
+    f.FTPPathEdit->setText(QStringLiteral("."));
+    f.ftpOptions.port = server->slowPort();
+
+    bool looked = false;
+    QElapsedTimer closeClock;
+    QTimer::singleShot(200, [&] {
+        TForm3 &p = *f.Form3;
+        looked = true;
+        ASSERT_TRUE(waitUntil([&] { return p.isVisible() && QTest::qWaitForWindowExposed(&p); }));
+        waitForStillness(p);
+        EXPECT_TRUE(waitUntil([&] { return p.StepLabel->text() == QStringLiteral("Verbinde mit 127.0.0.1…"); }));
+        EXPECT_GE(p.Label1->width(), QFontMetrics(p.Label1->font()).horizontalAdvance(p.Label1->text()));
+        EXPECT_GE(p.StepLabel->y(), p.ProgressBar->geometry().bottom());
+        // No title bar of the window manager, so none of its buttons; the
+        // caption is the window's own.
+        EXPECT_EQ(p.frameGeometry(), p.geometry());
+        EXPECT_EQ(xprop({QStringLiteral("-id"), QString::number(p.winId()), QStringLiteral("_NET_FRAME_EXTENTS")})
+                      .section(QLatin1Char('='), 1)
+                      .simplified(),
+                  QStringLiteral("0, 0, 0, 0"));
+        EXPECT_EQ(p.Caption->text(), QStringLiteral("Velbo-Datenübertragung"));
+        const QPoint offset = p.frameGeometry().center() - f.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 24) << offset.x() << "," << offset.y();
+        EXPECT_EQ(p.windowHandle()->transientParent(), f.windowHandle());
+        const QString shots = qEnvironmentVariable("VELBO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            const QRect frame = p.frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QDir(shots).filePath(QStringLiteral("fortschritt.png")));
+        }
+        closeClock.start();
+        EXPECT_FALSE(f.close());
+    });
+    QTest::mouseClick(f.send2FTP, Qt::LeftButton);
+    EXPECT_TRUE(looked);
+    EXPECT_LT(closeClock.elapsed(), 1000) << "the close did not cancel the upload at once";
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+}
+
+namespace {
+
+QFileDialog *openChooser()
+{
+    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+}
+
+QPushButton *chooserButton(QFileDialog &chooser, QDialogButtonBox::StandardButton which)
+{
+    auto *buttons = chooser.findChild<QDialogButtonBox *>();
+    return buttons ? buttons->button(which) : nullptr;
+}
+
+// Runs `drive` on the real chooser once it is open and shown.
+void whenChooserOpens(const std::function<void(QFileDialog &)> &drive)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        QFileDialog *chooser = openChooser();
+        if (!chooser || !chooser->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        drive(*chooser);
+    });
+    poll->start(50);
+}
+
+} // namespace
+
+// The real directory chooser: a new name typed and confirmed is asked about
+// in front of the chooser, which cannot be cancelled under the question;
+// "Nein" keeps the chooser open, "Ja" creates and selects the folder.
+TEST_F(WindowOnScreen, FolderChooserCreatesANewFolderAfterAskingInFrontOfIt)
+{
+    TForm1 &f = startFramed();
+    const QString target = prog() + QStringLiteral("neu");
+    int asked = 0;
+    QFileDialog *chooser = nullptr;
+    boxes.preset({BoxAnswer::No, BoxAnswer::Yes});
+    boxes.onShow = [&](const ShownBox &shown) {
+        ++asked;
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(shown.text, QStringLiteral("Das angegebene Verzeichnis ist nicht vorhanden. Soll es erstellt werden?"));
+        EXPECT_EQ(shown.window->parentWidget(), chooser);
+        ASSERT_TRUE(waitUntil([&] { return framed(*shown.window); }));
+        EXPECT_TRUE(isAbove(*shown.window, *chooser));
+        // The chooser waits for the answer: its "Abbrechen" does nothing now.
+        // (Clicked through the window system, which knows about modality.)
+        QPushButton *cancel = chooserButton(*chooser, QDialogButtonBox::Cancel);
+        QTest::mouseClick(chooser->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(chooser, cancel->rect().center()));
+        QTest::qWait(100);
+        EXPECT_TRUE(chooser->isVisible());
+    };
+    bool drove = false;
+    whenChooserOpens([&](QFileDialog &opened) {
+        drove = true;
+        chooser = &opened;
+        auto *name = opened.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("neu"));
+        QPushButton *ok = chooserButton(opened, QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return ok->isEnabled(); })) << "OK stays greyed out for a new name";
+        QTest::keyClick(name, Qt::Key_Return); // asked: "Nein"
+        EXPECT_TRUE(opened.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        QTest::mouseClick(ok, Qt::LeftButton); // asked again: "Ja"
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(f.outPath->text(), target + QLatin1Char('/'));
+    EXPECT_EQ(f.questions_Path, target + QLatin1Char('/'));
+}
+
+TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
+{
+    TForm1 &f = startFramed();
+    const QString before = f.outPath->text();
+    bool drove = false;
+    whenChooserOpens([&](QFileDialog &chooser) {
+        drove = true;
+        auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral("anders"));
+        QTest::mouseClick(chooserButton(chooser, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_TRUE(drove);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(prog() + QStringLiteral("anders")));
+    EXPECT_EQ(f.outPath->text(), before);
+    EXPECT_EQ(f.questions_Path, before);
+}
