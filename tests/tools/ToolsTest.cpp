@@ -27,19 +27,20 @@ TEST(Ansi1252, BestFitSubstitutes)
     struct Case {
         const char16_t *text;
         const char *ansi;
+        bool representable; // every character has a byte of its own
     };
     const Case cases[] = {
-        {u"\u0141\u00f3d\u017a", "L\xF3" "dz"}, // Łódź
-        {u"Stra\u00dfe \u20ac", "Stra\xDF" "e \x80"},
-        {u"\u03b1", "?"},               // Greek alpha has no substitute
-        {u"\U0001F600", "?"},           // an emoji, one character
+        {u"\u0141\u00f3d\u017a", "L\xF3" "dz", false}, // Łódź
+        {u"Stra\u00dfe \u20ac", "Stra\xDF" "e \x80", true},
+        {u"\u03b1", "?", false},               // Greek alpha has no substitute
+        {u"\U0001F600", "?", false},           // an emoji, one character
+        {u"?", "?", true},                      // a real question mark
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(toAnsi(text), QByteArray(c.ansi)) << text.toStdString();
-        EXPECT_FALSE(isAnsiRepresentable(text) && text.contains(QChar(0x0141)));
+        EXPECT_EQ(isAnsiRepresentable(text), c.representable) << text.toStdString();
     }
-    EXPECT_FALSE(isAnsiRepresentable(QStringLiteral("\u0141")));
 }
 
 TEST(Ansi1252, OneSpecialCharacterAtEveryPlaceOfShortAndLongTexts)
