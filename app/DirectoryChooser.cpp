@@ -3,9 +3,14 @@
 #include "app/Velbo_MessageBox.h"
 #include "tools/Error.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 namespace velbo {
 
@@ -43,6 +48,31 @@ public:
 
     QString chosen;
 
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QFileDialog::showEvent(event);
+        if (m_ok)
+            return;
+        m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+            m_ok = buttons->button(QDialogButtonBox::Open);
+        if (m_ok && m_name)
+            m_ok->installEventFilter(this);
+    }
+
+    // The file dialog turns OK off while the typed name is nothing that
+    // exists; here such a name is a directory to create, so OK stays on while
+    // a name is typed, and accept() decides.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_ok && event->type() == QEvent::EnabledChange && !m_ok->isEnabled() && m_name
+            && !m_name->text().trimmed().isEmpty())
+            m_ok->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+public:
     void accept() override
     {
         const QStringList files = selectedFiles();
@@ -53,6 +83,10 @@ public:
             QDialog::accept();
         }
     }
+
+private:
+    QPointer<QLineEdit> m_name;
+    QPointer<QPushButton> m_ok;
 };
 
 } // namespace
