@@ -156,6 +156,7 @@ TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
         f.FTPPWEdit->setText(QString::fromUtf8(c.password));
         RunWatch watch(f);
         ASSERT_TRUE(f.send2FTP->isEnabled());
+        boxes.preset({BoxAnswer::Ok});
         click(f.send2FTP);
 
         EXPECT_EQ(watch.values, c.values);
@@ -192,6 +193,7 @@ TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
 {
     TForm1 &f = startWithServer(true);
     // An earlier run of the same window.
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(stored(), IncFiles);
 
@@ -203,6 +205,7 @@ TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
     f.FTPPathEdit->setText(QStringLiteral("neu"));
     writeBytes(path(QStringLiteral("quiz.inc")), "veraltet");
     RunWatch watch(f);
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     EXPECT_EQ(watch.values, AllValues); // from 100 of the last run back to 2
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -239,6 +242,7 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
     TForm1 &f = startWithServer(false);
     ASSERT_EQ(f.questions_Path, blocked);
     RunWatch watch(f);
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
 
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -255,6 +259,7 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
     // The next run, with a directory that works, goes through.
     boxes.clear();
     f.questions_Path = dir.withSlash();
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
@@ -300,6 +305,7 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
         }
     });
     timer.start(20);
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     timer.stop();
 
@@ -330,6 +336,7 @@ TEST_F(PublishRunWaiting, ACloseDuringTheRunWaitsForItsEnd)
         if (f.isVisible())
             ++messagesWithWindowOpen;
     };
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     boxes.onShow = nullptr;
 
