@@ -13,7 +13,7 @@ if ((${#targets[@]} == 0)); then
 fi
 build=${VELBO_FUZZ_BUILD_DIR:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DVELBO_FUZZ=ON -DVELBO_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DVELBO_WERROR=ON -DVELBO_FUZZ=ON -DVELBO_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 mkdir -p "$build/artifacts"
 status=0
@@ -25,7 +25,8 @@ for t in "${targets[@]}"; do
       -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 "$work" "$seeds" 2>"$build/$t.log"; then
     echo "$t found a failing input:"; tail -n 40 "$build/$t.log"; status=1
   else
-    grep -E 'stat::number_of_executed_units|cov:' "$build/$t.log" | tail -n 2
+    # Statistics when the fuzzer printed any; their absence is no failure.
+    { grep -E 'stat::number_of_executed_units|cov:' "$build/$t.log" || echo "(no statistics printed)"; } | tail -n 2
   fi
   rm -rf "$work"
 done

@@ -80,6 +80,38 @@ TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
     EXPECT_FALSE(has("style.css"));
 }
 
+// A quiz of more than 65,535 questions goes through the whole run: the copy
+// of the question file (280,000 lines) comes back whole, and both includes
+// hold every question.
+TEST_F(GenerationRun, MoreThan65535QuestionsGoThroughTheWholeRun)
+{
+    constexpr int count = 70000;
+    QuestionTable grid;
+    grid.setRowCount(count + 1);
+    for (int q = 1; q <= count; ++q) {
+        grid.setCellText(0, q, QStringLiteral("F%1").arg(q));
+        grid.setCellText(1, q, QStringLiteral("ja"));
+        grid.setCellText(2, q, QStringLiteral("nein"));
+        grid.AddCheckBox(1, q, q % 2 == 1);
+        grid.AddCheckBox(2, q, q % 2 == 0);
+    }
+    data.Title = u8("Viele Fragen");
+    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+
+    EXPECT_EQ(data.Title, u8("Viele Fragen"));
+    ASSERT_EQ(data.Questions_Rec.size(), size_t(count));
+    EXPECT_EQ(data.Questions_Rec[65535], gentest::rec("F65536", 2, {"ja", "nein"}));
+    EXPECT_EQ(data.Questions_Rec[65536], gentest::rec("F65537", 1, {"ja", "nein"}));
+    EXPECT_EQ(data.Questions_Rec.back(), gentest::rec("F70000", 2, {"ja", "nein"}));
+
+    const QByteArray result = file("result.inc");
+    EXPECT_TRUE(result.contains("<center>$solved von 70000 Fragen richtig beantwortet</center>"));
+    EXPECT_TRUE(result.contains("  if ($result_q65537 == \"a\") { $solved++; }\r\n"));
+    EXPECT_TRUE(result.contains("  if ($result_q70000 == \"b\") { $solved++; }\r\n"));
+    const QByteArray quiz = file("quiz.inc");
+    EXPECT_TRUE(quiz.contains("   <h3>70000. F70000</h3>\r\n"));
+}
+
 TEST_F(GenerationRun, RecordsComeBackFromTheFileWhole)
 {
     QuestionTable grid;

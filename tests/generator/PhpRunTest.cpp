@@ -39,6 +39,15 @@ const std::vector<TypedQuestion> &typedQuiz()
     return quiz;
 }
 
+// "A1", "A2", ...: the answers of the question typed without any. Built by
+// appending: GCC 12 warns falsely (-Wrestrict) about "A" + std::string at -O3.
+std::string answerName(int n)
+{
+    std::string name = "A";
+    name += std::to_string(n);
+    return name;
+}
+
 class PhpQuiz : public ::testing::Test {
 protected:
     TempDir dir;
@@ -55,7 +64,7 @@ protected:
             std::vector<std::string> answers(quiz[q].answers.begin(), quiz[q].answers.end());
             if (answers.empty())
                 for (int i = 1; i <= 32; ++i)
-                    answers.push_back("A" + std::to_string(i));
+                    answers.push_back(answerName(i));
             for (size_t a = 0; a < answers.size(); ++a) {
                 const int col = int(a) + 1;
                 grid.setCellText(col, row, QString::fromStdString(answers[a]));
@@ -87,7 +96,7 @@ protected:
                            "        <br><br><div id='velbo'>\r        <h1>Richtige Antworten:</h1>\r";
         int n = 0;
         for (const TypedQuestion &q : typedQuiz()) {
-            const std::string answer = q.answers.empty() ? "A" + std::to_string(q.right) : q.answers[size_t(q.right - 1)];
+            const std::string answer = q.answers.empty() ? answerName(q.right) : q.answers[size_t(q.right - 1)];
             page += "        <h3>" + std::to_string(++n) + ". " + q.question + "</h3>\r";
             page += "        <div id='erg'>" + answer + "</div>\r";
         }

@@ -4,8 +4,14 @@
 #include "app/ColorPicker.h"
 #include "settings/Colors.h"
 
+#include <QAbstractSpinBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 using namespace velbo;
 
@@ -116,4 +122,87 @@ TEST_F(ColorPickerWidget, MoreColorsStoresTheChosenColourInTheHiddenEntry)
     EXPECT_EQ(picker->color(), 0xFF00FF00u);
     EXPECT_EQ(offered, (std::vector<Color>{0xFFFFFFFF, 0x80123456, 0x80123456, 0xFF00FF00}));
     EXPECT_EQ(changes, (std::vector<Color>{0x80123456, 0x80123456, 0xFF00FF00}));
+}
+
+namespace {
+
+// The colour dialog's field for the colour as "#rrggbb": its one line edit
+// that is not part of a spin box.
+QLineEdit *htmlField(QWidget *dialog)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            return edit;
+    return nullptr;
+}
+
+// The spin box of the alpha channel, found by its label.
+QSpinBox *alphaField(QWidget *dialog)
+{
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text().remove(QLatin1Char('&')).contains(QStringLiteral("alpha"), Qt::CaseInsensitive))
+            if (auto *spin = qobject_cast<QSpinBox *>(label->buddy()))
+                return spin;
+    return nullptr;
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+// The real "More Colors..." dialog, driven once with "Abbrechen" and once
+// with a typed colour and alpha value and Enter.
+TEST_F(ColorPickerWidget, RealMoreColorsDialogTakesTheTypedColourOnlyOnOk)
+{
+    {
+        guitest::OnModalDialog drive([&](QWidget *modal) {
+            ASSERT_TRUE(qobject_cast<QColorDialog *>(modal)) << modal->metaObject()->className();
+            QLineEdit *html = htmlField(modal);
+            ASSERT_TRUE(html);
+            typeInto(html, QStringLiteral("#123456"));
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(buttons);
+            QAbstractButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+            ASSERT_TRUE(cancel);
+            EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QList<QAbstractButton *> entries = openDropDown();
+        ASSERT_EQ(entries.size(), 42);
+        QTest::mouseClick(entries.back(), Qt::LeftButton);
+    }
+    EXPECT_EQ(picker->color(), 0xFFFFFFFFu);
+    EXPECT_TRUE(changes.empty());
+
+    QString title;
+    QString okText;
+    {
+        guitest::OnModalDialog drive([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            ASSERT_TRUE(dialog) << modal->metaObject()->className();
+            title = dialog->windowTitle();
+            EXPECT_EQ(dialog->currentColor().rgba(), 0xFFFFFFFFu); // offered: the picker's colour
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                if (QAbstractButton *ok = buttons->button(QDialogButtonBox::Ok))
+                    okText = ok->text();
+            QSpinBox *alpha = alphaField(dialog);
+            QLineEdit *html = htmlField(dialog);
+            ASSERT_TRUE(alpha && html);
+            typeInto(alpha, QStringLiteral("128"));
+            typeInto(html, QStringLiteral("#123456"));
+            QTest::keyClick(html, Qt::Key_Return);
+        });
+        QList<QAbstractButton *> entries = openDropDown();
+        ASSERT_EQ(entries.size(), 42);
+        QTest::mouseClick(entries.back(), Qt::LeftButton);
+    }
+    EXPECT_EQ(title, QStringLiteral("Farbe auswählen"));
+    EXPECT_EQ(okText, QStringLiteral("OK"));
+    EXPECT_EQ(picker->color(), 0x80123456u);
+    EXPECT_EQ(picker->entries().selected(), ColorPickerEntries::Custom);
+    EXPECT_EQ(changes, std::vector<Color>{0x80123456});
 }

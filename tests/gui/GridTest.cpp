@@ -342,12 +342,12 @@ TEST_F(Grid, PastedLinesBecomeOneLine)
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     guitest::settle();
-    const QString text = table().cellText(1, 1);
-    EXPECT_FALSE(text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) << text.toStdString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Zeile eins"))) << text.toStdString();
+    // Both lines stay, each line break a blank.
+    EXPECT_EQ(table().cellText(1, 1), QStringLiteral("Zeile eins  Zeile zwei "));
 
     EXPECT_TRUE(f.GridModel->setData(cell(2, 1), QStringLiteral("a\nb"), Qt::EditRole));
     EXPECT_EQ(table().cellText(2, 1), QStringLiteral("a b"));
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(f.Speichern, Qt::LeftButton);
     const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
     EXPECT_EQ(saved.count("\r\n"), saved.count('\n'));

@@ -6,10 +6,13 @@
 #include "app/Velbo_MessageBox.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,9 +27,11 @@ inline const QByteArray TwoQuestions = "V1.00\r\n"
                                        "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\nRom\r\n*\r\n"
                                        "Hauptstadt von Italien?\r\n1\r\nRom\r\nMailand\r\n*\r\n";
 
-// Answers every box through the seam and keeps a record of them. Questions
-// take the preset answers in order; information and error boxes are
-// confirmed with OK unless an answer is preset.
+// Answers every box through the seam and keeps a record of them. Every box
+// takes the preset answers in order; a box that comes when no answer is
+// preset is unexpected and fails the test (it is still recorded and closed:
+// Escape for a question, OK otherwise). A test that expects a message presets
+// its answer, BoxAnswer::Ok for an information or error box.
 class BoxScript {
 public:
     BoxScript()
@@ -62,14 +67,88 @@ private:
             m_answers.pop_front();
             return a;
         }
-        if (box.kind == velbo::BoxKind::Question) {
-            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
-            return velbo::BoxAnswer::Escape;
+        ADD_FAILURE() << "unexpected " << kindName(box.kind) << " box \"" << box.caption.toStdString()
+                      << "\": " << box.text.toStdString();
+        return box.kind == velbo::BoxKind::Question ? velbo::BoxAnswer::Escape : velbo::BoxAnswer::Ok;
+    }
+    static const char *kindName(velbo::BoxKind kind)
+    {
+        switch (kind) {
+        case velbo::BoxKind::Question:
+            return "question";
+        case velbo::BoxKind::Information:
+            return "information";
+        case velbo::BoxKind::Error:
+            return "error";
         }
-        return velbo::BoxAnswer::Ok;
+        return "";
     }
     std::deque<velbo::BoxAnswer> m_answers;
     std::vector<velbo::ShownBox> m_shown;
+};
+
+// Acts on the next modal dialog, which runs its own event loop and so holds
+// the test in the call that opened it: a timer looks for
+// QApplication::activeModalWidget() and hands it to the action, which types
+// and presses in it. A dialog that does not open, or stays open (also one
+// opened by the action itself), fails the test after the time-out and is
+// rejected, so that no test hangs. Create it before the call that opens the
+// dialog.
+class OnModalDialog {
+public:
+    explicit OnModalDialog(std::function<void(QWidget *dialog)> action, int timeoutMs = 10000)
+        : m_action(std::move(action)), m_timeoutMs(timeoutMs)
+    {
+        m_clock.start();
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                m_poll.stop();
+                m_ran = true;
+                m_action(dialog);
+            }
+        });
+        // A timer of its own: it also fires while the action waits in a
+        // dialog that the action opened.
+        m_watchdog.setInterval(100);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+            QWidget *open = QApplication::activeModalWidget();
+            if (m_ran && !open) {
+                m_watchdog.stop(); // the dialog has closed
+                return;
+            }
+            if (m_clock.elapsed() < m_timeoutMs)
+                return;
+            if (open) {
+                ADD_FAILURE() << "modal window \"" << open->windowTitle().toStdString() << "\" ("
+                              << open->metaObject()->className() << ") still open";
+                if (auto *dialog = qobject_cast<QDialog *>(open))
+                    dialog->reject();
+                else
+                    open->close();
+                return;
+            }
+            m_watchdog.stop();
+            m_poll.stop();
+        });
+        m_poll.start();
+        m_watchdog.start();
+    }
+    ~OnModalDialog()
+    {
+        if (!m_ran)
+            ADD_FAILURE() << "no modal dialog opened";
+    }
+    OnModalDialog(const OnModalDialog &) = delete;
+    OnModalDialog &operator=(const OnModalDialog &) = delete;
+
+private:
+    std::function<void(QWidget *)> m_action;
+    int m_timeoutMs;
+    QElapsedTimer m_clock;
+    QTimer m_poll;
+    QTimer m_watchdog;
+    bool m_ran = false;
 };
 
 // Processes events until the condition holds (5 s at most).

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDesktopServices>
 #include <QProcess>
 #include <QTimer>
 
@@ -35,6 +36,31 @@ public:
     OpenedAddresses &operator=(const OpenedAddresses &) = delete;
 
     QStringList urls;
+};
+
+// Takes the addresses the desktop would open, through the desktop's own
+// handler table: OpenDocument runs its real path and no browser starts.
+class DesktopHandler : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopHandler(const QStringList &schemes) : m_schemes(schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopHandler() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QStringList urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url.toString(); }
+
+private:
+    QStringList m_schemes;
 };
 
 const QPair<QString, QString> plainText{"Content-Type", "text/plain"};
@@ -106,8 +132,7 @@ TEST_F(HelpTab, OnlyTheExactVersionIsCurrentAnythingElseIsOffered)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dir);
         boxes.clear();
-        if (!c.current)
-            boxes.preset({BoxAnswer::No});
+        boxes.preset({c.current ? BoxAnswer::Ok : BoxAnswer::No});
         check(server->base(QString::fromUtf8(c.dir)));
         ASSERT_EQ(boxes.shown().size(), 1u);
         const ShownBox &box = boxes.shown()[0];
@@ -188,6 +213,7 @@ TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base.toStdString());
         boxes.clear();
+        boxes.preset({BoxAnswer::Ok});
         check(c.base);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
@@ -202,6 +228,7 @@ TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
 
     // The program goes on: the next check works.
     boxes.clear();
+    boxes.preset({BoxAnswer::Ok});
     check(server->base(QStringLiteral("aktuell")));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, CurrentText);
@@ -211,6 +238,7 @@ TEST_F(HelpTab, TheQueryIsAPostOfIdOne)
 {
     start();
     const qsizetype before = server->requests().size();
+    boxes.preset({BoxAnswer::Ok});
     check(server->base(QStringLiteral("aktuell")));
     const QList<SeenRequest> seen = server->requests();
     ASSERT_EQ(seen.size(), before + 1);
@@ -238,6 +266,7 @@ TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
         }
     });
     const qsizetype before = server->requests().size();
+    boxes.preset({BoxAnswer::Ok});
     timer.start(20);
     check(server->base(QStringLiteral("langsam")));
     timer.stop();
@@ -330,3 +359,20 @@ TEST(OpenDocumentTarget, AddressesStayAsTheyAreFilesBecomeFileAddresses)
     const QString page = QStringLiteral("http://host.example/seite.html");
     EXPECT_EQ(opened.urls, (QStringList{page, page}));
 }
+
+// Without the seam: the links reach the desktop's opener.
+TEST_F(GuiTest, LinksAndDocumentsReachTheDesktopOpener)
+{
+    DesktopHandler desktop({QStringLiteral("http"), QStringLiteral("file")});
+    TForm1 &f = start();
+    f.siteBaseUrl = QStringLiteral("http://127.0.0.1:1/");
+    click(f.LinkLabel);
+    click(f.Label24);
+    OpenDocument(path(QStringLiteral("quiz.php")), QStringLiteral("--ignoriert"));
+    EXPECT_EQ(desktop.urls, (QStringList{QStringLiteral("http://127.0.0.1:1/inhalt.html"),
+                                         QStringLiteral("http://127.0.0.1:1/feedback.html"),
+                                         QUrl::fromLocalFile(path(QStringLiteral("quiz.php"))).toString()}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+#include "HelpTabTest.moc"

@@ -8,7 +8,11 @@
 #include "tools/ProgramInfo.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace velbo;
 using guitest::GuiTest;
@@ -184,6 +188,7 @@ TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
     EXPECT_EQ(table().rowCount(), 3);
     EXPECT_TRUE(table().isChecked(2, 1));
 
+    boxes.preset({BoxAnswer::Ok});
     click(f.Speichern);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
@@ -205,6 +210,7 @@ TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     TForm1 &f = start();
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
+    boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok}); // "gespeichert", twice
     click(f.Speichern);
     EXPECT_TRUE(f.TitleEdit->hasFocus());
     EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());
@@ -310,6 +316,7 @@ TEST_F(MainWindow, GenerateWritesIncludesThenMessageThenPages)
             for (const char *later : {"quiz.php", "result.php", "style.css"})
                 EXPECT_FALSE(exists(work.file(QString::fromUtf8(later)))) << later;
         };
+        boxes.preset({BoxAnswer::Ok});
         click(f.generate);
         boxes.onShow = nullptr;
         EXPECT_EQ(seen, 1);
@@ -320,6 +327,7 @@ TEST_F(MainWindow, GenerateWritesIncludesThenMessageThenPages)
         clickCheckBox(f.genOnlyInc);
         QFile::remove(work.file(QStringLiteral("quiz.php")));
         QFile::remove(work.file(QStringLiteral("style.css")));
+        boxes.preset({BoxAnswer::Ok});
         click(f.generate);
         EXPECT_FALSE(exists(work.file(QStringLiteral("quiz.php"))));
         EXPECT_TRUE(exists(work.file(QStringLiteral("style.css"))));
@@ -336,6 +344,7 @@ TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
     TForm1 &f = start();
     ASSERT_EQ(f.questions_Path, blocked);
 
+    boxes.preset({BoxAnswer::Ok});
     click(f.generate);
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownBox &error = boxes.shown()[0];
@@ -350,6 +359,7 @@ TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
     // The window is still there and works.
     boxes.clear();
     EXPECT_TRUE(f.isVisible());
+    boxes.preset({BoxAnswer::Ok});
     click(f.Speichern);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
@@ -433,6 +443,7 @@ TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
         ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inhalt")));
         TForm1 &f = start();
         boxes.clear();
+        boxes.preset({BoxAnswer::Ok});
         EXPECT_FALSE(closeWindow());
         EXPECT_TRUE(f.isVisible());
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -459,17 +470,19 @@ TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
 TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
 {
     const QByteArray defective = "V2.00\r\nAlter Titel\r\nFrage\r\nkeine Zahl\r\n";
-    const std::pair<const char *, std::function<void(GuiTest &, TForm1 &)>> triggers[] = {
-        {"save button", [](GuiTest &, TForm1 &f) { click(f.Speichern); }},
-        {"generate into the program directory", [](GuiTest &, TForm1 &f) { click(f.generate); }},
-        {"close", [](GuiTest &, TForm1 &f) { EXPECT_TRUE(f.close()); }},
+    // Each trigger with the message it shows, if any.
+    const std::tuple<const char *, std::function<void(GuiTest &, TForm1 &)>, bool> triggers[] = {
+        {"save button", [](GuiTest &, TForm1 &f) { click(f.Speichern); }, true},
+        {"generate into the program directory", [](GuiTest &, TForm1 &f) { click(f.generate); }, true},
+        {"close", [](GuiTest &, TForm1 &f) { EXPECT_TRUE(f.close()); }, false},
     };
-    for (const auto &[name, trigger] : triggers) {
+    for (const auto &[name, trigger, message] : triggers) {
         SCOPED_TRACE(name);
         testsupport::TempDir work;
         QDir::setCurrent(work.path());
         writeBytes(work.file(QStringLiteral("fragen.txt")), defective);
         boxes.clear();
+        boxes.preset({BoxAnswer::Ok});
         TForm1 &f = start();
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
@@ -479,11 +492,14 @@ TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
         EXPECT_EQ(table().rowCount(), 2);
         EXPECT_FALSE(exists(work.file(QStringLiteral("fragen.txt.bak"))));
 
+        if (message)
+            boxes.preset({BoxAnswer::Ok});
         trigger(*this, f);
         EXPECT_EQ(readBytes(work.file(QStringLiteral("fragen.txt.bak"))), defective);
         EXPECT_TRUE(readBytes(work.file(QStringLiteral("fragen.txt"))).startsWith("V1.00\r\n"));
         // Later saves leave the copy alone.
         if (f.isVisible()) {
+            boxes.preset({BoxAnswer::Ok});
             click(f.Speichern);
             EXPECT_EQ(readBytes(work.file(QStringLiteral("fragen.txt.bak"))), defective);
         }
@@ -535,10 +551,70 @@ TEST_F(MainWindow, DirectoryChooserSetsTheOutputDirectory)
     // writing where the chooser pointed.
     f.outPath->setText(path(QStringLiteral("da/")));
     boxes.clear();
+    boxes.preset({BoxAnswer::Ok}); // "Keine Quizdaten vorhanden!"
     click(f.generate);
     EXPECT_TRUE(exists(path(QStringLiteral("neu/tiefer/style.css"))));
     EXPECT_FALSE(exists(path(QStringLiteral("da/style.css"))));
     EXPECT_EQ(f.settingsFromControls().questions_Path, path(QStringLiteral("neu/tiefer/")));
+}
+
+// The real dialog, driven as a user would: a file's name is refused, a new
+// directory is created only after "Ja", the dialog stays open until then.
+TEST_F(MainWindow, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
+{
+    TForm1 &f = start();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    writeBytes(path(QStringLiteral("eine-datei")), "x");
+    const QString fresh = path(QStringLiteral("neu/tiefer"));
+    boxes.preset({BoxAnswer::No, BoxAnswer::Yes});
+
+    QString title;
+    QStringList openAfter;
+    guitest::OnModalDialog drive([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        title = dialog->windowTitle();
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), dir.path()); // starts at the output directory
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons);
+        QPushButton *ok = nullptr;
+        for (QAbstractButton *b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                ok = qobject_cast<QPushButton *>(b);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        // The user types into the name field, which has the focus.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        ASSERT_TRUE(guitest::waitUntil([&] { return name->hasFocus(); }));
+        const auto typeAndOk = [&](const QString &text, const char *what) {
+            name->selectAll();
+            QTest::keyClicks(name, text);
+            ASSERT_EQ(name->text(), text) << what;
+            guitest::settle();
+
+            ASSERT_TRUE(guitest::waitUntil([&] { return ok->isEnabled(); })) << what;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            guitest::settle();
+            if (dialog->isVisible())
+                openAfter << QString::fromUtf8(what);
+        };
+        typeAndOk(QStringLiteral("eine-datei"), "file");
+        typeAndOk(QStringLiteral("neu/tiefer"), "new directory, Nein");
+        EXPECT_FALSE(exists(path(QStringLiteral("neu"))));
+        typeAndOk(QStringLiteral("neu/tiefer"), "new directory, Ja");
+    });
+    click(f.Button1);
+
+    EXPECT_EQ(title, QStringLiteral("Verzeichnis auswählen"));
+    EXPECT_EQ(openAfter, (QStringList{QStringLiteral("file"), QStringLiteral("new directory, Nein")}));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, CreateDirectoryQuestion);
+    EXPECT_TRUE(QFileInfo(fresh).isDir());
+    EXPECT_EQ(f.outPath->text(), fresh + QLatin1Char('/'));
+    EXPECT_EQ(f.questions_Path, fresh + QLatin1Char('/'));
 }
 
 TEST(DirectoryChoice, AcceptingTheChosenPath)

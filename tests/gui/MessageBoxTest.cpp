@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace velbo;
@@ -26,6 +27,23 @@ struct DialogCase {
 const QStringList YesNoCancel{QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")};
 const QStringList YesNo{QStringLiteral("Ja"), QStringLiteral("Nein")};
 const QStringList OkCancel{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+
+// The message box on the screen, if one is open.
+QMessageBox *openBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QStringList buttonTexts(const QMessageBox &box)
+{
+    QStringList texts;
+    for (QAbstractButton *b : box.buttons())
+        texts << b->text();
+    return texts;
+}
 
 } // namespace
 
@@ -77,8 +95,10 @@ TEST(MessageDialog, OtherWindowsStayUsableWhileItIsOpen)
 
     BoxScript boxes;
     boxes.preset({BoxAnswer::No});
-    boxes.onShow = [&](const ShownBox &box) {
-        EXPECT_EQ(box.modality, Qt::NonModal);
+    boxes.onShow = [&](const ShownBox &) {
+        QMessageBox *shown = openBox();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->windowModality(), Qt::NonModal);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(other.isEnabled());
         QTest::mouseClick(button, Qt::LeftButton); // while the box is open
@@ -92,6 +112,7 @@ TEST(MessageDialog, OtherWindowsStayUsableWhileItIsOpen)
 TEST(InformationMessage, CaptionVelboGeneratorNoIconOneOkButton)
 {
     BoxScript boxes;
+    boxes.preset({BoxAnswer::Ok});
     InformationMessage(QStringLiteral("Fertig!"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownBox &box = boxes.shown().front();
@@ -144,6 +165,7 @@ TEST(ErrorDialog, EveryErrorLeavingAHandlerIsShownOnce)
     const char *expected[] = {"Die Datei kann nicht erstellt werden.", "Abbruch!", "innen."};
     for (const char *text : expected) {
         boxes.clear();
+        boxes.preset({BoxAnswer::Ok});
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(boxes.shown().size(), 1u) << text;
         const ShownBox &box = boxes.shown().front();
@@ -158,4 +180,72 @@ TEST(ErrorDialog, EveryErrorLeavingAHandlerIsShownOnce)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(reachedEnd);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Without the seam the boxes wait in their own event loop until a person
+// answers: a timer stands in for the person and presses keys on the real box.
+TEST(MessageBoxWaiting, TheRealBoxesWaitForAnAnswer)
+{
+    QWidget other;
+    auto *button = new QPushButton(QStringLiteral("Weiter"), &other);
+    button->resize(100, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    // The question box: not modal, the other window is used while it waits,
+    // then "Nein" is chosen with the keyboard.
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    QStringList buttons;
+    int ticksWhileOpen = 0;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QMessageBox *box = openBox();
+        if (!box)
+            return;
+        if (++ticksWhileOpen == 1) {
+            modality = box->windowModality();
+            buttons = buttonTexts(*box);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (ticksWhileOpen == 5) {
+            QTest::keyClick(box->button(QMessageBox::No), Qt::Key_Space);
+        }
+    });
+    person.start(20);
+    EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Wirklich?"), mtWarning,
+                                           {mbYes, mbNo, mbCancel}, 0),
+              IDNO);
+    EXPECT_GE(ticksWhileOpen, 5); // it waited
+    EXPECT_EQ(modality, Qt::NonModal);
+    buttons.sort(); // on the screen in the platform's order
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    EXPECT_EQ(clicks, 1);
+
+    // Escape on a question with "Abbrechen".
+    QObject::disconnect(&person, nullptr, nullptr, nullptr);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (QMessageBox *box = openBox())
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Titel"), QStringLiteral("Text?"), mtConfirmation,
+                                           {mbOK, mbCancel}, 0),
+              IDCANCEL);
+
+    // The error dialog is modal to the whole application and waits for OK.
+    bool boxIsModal = false;
+    QString text;
+    QObject::disconnect(&person, nullptr, nullptr, nullptr);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (QMessageBox *box = openBox()) {
+            boxIsModal = QApplication::activeModalWidget() == box;
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    ErrorDialog(QStringLiteral("Die Datei fehlt"));
+    person.stop();
+    EXPECT_EQ(text, QStringLiteral("Die Datei fehlt."));
+    EXPECT_TRUE(boxIsModal);
+    EXPECT_EQ(openBox(), nullptr);
 }

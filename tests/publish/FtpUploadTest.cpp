@@ -237,7 +237,7 @@ TEST_F(FtpUploadTest, UnreachableServerIsNoConnection)
         {"host with a path", QStringLiteral("127.0.0.1/htdocs"), 0},
         {"host with a user", QStringLiteral("velbo@127.0.0.1"), 0},
         {"empty host", QString(), 0},
-        {"unknown host", QStringLiteral("kein-server.invalid"), 0},
+        {"host name, nobody listens", QStringLiteral("localhost"), closedPort()},
     };
     for (const UnreachableCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,9 +4,13 @@
 #include "support/TestFiles.h"
 #include "tools/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace velbo;
 using testsupport::TempDir;
@@ -278,6 +282,39 @@ TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
     EXPECT_EQ(title, QStringLiteral("t"));
 }
 
+// The generation run reads its copy in one pass; a long file (more lines
+// than a 16-bit counter holds) must come back whole, title and all.
+TEST(QuestionFileRead, OnePassReadsAFileOfMoreThan65535Lines)
+{
+    constexpr int count = 17000; // 4 lines each: 68,002 lines in all
+    QByteArray bytes = "V1.00\r\nLanger Test\r\n";
+    for (int q = 1; q <= count; ++q)
+        bytes += "Frage " + QByteArray::number(q) + "\r\n" + QByteArray::number(q % 3) + "\r\nja\r\n*\r\n";
+    TempDir dir;
+    const QString path = dir.file(QuestionFileName);
+    testsupport::writeBytes(path, bytes);
+
+    QuestionLines text;
+    QString ver, title;
+    QuestionArr records;
+    ASSERT_EQ(loadQuestionRecords(path, text, ver, title, records), Loaded);
+    EXPECT_EQ(ver, QStringLiteral("V1.00"));
+    EXPECT_EQ(title, QStringLiteral("Langer Test"));
+    ASSERT_EQ(records.size(), size_t(count));
+    for (const int q : {16384, 16385, count}) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(rec(records[size_t(q - 1)].Header), QStringLiteral("Frage %1").arg(q));
+        EXPECT_EQ(records[size_t(q - 1)].rightAnsw, q % 3);
+        ASSERT_EQ(records[size_t(q - 1)].questions.size(), 1u);
+        EXPECT_EQ(rec(records[size_t(q - 1)].questions[0]), QStringLiteral("ja"));
+    }
+
+    QuestionLines twoStep;
+    ASSERT_EQ(initQuestions_Text(path, twoStep, ver, title), Loaded);
+    EXPECT_EQ(twoStep.lines.size(), 4 * count);
+    EXPECT_EQ(SetQuestions_Rec(twoStep.lines), records);
+}
+
 TEST(QuestionFileSave, FormEncodingAndMark)
 {
     TempDir dir;
@@ -315,21 +352,71 @@ TEST(QuestionFileSave, TextThatWindows1252CannotHoldIsSavedAsUtf8)
     EXPECT_EQ(back.lines.first(), QStringLiteral("\u0391\u0436"));
 }
 
+namespace {
+
+// Files of this process cannot grow beyond the limit while it lives, as on a
+// full disk; also as root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failing write, not a signal
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
 TEST(QuestionFileSave, FailedSaveKeepsTheOldFileAndNamesThePath)
 {
     TempDir dir;
-    QuestionLines text{{QStringLiteral("V1.00"), QStringLiteral("neu")}, TextEncoding::Ansi};
+    const QString target = dir.file(QuestionFileName);
+    const QByteArray old = "V1.00\r\nalt\r\nFrage\r\n1\r\nja\r\n*\r\n";
+    testsupport::writeBytes(target, old);
+    QuestionLines text{{QStringLiteral("V1.00"), QStringLiteral("neu"), QString(4000, QLatin1Char('x')),
+                        QStringLiteral("1"), QStringLiteral("ja"), QStringLiteral("*")},
+                       TextEncoding::Ansi};
+    {
+        // The disk fills up in the middle of the save.
+        FileSizeLimit limit(1024);
+        try {
+            saveQuestions_Text(text, target);
+            ADD_FAILURE() << "no error";
+        } catch (const Failure &f) {
+            EXPECT_TRUE(f.message().contains(target)) << f.message().toStdString();
+        }
+    }
+    EXPECT_EQ(testsupport::readBytes(target), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QuestionFileName})
+        << "a half-written file was left behind";
+
+    // No directory to write into.
     const QString bad = testsupport::unwritableDirIn(dir) + QuestionFileName;
     try {
         saveQuestions_Text(text, bad);
-        FAIL() << "no error";
+        ADD_FAILURE() << "no error";
     } catch (const Failure &f) {
         EXPECT_TRUE(f.message().contains(bad)) << f.message().toStdString();
     }
     // A target that is a directory cannot be replaced; nothing is left behind.
     QDir(dir.path()).mkdir(QStringLiteral("ziel"));
     EXPECT_THROW(saveQuestions_Text(text, dir.file(QStringLiteral("ziel"))), Failure);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the blocker only
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // the old file and the blocker
+    EXPECT_EQ(testsupport::readBytes(target), old);
 }
 
 namespace {

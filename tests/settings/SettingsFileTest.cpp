@@ -272,6 +272,19 @@ TEST_F(SettingsFileTest, WidthHeldAtNineHundredIsWrittenBackSo)
     EXPECT_TRUE(readBytes(ini).contains("[PHP-Einstellungen]\r\nVelbo-Quizbreite=900\r\n"));
 }
 
+// A "Velbo.ini" written by an earlier run of a build with the usual key: its
+// password must still read, and the same password must be written the same way.
+TEST_F(SettingsFileTest, PasswordOfTheUsualKeyReadsAndWritesAsBefore)
+{
+    if (SettingsScrambleKey != 47813)
+        GTEST_SKIP() << "built with another scramble key";
+    QuizSettings s = readText("[FTP-Servereinstellungen]\r\nFTP-Passwort=DDFD57E75D7B\r\n");
+    EXPECT_EQ(s.FTPPassword, QStringLiteral("geheim"));
+    s.FTPPassword = QStringLiteral("Passwort 1!");
+    writeSettingsFile(ini, s);
+    EXPECT_TRUE(readBytes(ini).contains("FTP-Passwort=EA751F1B559641DB52B5AD\r\n"));
+}
+
 TEST_F(SettingsFileTest, HandEditedFileKeepsItsOtherLines)
 {
     const QByteArray original = "; Einstellungen des Velbo-Generators\r\n"

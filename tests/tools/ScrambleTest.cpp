@@ -66,6 +66,34 @@ TEST(Scramble, RoundTripsRandomTextsAndKeys)
     }
 }
 
+// Values worked out by hand from the rule: c = b XOR (K >> 8), then
+// K = (c + K) * 52845 + 22719 (mod 65536). For "geheim" under 47813 (0xBAC5):
+// 'g' 0x67 XOR 0xBA = 0xDD; K = (221 + 47813) * 52845 + 22719 = 0x98B9 (mod
+// 65536); 'e' 0x65 XOR 0x98 = 0xFD; and so on. Passwords already stored in
+// "Velbo.ini" files stay readable only while these come out unchanged.
+TEST(Scramble, KnownValues)
+{
+    struct Case {
+        const char *text; // UTF-8
+        std::uint16_t key;
+        const char *scrambled;
+    };
+    const Case cases[] = {
+        {"geheim", 47813, "DDFD57E75D7B"},
+        {"Passwort 1!", 47813, "EA751F1B559641DB52B5AD"},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC", 47813, "7952C870FBD62697B2"}, // äöü€
+        {"geheim", 0, "670337D0375D"},
+        {"geheim", 0xFFFF, "987EE9B59D98"},
+        {"A", 0, "41"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString scrambled = QString::fromLatin1(c.scrambled);
+        EXPECT_EQ(ScrambleString(text, c.key), scrambled) << c.text << " key " << c.key;
+        EXPECT_EQ(UnscrambleString(scrambled, c.key), text) << c.scrambled << " key " << c.key;
+    }
+}
+
 TEST(Scramble, RoundTripsTheExtremeKeysAndThePasswordKey)
 {
     const QString text = QStringLiteral("Geheim: äöüß € \U0001F600 Ł");

@@ -29,8 +29,23 @@ TEST(Ansi1252, CharactersOutsideTheCodePageAreNotRepresentable)
 {
     // Nothing is ever written with a substitute: a text that does not fit
     // goes out in a form that holds it.
-    for (const char16_t *t : {u"\u0141\u00f3d\u017a", u"\u03c0", u"\u221a2", u"\U0001F600"})
-        EXPECT_FALSE(isAnsiRepresentable(QString::fromUtf16(t)));
+    struct Case {
+        const char16_t *text;
+        bool representable; // every character has a byte of its own
+    };
+    const Case cases[] = {
+        {u"\u0141\u00f3d\u017a", false}, // Łódź
+        {u"\u03c0", false},
+        {u"\u221a2", false},
+        {u"\U0001F600", false},           // an emoji, one character
+        {u"Stra\u00dfe \u20ac", true},
+        {u"?", true},                      // a real question mark
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(isAnsiRepresentable(text), c.representable) << text.toStdString();
+    }
+    EXPECT_EQ(toAnsi(QString::fromUtf16(u"Stra\u00dfe \u20ac")), QByteArray("Stra\xDF" "e \x80"));
     EXPECT_EQ(toAnsi(QString::fromUtf16(u"a\U0001F600b")), QByteArray("a?b")); // one character, one mark
 }
 

@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QNetworkProxy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -245,12 +247,64 @@ TEST(VersionQueryUnreachable, RefusedConnectionGivesConnectionError)
     EXPECT_EQ(answer.error, QStringLiteral("Verbindung zu 127.0.0.1:%1 abgelehnt").arg(port));
 }
 
+namespace {
+
+// Stands in for name resolution, so that the test stays on loopback: a SOCKS5
+// proxy on 127.0.0.1, set as the application's proxy, to which the network
+// layer hands the host name; it answers every request with "host
+// unreachable", as the network layer reports a name nobody knows.
+class UnknownHostProxy {
+public:
+    UnknownHostProxy()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                auto greeted = std::make_shared<bool>(false);
+                QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, received, greeted] {
+                    *received += client->readAll();
+                    if (!*greeted) {
+                        // Version 5, n methods, the methods: "no authentication".
+                        if (received->size() < 2 || received->size() < 2 + quint8(received->at(1)))
+                            return;
+                        received->remove(0, 2 + quint8(received->at(1)));
+                        client->write(QByteArray("\x05\x00", 2));
+                        *greeted = true;
+                    }
+                    // CONNECT to a domain name: 05 01 00 03, length, name, port.
+                    if (received->size() < 5 || received->size() < 7 + quint8(received->at(4)))
+                        return;
+                    if (received->at(3) == 3)
+                        hosts << QString::fromLatin1(received->mid(5, quint8(received->at(4))));
+                    client->write(QByteArray("\x05\x04\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+                    client->disconnectFromHost();
+                });
+                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            }
+        });
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), m_server.serverPort()));
+    }
+    ~UnknownHostProxy() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    UnknownHostProxy(const UnknownHostProxy &) = delete;
+    UnknownHostProxy &operator=(const UnknownHostProxy &) = delete;
+
+    QStringList hosts; // the names asked for
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
 TEST(VersionQueryUnreachable, UnknownHostGivesConnectionError)
 {
-    const VersionAnswer answer =
-        queryVersion(QUrl(QStringLiteral("http://nicht-vorhanden.invalid/version.txt")));
+    UnknownHostProxy proxy;
+    const VersionAnswer answer = queryVersion(QUrl(QStringLiteral("http://nicht-vorhanden.example/version.txt")));
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.error, QStringLiteral("Server nicht-vorhanden.invalid nicht gefunden"));
+    EXPECT_EQ(answer.error, QStringLiteral("Server nicht-vorhanden.example nicht gefunden"));
+    EXPECT_EQ(proxy.hosts, QStringList{QStringLiteral("nicht-vorhanden.example")});
 }
 
 TEST(VersionCharset, CharsetParameterOfContentType)
