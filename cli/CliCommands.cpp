@@ -109,6 +109,13 @@ QString helpText()
         "             \"Auf Server übertragen\" auf den FTP-Server aus Velbo.ini. Das Passwort\n"
         "             kommt aus der Umgebungsvariablen VELBO_FTP_PASSWORD, wenn sie gesetzt ist,\n"
         "             sonst aus Velbo.ini.\n"
+        "  import DATEI [--replace]\n"
+        "             liest Fragen aus DATEI (GIFT, Aiken, Moodle XML oder CSV; das Format\n"
+        "             wird am Inhalt erkannt) und hängt sie an \"fragen.txt\" an, mit --replace\n"
+        "             ersetzen sie die Fragen dort. Übersprungenes steht auf stderr.\n"
+        "  export FORMAT DATEI\n"
+        "             schreibt die Fragen aus \"fragen.txt\" als gift, aiken, moodlexml oder csv\n"
+        "             nach DATEI; Fragen, die das Format nicht fassen kann, nennt stderr.\n"
         "  --help     zeigt diese Hilfe.\n"
         "\n"
         "Die Einstellungsdatei wird nur gelesen, nie geschrieben.\n"
@@ -116,7 +123,8 @@ QString helpText()
         "Rückgabewerte:\n"
         "  0  fertig\n"
         "  1  eine Datei konnte nicht geschrieben oder übertragen werden (Meldung auf stderr)\n"
-        "  2  keine oder defekte Fragendatei; nichts wurde geschrieben\n");
+        "  2  keine oder defekte Fragendatei, beim Import eine unlesbare Datei oder keine\n"
+        "     Frage gefunden; nichts wurde geschrieben\n");
 }
 
 } // namespace velbo::cli
