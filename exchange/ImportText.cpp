@@ -106,8 +106,9 @@ QString decodeEntities(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('&')) {
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-            if (semi > i + 1 && semi - i <= 12 && decodeReference(QStringView(text).mid(i + 1, semi - i - 1), out)) {
+            // A reference is short: look for its ";" a few characters on only.
+            const qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';')) + i + 1;
+            if (semi > i + 1 && decodeReference(QStringView(text).mid(i + 1, semi - i - 1), out)) {
                 i = semi;
                 continue;
             }
@@ -127,9 +128,9 @@ QString htmlToText(const QString &html)
             continue;
         }
         const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
-        if (end < 0) { // a lone "<" is text
-            plain += html[i];
-            continue;
+        if (end < 0) { // no tag closes any more: the rest is text
+            plain += QStringView(html).mid(i);
+            break;
         }
         // Tags that end a line or a cell leave a blank between the words.
         QStringView tag = QStringView(html).mid(i + 1, end - i - 1).trimmed();
