@@ -123,6 +123,8 @@ public:
     QLineEdit *TitleEdit;
     QuestionGridView *TMSFMXGrid1;
     QuestionGridModel *GridModel;
+    QPushButton *ImportButton; // "Importieren…"
+    QPushButton *ExportButton; // "Exportieren…"
     // Einstellungen
     QGroupBox *FileGroup;
     QLabel *outPathLabel;
