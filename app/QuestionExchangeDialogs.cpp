@@ -95,16 +95,13 @@ std::optional<ExportChoice> chooseExportFile(QWidget *parent)
     for (const ExchangeFormat f : AllFormats)
         filters << filterOf(f);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(formatSuffix(ExchangeFormat::Gift));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString &filter) {
-        const qsizetype i = filters.indexOf(filter);
-        if (i >= 0)
-            dialog.setDefaultSuffix(formatSuffix(AllFormats[i]));
-    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const qsizetype i = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
-    return ExportChoice{dialog.selectedFiles().first(), AllFormats[i]};
+    const ExchangeFormat format = AllFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty()) // a name without suffix gets the format's one
+        path += QLatin1Char('.') + formatSuffix(format);
+    return ExportChoice{path, format};
 }
 
 } // namespace

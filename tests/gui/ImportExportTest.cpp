@@ -5,6 +5,7 @@
 #include "app/QuestionExchangeDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -93,30 +94,68 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
                          "ritz\r\nAmmersee\r\nStarnberger See\r\n*\r\nFluss?\r\n2\r\nNil\r\nRhein\r\n*\r\n"));
 }
 
-TEST_F(ImportExport, TheRealBoxReplacesTheQuestions)
+// Finds the visible top-level widget of type T, or null.
+template <typename T>
+T *visibleTopLevel()
 {
-    setMessageBoxSeam({}); // no seam: the box waits for a click
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
+{
+    setExchangeFileSeams({}, {}); // the real file dialog
+    setMessageBoxSeam({});        // and the real box, waiting for a click
     QStringList shownButtons;
-    QTimer clicker;
-    clicker.setInterval(20);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible())
-                continue;
+    bool dialogSeen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+            dialogSeen = true;
+            dialog->selectFile(path(QStringLiteral("moodle.txt")));
+            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
+        } else if (auto *box = visibleTopLevel<QMessageBox>()) {
             for (QAbstractButton *b : box->buttons())
                 shownButtons << b->text();
             for (QAbstractButton *b : box->buttons())
                 if (b->text() == QStringLiteral("Ersetzen"))
                     QTest::mouseClick(b, Qt::LeftButton);
-            clicker.stop();
+            driver.stop();
         }
     });
-    clicker.start();
+    driver.start();
     QTest::mouseClick(form->ImportButton, Qt::LeftButton);
-    clicker.stop();
+    driver.stop();
+    EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(shownButtons.contains(QStringLiteral("Anhängen")));
     EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
+}
+
+TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
+{
+    setExchangeFileSeams({}, {});
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+            dialog->selectNameFilter(QStringLiteral("Moodle XML (*.xml)"));
+            dialog->selectFile(path(QStringLiteral("neu")));
+            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
+            driver.stop();
+        }
+    });
+    driver.start();
+    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    driver.stop();
+    // The suffix of the chosen format is added to a name without one.
+    const QByteArray xml = testsupport::readBytes(path(QStringLiteral("neu.xml")));
+    EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
+    EXPECT_EQ(importQuestions(xml).questions.size(), 2u);
+    ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.startsWith(QStringLiteral("2 Fragen wurden als Moodle XML")));
 }
 
 TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
