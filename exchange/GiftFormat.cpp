@@ -118,8 +118,6 @@ std::vector<RawAnswer> splitAnswers(const QString &part)
     for (size_t k = 0; k < starts.size(); ++k) {
         const qsizetype begin = starts[k] + 1;
         const qsizetype end = k + 1 < starts.size() ? starts[k + 1] : part.size();
-        // "=" inside a "->" of a matching pair, or after "%", is no marker of
-        // its own only in other item kinds; those are told apart later.
         RawAnswer a;
         a.marker = part[starts[k]];
         a.text = part.mid(begin, end - begin);
