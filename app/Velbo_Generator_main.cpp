@@ -3,6 +3,7 @@
 #include "app/DirectoryChooser.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
+#include "app/QuestionExchangeDialogs.h"
 #include "app/Velbo_MessageBox.h"
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
@@ -268,6 +269,14 @@ void TForm1::buildQuestionsTab()
     titleRow->addWidget(TitleLabel);
     titleRow->addWidget(TitleEdit);
     titleRow->addStretch(1);
+    ImportButton = new QPushButton(QStringLiteral("Importieren…"), TabItem1);
+    ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    ImportButton->setAccessibleName(QStringLiteral("Fragen importieren"));
+    ExportButton = new QPushButton(QStringLiteral("Exportieren…"), TabItem1);
+    ExportButton->setObjectName(QStringLiteral("ExportButton"));
+    ExportButton->setAccessibleName(QStringLiteral("Fragen exportieren"));
+    titleRow->addWidget(ImportButton);
+    titleRow->addWidget(ExportButton);
     column->addLayout(titleRow);
 
     GridModel = new QuestionGridModel(this);
@@ -276,6 +285,9 @@ void TForm1::buildQuestionsTab()
     TMSFMXGrid1->setGridModel(GridModel);
     TMSFMXGrid1->onCanDeleteRow = [this](int row, bool &allow) { TMSFMXGrid1CanDeleteRow(TMSFMXGrid1, row, allow); };
     column->addWidget(TMSFMXGrid1, 1);
+    connect(ImportButton, &QPushButton::clicked, this, [this] { importQuestionsInteractively(this, *GridModel); });
+    connect(ExportButton, &QPushButton::clicked, this,
+            [this] { exportQuestionsInteractively(this, GridModel->table(), Data.Title); });
 }
 
 void TForm1::buildSettingsTab()

@@ -126,6 +126,8 @@ public:
     QLineEdit *TitleEdit;
     QuestionGridView *TMSFMXGrid1;
     QuestionGridModel *GridModel;
+    QPushButton *ImportButton; // "Importieren…"
+    QPushButton *ExportButton; // "Exportieren…"
     // Einstellungen
     QGroupBox *FileGroup;
     QLabel *outPathLabel;

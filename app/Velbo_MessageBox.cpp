@@ -86,10 +86,21 @@ void requireMainThread()
         throw Failure(QStringLiteral("Meldungen müssen im Haupt-UI-Thread angezeigt werden."));
 }
 
-void carryOut(QMessageBox &box, BoxAnswer answer)
+void carryOut(QMessageBox &box, const ShownBox &shown, BoxAnswer answer)
 {
     QMessageBox::StandardButton which = QMessageBox::NoButton;
     switch (answer) {
+    case BoxAnswer::Button1:
+    case BoxAnswer::Button2:
+    case BoxAnswer::Button3: {
+        const QString text = shown.buttons.value(int(answer) - int(BoxAnswer::Button1));
+        for (QAbstractButton *b : box.buttons())
+            if (!text.isEmpty() && b->text() == text) {
+                b->click();
+                return;
+            }
+        return;
+    }
     case BoxAnswer::Ok:
         which = QMessageBox::Ok;
         break;
@@ -129,7 +140,7 @@ QMessageBox::StandardButton run(QMessageBox &box, const ShownBox &shown)
     });
     box.show();
     if (seam()) {
-        carryOut(box, seam()(shown));
+        carryOut(box, shown, seam()(shown));
         if (!finished)
             box.done(QMessageBox::NoButton); // an answer the box has no button for
     }
@@ -195,6 +206,35 @@ int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg
     // The dialog waits: it cannot be closed under the question.
     return question(dialog ? dialog : boxParent(), dialog ? Qt::WindowModal : Qt::NonModal, Title, Msg, DlgType,
                     Buttons);
+}
+
+int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, const QStringList &buttons,
+                 int escapeIndex)
+{
+    ShownBox shown;
+    shown.kind = BoxKind::Question;
+    shown.caption = Title;
+    shown.text = Msg;
+    shown.icon = iconFor(DlgType);
+    shown.modality = Qt::ApplicationModal;
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
+    shown.window = &box;
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton *> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        made.push_back(box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        shown.buttons << buttons[i];
+    }
+    if (!made.empty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(made.front()));
+        if (escapeIndex >= 0 && escapeIndex < int(made.size()))
+            box.setEscapeButton(made[size_t(escapeIndex)]);
+    }
+    run(box, shown);
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return int(i);
+    return escapeIndex;
 }
 
 void InformationMessage(const QString &text)

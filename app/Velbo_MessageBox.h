@@ -60,6 +60,12 @@ public:
 int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
                        TMsgDlgButtons Buttons);
 
+// A question box with buttons of its own texts, the first one the default;
+// returns the index of the pressed button. Escape and the close button
+// press the button at escapeIndex.
+int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, const QStringList &buttons,
+                 int escapeIndex);
+
 // A plain message with one OK button, captioned "Velbo-Generator".
 void InformationMessage(const QString &text);
 
@@ -91,8 +97,9 @@ struct ShownBox {
 };
 
 // How the seam answers a box: press a button, or press Escape, or click the
-// window's close button.
-enum class BoxAnswer { Ok, Cancel, Yes, No, Escape, CloseButton };
+// window's close button. Button1 to Button3 press a box's first to third
+// button in the order of ShownBox::buttons.
+enum class BoxAnswer { Ok, Cancel, Yes, No, Escape, CloseButton, Button1, Button2, Button3 };
 
 // While a seam is set, every box is still built and shown, then handed to the
 // seam, whose answer is carried out on the box at once; no box waits for a

@@ -1,5 +1,6 @@
 // velbo-cli: the generator's core without a window.
 #include "cli/CliCommands.h"
+#include "cli/ExchangeCommands.h"
 
 #include "tools/ProgramInfo.h"
 
@@ -27,6 +28,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("publish") && args.size() == 1)
         return velbo::cli::publish(QDir::currentPath(), io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
                                    qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
+    if (command == QLatin1String("import") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--replace"))))
+        return velbo::cli::importQuestionsFile(QDir::currentPath(), io, args[1], args.size() == 3);
+    if (command == QLatin1String("export") && args.size() == 3)
+        return velbo::cli::exportQuestionsFile(QDir::currentPath(), io, args[1], args[2]);
     err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
         << Qt::endl

@@ -1,0 +1,197 @@
+#include "app/QuestionExchangeDialogs.h"
+
+#include "app/Velbo_MessageBox.h"
+#include "tools/Error.h"
+#include "tools/SaveFile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace velbo {
+namespace {
+
+ImportFileSeam &importSeam()
+{
+    static ImportFileSeam s;
+    return s;
+}
+
+ExportFileSeam &exportSeam()
+{
+    static ExportFileSeam s;
+    return s;
+}
+
+constexpr int MaxListed = 15; // lines of a list in a box; the rest is counted
+
+QString listed(const QStringList &lines)
+{
+    QString text = lines.mid(0, MaxListed).join(QLatin1Char('\n'));
+    if (lines.size() > MaxListed)
+        text += QStringLiteral("\n… und %1 weitere").arg(lines.size() - MaxListed);
+    return text;
+}
+
+const ExchangeFormat AllFormats[] = {ExchangeFormat::Gift, ExchangeFormat::Aiken, ExchangeFormat::MoodleXml,
+                                     ExchangeFormat::Csv};
+
+QString filterOf(ExchangeFormat format)
+{
+    switch (format) {
+    case ExchangeFormat::Gift:
+        return QStringLiteral("GIFT (*.gift *.txt)");
+    case ExchangeFormat::Aiken:
+        return QStringLiteral("Aiken (*.txt)");
+    case ExchangeFormat::MoodleXml:
+        return QStringLiteral("Moodle XML (*.xml)");
+    case ExchangeFormat::Csv:
+        break;
+    }
+    return QStringLiteral("CSV für Tabellenkalkulation (*.csv *.txt)");
+}
+
+void germanLabels(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    dialog.resize(700, 440);
+}
+
+QString chooseImportFile(QWidget *parent)
+{
+    if (importSeam())
+        return importSeam()();
+    QFileDialog dialog(parent, QStringLiteral("Fragen importieren"), QDir::currentPath());
+    germanLabels(dialog);
+    dialog.setAccessibleName(QStringLiteral("Datei zum Importieren wählen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
+    QStringList filters{QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)")};
+    for (const ExchangeFormat f : AllFormats)
+        filters << filterOf(f);
+    filters << QStringLiteral("Alle Dateien (*)");
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+std::optional<ExportChoice> chooseExportFile(QWidget *parent)
+{
+    if (exportSeam())
+        return exportSeam()();
+    QFileDialog dialog(parent, QStringLiteral("Fragen exportieren"), QDir::currentPath());
+    germanLabels(dialog);
+    dialog.setAccessibleName(QStringLiteral("Datei und Format zum Exportieren wählen"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
+    QStringList filters;
+    for (const ExchangeFormat f : AllFormats)
+        filters << filterOf(f);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const ExchangeFormat format = AllFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty()) // a name without suffix gets the format's one
+        path += QLatin1Char('.') + formatSuffix(format);
+    return ExportChoice{path, format};
+}
+
+} // namespace
+
+QString importBoxText(const QString &fileName, const ImportResult &result)
+{
+    QString text = QStringLiteral("In der Datei „%1“ (gelesen als %2) wurden %3 Fragen gefunden.")
+                       .arg(fileName, formatName(result.format))
+                       .arg(result.questions.size());
+    if (!result.skipped.empty()) {
+        QStringList skipped;
+        for (const SkippedItem &item : result.skipped)
+            skipped << skippedItemText(item);
+        text += QStringLiteral("\n\nÜbersprungen:\n") + listed(skipped);
+    }
+    text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
+                           "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
+    return text;
+}
+
+QString exportMessage(const QString &path, ExchangeFormat format, const ExportResult &result)
+{
+    QString text = QStringLiteral("%1 Fragen wurden als %2 in die Datei „%3“ exportiert.")
+                       .arg(result.written)
+                       .arg(formatName(format), path);
+    if (!result.leftOut.empty()) {
+        QStringList leftOut;
+        for (const LeftOutQuestion &q : result.leftOut)
+            leftOut << leftOutText(q);
+        text += QStringLiteral("\n\nNicht exportiert, weil %1 sie nicht fassen kann:\n").arg(formatName(format)) +
+                listed(leftOut);
+    }
+    return text;
+}
+
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model)
+{
+    const QString path = chooseImportFile(parent);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes))
+        throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(path));
+    const ImportResult result = importQuestions(bytes);
+    const QString name = QFileInfo(path).fileName();
+    if (result.questions.empty()) {
+        QString text = QStringLiteral("In der Datei „%1“ wurde keine Frage gefunden, die sich importieren lässt.").arg(name);
+        if (!result.skipped.empty()) {
+            QStringList skipped;
+            for (const SkippedItem &item : result.skipped)
+                skipped << skippedItemText(item);
+            text += QStringLiteral("\n\n") + listed(skipped);
+        }
+        InformationMessage(text);
+        return;
+    }
+    const int choice = ChoiceDialog(QStringLiteral("Fragen importieren"), importBoxText(name, result), mtConfirmation,
+                                    {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")},
+                                    2);
+    if (choice == 0)
+        model.appendQuestions(result.questions);
+    else if (choice == 1)
+        model.replaceQuestions(result.questions);
+}
+
+void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title)
+{
+    const std::optional<ExportChoice> choice = chooseExportFile(parent);
+    if (!choice || choice->path.isEmpty())
+        return;
+    const ExportResult result = exportQuestions(table, title, choice->format);
+    if (result.written == 0) {
+        QString text = QStringLiteral("Keine Frage der Liste lässt sich als %1 exportieren; nichts wurde geschrieben.")
+                           .arg(formatName(choice->format));
+        QStringList leftOut;
+        for (const LeftOutQuestion &q : result.leftOut)
+            leftOut << leftOutText(q);
+        if (!leftOut.isEmpty())
+            text += QStringLiteral("\n\n") + listed(leftOut);
+        InformationMessage(text);
+        return;
+    }
+    writeFileAtomically(choice->path, result.bytes);
+    InformationMessage(exportMessage(choice->path, choice->format, result));
+}
+
+void setExchangeFileSeams(ImportFileSeam importFile, ExportFileSeam exportFile)
+{
+    importSeam() = std::move(importFile);
+    exportSeam() = std::move(exportFile);
+}
+
+} // namespace velbo

@@ -1,0 +1,111 @@
+#include "cli/ExchangeCommands.h"
+
+#include "exchange/QuestionExchange.h"
+#include "questions/QuestionFile.h"
+#include "tools/Error.h"
+#include "tools/SaveFile.h"
+
+#include <QDir>
+
+namespace velbo::cli {
+namespace {
+
+struct QuestionFileState {
+    QuestionLines text;
+    QString fileVer;
+    QString title;
+    QuestionArr records;
+    std::uint8_t result = NoFile;
+};
+
+QuestionFileState loadQuestionFile(const QString &path)
+{
+    QuestionFileState s;
+    s.result = initQuestions_Text(path, s.text, s.fileVer, s.title);
+    if (s.result == Loaded)
+        s.records = SetQuestions_Rec(s.text.lines);
+    return s;
+}
+
+QString questionFileIn(const QString &workDir)
+{
+    return QDir(workDir).filePath(QuestionFileName);
+}
+
+} // namespace
+
+int importQuestionsFile(const QString &workDir, Streams io, const QString &file, bool replace)
+{
+    const QString source = QDir(workDir).absoluteFilePath(file);
+    QByteArray bytes;
+    if (!readWholeFile(source, bytes)) {
+        io.err << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source) << Qt::endl;
+        return DefectiveQuestionFile;
+    }
+    const ImportResult imported = importQuestions(bytes);
+    for (const SkippedItem &item : imported.skipped)
+        io.err << skippedItemText(item) << Qt::endl;
+    if (imported.questions.empty()) {
+        io.err << QStringLiteral("Keine Frage gefunden (gelesen als %1).").arg(formatName(imported.format)) << Qt::endl;
+        return DefectiveQuestionFile;
+    }
+    const QString target = questionFileIn(workDir);
+    QuestionFileState s = loadQuestionFile(target);
+    if (s.result == Defective) {
+        io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
+        return DefectiveQuestionFile;
+    }
+    QuestionTable table;
+    if (replace) {
+        table = tableOf(imported.questions);
+    } else {
+        table = QuestionTable::fromRecords(s.records);
+        appendToTable(table, imported.questions);
+    }
+    try {
+        s.text.lines = Grid2Questions_Text(table, s.title);
+        saveQuestions_Text(s.text, target);
+    } catch (const Failure &f) {
+        io.err << f.message() << Qt::endl;
+        return Failed;
+    }
+    io.out << QStringLiteral("%1 Fragen aus %2 importiert (%3), %4 übersprungen.")
+                  .arg(imported.questions.size())
+                  .arg(formatName(imported.format), replace ? QStringLiteral("ersetzt") : QStringLiteral("angehängt"))
+                  .arg(imported.skipped.size())
+           << Qt::endl;
+    return Ok;
+}
+
+int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, const QString &file)
+{
+    const std::optional<ExchangeFormat> format = formatOfKey(key);
+    if (!format) {
+        io.err << QStringLiteral("Unbekanntes Format: %1 (gift, aiken, moodlexml oder csv)").arg(key) << Qt::endl;
+        return Usage;
+    }
+    const QuestionFileState s = loadQuestionFile(questionFileIn(workDir));
+    if (s.result != Loaded) {
+        io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
+        return DefectiveQuestionFile;
+    }
+    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.records), s.title, *format);
+    for (const LeftOutQuestion &q : exported.leftOut)
+        io.err << QStringLiteral("Nicht exportiert: ") << leftOutText(q) << Qt::endl;
+    if (exported.written == 0) {
+        io.err << "Keine Frage zum Exportieren." << Qt::endl;
+        return DefectiveQuestionFile;
+    }
+    const QString target = QDir(workDir).absoluteFilePath(file);
+    try {
+        writeFileAtomically(target, exported.bytes);
+    } catch (const Failure &f) {
+        io.err << f.message() << Qt::endl;
+        return Failed;
+    }
+    io.out << QStringLiteral("%1 Fragen als %2 nach %3 exportiert.").arg(exported.written).arg(formatName(*format), target)
+           << Qt::endl;
+    return Ok;
+}
+
+} // namespace velbo::cli

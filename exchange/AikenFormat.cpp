@@ -1,0 +1,116 @@
+#include "exchange/AikenFormat.h"
+
+#include "exchange/ImportText.h"
+
+#include <QRegularExpression>
+
+namespace velbo {
+namespace {
+
+const QRegularExpression &choicePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Z])[.)][ \\t](.*)$"));
+    return re;
+}
+
+const QRegularExpression &answerPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*ANSWER\\s*:\\s*(.*?)\\s*$"));
+    return re;
+}
+
+// One question while it is being read.
+struct Pending {
+    int line = 0;
+    QString text;
+    std::vector<QChar> letters;
+    std::vector<QString> choices;
+    bool active() const { return line > 0; }
+};
+
+} // namespace
+
+ReadResult readAiken(const QString &text)
+{
+    ReadResult result;
+    Pending q;
+    auto skip = [&](int line, const QString &reason) { result.skipped.push_back({line, reason}); };
+    const QStringList lines = splitLines(text);
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString &line = lines[n];
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!q.active()) {
+            // Whatever comes first is the question, even "A. Lincoln ..." or "ANSWER: ...".
+            q.line = n + 1;
+            q.text = line;
+            continue;
+        }
+        const QRegularExpressionMatch answer = answerPattern().match(line);
+        if (answer.hasMatch()) {
+            const QString letter = answer.captured(1);
+            std::vector<FoundAnswer> found;
+            bool known = false;
+            for (size_t i = 0; i < q.choices.size(); ++i) {
+                const bool right = letter.size() == 1 && letter[0] == q.letters[i];
+                known = known || right;
+                found.push_back({q.choices[i], right});
+            }
+            if (q.choices.size() < 2)
+                skip(q.line, QStringLiteral("Frage mit weniger als zwei Antworten übersprungen"));
+            else if (!known)
+                skip(q.line, QStringLiteral("Frage mit ungültiger ANSWER-Zeile (Zeile %1) übersprungen").arg(n + 1));
+            else {
+                BuiltQuestion built = buildQuestion(q.text, found);
+                if (built.question)
+                    result.questions.push_back(std::move(*built.question));
+                else
+                    skip(q.line, built.reason);
+            }
+            q = Pending();
+            continue;
+        }
+        const QRegularExpressionMatch choice = choicePattern().match(line);
+        if (choice.hasMatch()) {
+            q.letters.push_back(choice.captured(1)[0]);
+            q.choices.push_back(choice.captured(2));
+            continue;
+        }
+        if (q.choices.empty()) {
+            q.text += QLatin1Char(' ') + line.trimmed(); // the question goes on
+            continue;
+        }
+        // A line that is neither a choice nor ANSWER: the question before
+        // it ended without its ANSWER line, and this line begins the next.
+        skip(q.line, QStringLiteral("Frage ohne ANSWER-Zeile übersprungen"));
+        q = Pending();
+        q.line = n + 1;
+        q.text = line;
+    }
+    if (q.active())
+        skip(q.line, QStringLiteral("Frage ohne ANSWER-Zeile übersprungen"));
+    return result;
+}
+
+QString aikenCannotHold(const ExchangeQuestion &question)
+{
+    if (question.right < 0)
+        return QStringLiteral("keine richtige Antwort markiert");
+    if (question.answers.size() > 26)
+        return QStringLiteral("mehr als 26 Antworten");
+    return {};
+}
+
+QByteArray writeAiken(const std::vector<ExchangeQuestion> &questions)
+{
+    QString out;
+    for (const ExchangeQuestion &q : questions) {
+        out += q.text + QLatin1Char('\n');
+        for (int i = 0; i < q.answers.size(); ++i)
+            out += QChar(u'A' + i) + QStringLiteral(") ") + q.answers[i] + QLatin1Char('\n');
+        out += QStringLiteral("ANSWER: ") + QChar(u'A' + q.right) + QStringLiteral("\n\n");
+    }
+    return out.toUtf8();
+}
+
+} // namespace velbo

@@ -1,0 +1,17 @@
+#pragma once
+// Aiken, as Moodle reads it: a question on one line, the choices "A) ..." or
+// "A. ..." on their own lines, then "ANSWER: X"; blank lines between
+// questions are optional.
+#include "exchange/ExchangeQuestion.h"
+
+namespace velbo {
+
+ReadResult readAiken(const QString &text);
+
+// Why Aiken cannot hold the question; empty when it can (a right answer and
+// at most 26 choices are needed).
+QString aikenCannotHold(const ExchangeQuestion &question);
+
+QByteArray writeAiken(const std::vector<ExchangeQuestion> &questions);
+
+} // namespace velbo

@@ -1,0 +1,112 @@
+#include "exchange/ExchangeQuestion.h"
+
+namespace velbo {
+
+QString skippedItemText(const SkippedItem &item)
+{
+    return QStringLiteral("Zeile %1: %2").arg(item.line).arg(item.reason);
+}
+
+QString cleanText(const QString &text)
+{
+    // Control characters (tabs and line breaks among them) become blanks.
+    QString line = text;
+    for (QChar &c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF)
+            c = QLatin1Char(' ');
+    }
+    return line.trimmed();
+}
+
+BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers)
+{
+    ExchangeQuestion q;
+    q.text = cleanText(text);
+    int rights = 0;
+    for (const FoundAnswer &a : answers) {
+        const QString answer = cleanText(a.text);
+        if (answer.isEmpty())
+            continue;
+        if (a.right) {
+            ++rights;
+            q.right = int(q.answers.size());
+        }
+        q.answers << answer;
+    }
+    if (rights > 1)
+        return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
+    if (q.text.isEmpty())
+        return {std::nullopt, QStringLiteral("Frage ohne Fragetext übersprungen")};
+    if (q.answers.size() < 2)
+        return {std::nullopt, QStringLiteral("Frage mit weniger als zwei Antworten übersprungen")};
+    return {std::move(q), {}};
+}
+
+std::vector<GridQuestion> questionsOfTable(const QuestionTable &table)
+{
+    std::vector<GridQuestion> out;
+    for (int row = 1; row < table.rowCount(); ++row) {
+        GridQuestion g;
+        g.row = row;
+        g.question.text = table.cellText(0, row);
+        bool any = !g.question.text.isEmpty();
+        int checkedColumn = 0;
+        for (int col = 1; col < table.columnCount(); ++col)
+            if (table.isChecked(col, row))
+                checkedColumn = col; // the rightmost mark counts, as in the question file
+        for (int col = 1; col < table.columnCount(); ++col) {
+            const QString &answer = table.cellText(col, row);
+            if (answer.isEmpty())
+                continue;
+            any = true;
+            if (col == checkedColumn)
+                g.question.right = int(g.question.answers.size());
+            g.question.answers << answer;
+        }
+        if (any)
+            out.push_back(std::move(g));
+    }
+    return out;
+}
+
+namespace {
+
+bool rowIsEmpty(const QuestionTable &table, int row)
+{
+    for (int col = 0; col < table.columnCount(); ++col)
+        if (!table.cellText(col, row).isEmpty() || table.IsCheckBox(col, row))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &questions)
+{
+    int rows = table.rowCount();
+    while (rows > 1 && rowIsEmpty(table, rows - 1))
+        --rows;
+    table.setRowCount(rows + int(questions.size()));
+    int row = rows;
+    for (const ExchangeQuestion &q : questions) {
+        table.setCellText(0, row, q.text);
+        for (int i = 0; i < q.answers.size(); ++i) {
+            table.setCellText(i + 1, row, q.answers[i]);
+            table.AddCheckBox(i + 1, row, i == q.right);
+        }
+        ++row;
+    }
+    if (table.rowCount() < 2)
+        table.setRowCount(2); // an empty quiz still shows one empty row
+}
+
+QuestionTable tableOf(const std::vector<ExchangeQuestion> &questions)
+{
+    QuestionTable table;
+    table.setRowCount(1);
+    appendToTable(table, questions);
+    return table;
+}
+
+} // namespace velbo

@@ -1,0 +1,79 @@
+#pragma once
+// A question as the exchange formats (GIFT, Aiken, Moodle XML, CSV) carry it,
+// what a reader skipped, and the moves between these questions and the grid.
+#include "questions/QuestionTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace velbo {
+
+struct ExchangeQuestion {
+    QString text;       // one line, trimmed, never empty
+    QStringList answers; // each one line, trimmed, never empty; answer a first
+    int right = -1;      // index of the right answer; -1 when none is marked
+    bool operator==(const ExchangeQuestion &) const = default;
+};
+
+// An item of the file that did not become a question, and why.
+struct SkippedItem {
+    int line = 0;   // from 1, where the item begins
+    QString reason; // e.g. "Wahr/Falsch-Frage übersprungen"
+    bool operator==(const SkippedItem &) const = default;
+};
+
+// "Zeile 14: Wahr/Falsch-Frage übersprungen"
+QString skippedItemText(const SkippedItem &item);
+
+struct ReadResult {
+    std::vector<ExchangeQuestion> questions;
+    std::vector<SkippedItem> skipped;
+};
+
+// One answer as a reader found it.
+struct FoundAnswer {
+    QString text;
+    bool right = false;
+};
+
+// Builds a question from what a reader found: texts become one trimmed line,
+// empty answers are dropped (the mark stays with its answer). The reason
+// why it is no question of ours otherwise: no question text, fewer than two
+// answers, more than one right answer.
+struct BuiltQuestion {
+    std::optional<ExchangeQuestion> question;
+    QString reason; // set when question is empty
+};
+BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers);
+
+// A text from another program as one trimmed line.
+QString cleanText(const QString &text);
+
+// --- The grid --------------------------------------------------------------
+
+// A question of the grid that could not be exported, named in the closing message.
+struct LeftOutQuestion {
+    int row = 0;      // grid row, from 1
+    QString text;     // the question text (may be empty)
+    QString reason;   // e.g. "keine richtige Antwort"
+};
+
+// One question of the grid with its row.
+struct GridQuestion {
+    int row = 0;
+    ExchangeQuestion question; // text may be empty here, answers are the filled cells
+};
+
+// The rows of the table that hold any text, as questions: the question cell,
+// the answer cells that hold text in column order, the checked one as right.
+std::vector<GridQuestion> questionsOfTable(const QuestionTable &table);
+
+// Imported questions as grid rows, by the grid's rules: every answer gets a
+// checkbox, the right one checked; more than four answers widen the table.
+// Append keeps the rows that hold text and drops empty rows at the end.
+void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &questions);
+QuestionTable tableOf(const std::vector<ExchangeQuestion> &questions);
+
+} // namespace velbo

@@ -1,0 +1,153 @@
+#include "exchange/ImportText.h"
+
+#include "tools/Ansi1252.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace velbo {
+
+QString decodeImportText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return decoder.decode(bytes.sliced(2));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromAnsi(bytes);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+namespace {
+
+const QHash<QString, char16_t> &namedEntities()
+{
+    static const QHash<QString, char16_t> table = [] {
+        QHash<QString, char16_t> t{
+            {QStringLiteral("amp"), u'&'},     {QStringLiteral("lt"), u'<'},      {QStringLiteral("gt"), u'>'},
+            {QStringLiteral("quot"), u'"'},    {QStringLiteral("apos"), u'\''},   {QStringLiteral("nbsp"), u' '},
+            {QStringLiteral("ndash"), u'\u2013'}, {QStringLiteral("mdash"), u'\u2014'},
+            {QStringLiteral("lsquo"), u'\u2018'}, {QStringLiteral("rsquo"), u'\u2019'},
+            {QStringLiteral("sbquo"), u'\u201a'}, {QStringLiteral("ldquo"), u'\u201c'},
+            {QStringLiteral("rdquo"), u'\u201d'}, {QStringLiteral("bdquo"), u'\u201e'},
+            {QStringLiteral("hellip"), u'\u2026'}, {QStringLiteral("euro"), u'\u20ac'},
+            {QStringLiteral("bull"), u'\u2022'}, {QStringLiteral("trade"), u'\u2122'},
+        };
+        // The Latin-1 entities of HTML 4, from U+00A1 on, in code order.
+        static const char *const latin1[] = {
+            "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf", "laquo", "not",
+            "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot", "cedil",
+            "sup1", "ordm", "raquo", "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",
+            "Atilde", "Auml", "Aring", "AElig", "Ccedil", "Egrave", "Eacute", "Ecirc", "Euml", "Igrave",
+            "Iacute", "Icirc", "Iuml", "ETH", "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times",
+            "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute",
+            "acirc", "atilde", "auml", "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave",
+            "iacute", "icirc", "iuml", "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide",
+            "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml"};
+        char16_t code = 0xA1;
+        for (const char *name : latin1)
+            t.insert(QString::fromLatin1(name), code++);
+        return t;
+    }();
+    return table;
+}
+
+// The character of a reference between & and ; or none.
+bool decodeReference(QStringView name, QString &out)
+{
+    if (name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint code = (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
+                              ? name.mid(2).toUInt(&ok, 16)
+                              : name.mid(1).toUInt(&ok, 10);
+        if (!ok || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        const char32_t c = char32_t(code);
+        out += QString::fromUcs4(&c, 1);
+        return true;
+    }
+    const auto it = namedEntities().constFind(name.toString());
+    if (it == namedEntities().constEnd())
+        return false;
+    out += QChar(*it);
+    return true;
+}
+
+} // namespace
+
+QString decodeEntities(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            // A reference is short: look for its ";" a few characters on only.
+            const qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';')) + i + 1;
+            if (semi > i + 1 && decodeReference(QStringView(text).mid(i + 1, semi - i - 1), out)) {
+                i = semi;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString htmlToText(const QString &html)
+{
+    QString plain;
+    plain.reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        if (html[i] != QLatin1Char('<')) {
+            plain += html[i];
+            continue;
+        }
+        const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
+        if (end < 0) { // no tag closes any more: the rest is text
+            plain += QStringView(html).mid(i);
+            break;
+        }
+        // Tags that end a line or a cell leave a blank between the words.
+        QStringView tag = QStringView(html).mid(i + 1, end - i - 1).trimmed();
+        if (tag.startsWith(QLatin1Char('/')))
+            tag = tag.mid(1);
+        qsizetype nameLength = 0;
+        while (nameLength < tag.size() && tag[nameLength].isLetterOrNumber())
+            ++nameLength;
+        static const QStringList breaking{QStringLiteral("br"), QStringLiteral("p"), QStringLiteral("div"),
+                                          QStringLiteral("li"), QStringLiteral("tr"), QStringLiteral("td"),
+                                          QStringLiteral("th")};
+        if (breaking.contains(tag.first(nameLength).toString().toLower()))
+            plain += QLatin1Char(' ');
+        i = end;
+    }
+    QString text = decodeEntities(plain);
+    return text.simplified();
+}
+
+} // namespace velbo

@@ -1,0 +1,54 @@
+#pragma once
+// Questions in and out: the format of a file found from its content, the
+// import of a file's questions and the export of the grid's questions.
+#include "exchange/ExchangeQuestion.h"
+
+#include <QByteArrayView>
+#include <optional>
+
+namespace velbo {
+
+enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv };
+
+// "GIFT", "Aiken", "Moodle XML", "CSV"
+QString formatName(ExchangeFormat format);
+// The command-line names: "gift", "aiken", "moodlexml", "csv".
+QString formatKey(ExchangeFormat format);
+std::optional<ExchangeFormat> formatOfKey(const QString &key);
+// The usual suffix of a file in the format, without dot.
+QString formatSuffix(ExchangeFormat format);
+
+// The format of a file, from its content: XML when it begins with "<",
+// Aiken when a line begins with "ANSWER:", GIFT when an answer part in { }
+// is found, CSV otherwise.
+ExchangeFormat detectFormat(QByteArrayView bytes);
+
+struct ImportResult {
+    ExchangeFormat format = ExchangeFormat::Csv;
+    std::vector<ExchangeQuestion> questions;
+    std::vector<SkippedItem> skipped;
+};
+
+// The questions of a file in any of the formats.
+ImportResult importQuestions(QByteArrayView bytes);
+
+struct ExportResult {
+    QByteArray bytes;
+    int written = 0;
+    std::vector<LeftOutQuestion> leftOut; // in grid order
+};
+
+// The questions of the table in the format; the ones the format cannot hold
+// are left out and named.
+ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format);
+
+// The same for questions that are not in a grid (row = position from 1).
+ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format);
+
+// Why the format cannot hold the question; empty when it can.
+QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format);
+
+// "Zeile 3 („Wie heißt …?“): keine richtige Antwort markiert"
+QString leftOutText(const LeftOutQuestion &q);
+
+} // namespace velbo

@@ -1,0 +1,27 @@
+#pragma once
+// The round-trip property of the exchange readers: what our writer writes
+// of the questions a reader found, the reader reads back as the same
+// questions. Questions the format cannot hold are left out first.
+#include "exchange/QuestionExchange.h"
+
+#include <cstdlib>
+
+namespace velbo::fuzz {
+
+template <typename Reader, typename Writer>
+void checkRoundTrip(const ReadResult &first, ExchangeFormat format, Reader read, Writer write)
+{
+    std::vector<ExchangeQuestion> kept;
+    for (const ExchangeQuestion &q : first.questions) {
+        // A reader gives only clean texts and whole questions.
+        if (q.text.isEmpty() || q.text != cleanText(q.text) || q.answers.size() < 2 || q.right >= q.answers.size())
+            std::abort();
+        if (cannotHold(q, format).isEmpty())
+            kept.push_back(q);
+    }
+    const ReadResult again = read(write(kept));
+    if (again.questions != kept || !again.skipped.empty())
+        std::abort();
+}
+
+} // namespace velbo::fuzz

@@ -1,0 +1,127 @@
+// velbo-cli import and export, run as a process in a working directory.
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString Cli = QStringLiteral(VELBO_CLI_PATH);
+
+// Windows-1252, as the program writes a new question file.
+const QByteArray Quiz = "V1.00\r\nHauptst\xE4" "dte\r\n"
+                        "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\n*\r\n"
+                        "Ohne Markierung?\r\n0\r\nja\r\nnein\r\n*\r\n";
+
+const QByteArray Gift = "// zwei Fragen\n"
+                        "Gr\xC3\xB6\xC3\x9Fter See? {=Bodensee ~Chiemsee ~M\xC3\xBCritz}\n\n"
+                        "Wahr?{T}\n";
+
+ProcessResult cli(const TempDir &dir, const QStringList &args)
+{
+    return runProcess(Cli, args, dir.path());
+}
+
+} // namespace
+
+TEST(CliExchange, ImportAppendsOrReplacesAndSavesAsTheProgramDoes)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), Quiz);
+    writeBytes(dir.file(QStringLiteral("seen.txt")), Gift);
+
+    ProcessResult r = cli(dir, {QStringLiteral("import"), QStringLiteral("seen.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Zeile 4: Wahr/Falsch-Frage übersprungen\n"));
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("1 Fragen aus GIFT importiert (angehängt), 1 übersprungen.\n"));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))),
+              Quiz + "Gr\xF6\xDF" "ter See?\r\n1\r\nBodensee\r\nChiemsee\r\nM\xFCritz\r\n*\r\n");
+
+    r = cli(dir, {QStringLiteral("import"), QStringLiteral("seen.txt"), QStringLiteral("--replace")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))),
+              "V1.00\r\nHauptst\xE4" "dte\r\nGr\xF6\xDF" "ter See?\r\n1\r\nBodensee\r\nChiemsee\r\nM\xFCritz\r\n*\r\n");
+
+    // A text Windows-1252 cannot hold makes the file UTF-8 with its mark, as a save does.
+    writeBytes(dir.file(QStringLiteral("pi.csv")), "Was ist \xCF\x80?;3,14;2,72;A\n");
+    r = cli(dir, {QStringLiteral("import"), QStringLiteral("pi.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("fragen.txt"))).startsWith("\xEF\xBB\xBFV1.00\r\n"));
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("fragen.txt"))).endsWith("Was ist \xCF\x80?\r\n1\r\n3,14\r\n2,72\r\n*\r\n"));
+}
+
+TEST(CliExchange, ImportExitCodes)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("nichts.gift")), "Wahr?{T}\n\nNur Text.\n");
+    writeBytes(dir.file(QStringLiteral("gut.gift")), Gift);
+    const struct {
+        QByteArray questionFile; // empty: none
+        QStringList args;
+        int exitCode;
+        QString errContains;
+    } cases[] = {
+        {Quiz, {QStringLiteral("import"), QStringLiteral("fehlt.gift")}, 2, QStringLiteral("kann nicht gelesen werden")},
+        {Quiz, {QStringLiteral("import"), QStringLiteral("nichts.gift")}, 2, QStringLiteral("Keine Frage gefunden")},
+        {"V2.00\r\nAlt\r\n", {QStringLiteral("import"), QStringLiteral("gut.gift")}, 2, QStringLiteral("defekte Fragendatei")},
+        {Quiz, {QStringLiteral("import"), QStringLiteral("gut.gift"), QStringLiteral("--ersetzen")}, 64,
+         QStringLiteral("velbo-cli --help")},
+        {{}, {QStringLiteral("import"), QStringLiteral("gut.gift")}, 0, QString()},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(dir.file(QStringLiteral("fragen.txt")));
+        if (!c.questionFile.isEmpty())
+            writeBytes(dir.file(QStringLiteral("fragen.txt")), c.questionFile);
+        const ProcessResult r = cli(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.errContains)) << r.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))), c.questionFile); // untouched
+        }
+    }
+    // Without a question file the import creates one with an empty title.
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("fragen.txt"))).startsWith("V1.00\r\n\r\nGr\xF6\xDF" "ter See?\r\n"));
+
+    // A question file that cannot be written: a directory of that name.
+    TempDir blocked;
+    ASSERT_TRUE(QDir(blocked.path()).mkdir(QStringLiteral("fragen.txt")));
+    const ProcessResult r = cli(blocked, {QStringLiteral("import"), dir.file(QStringLiteral("gut.gift"))});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+}
+
+TEST(CliExchange, ExportWritesEachFormatAndNamesWhatIsLeftOut)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), Quiz);
+    ProcessResult r = cli(dir, {QStringLiteral("export"), QStringLiteral("aiken"), QStringLiteral("out.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Nicht exportiert: Zeile 2 („Ohne Markierung?“): keine richtige Antwort markiert\n"));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("out.txt"))),
+              QByteArray("Hauptstadt von Frankreich?\nA) Berlin\nB) Paris\nANSWER: B\n\n"));
+
+    for (const char *format : {"gift", "moodlexml", "csv"}) {
+        r = cli(dir, {QStringLiteral("export"), QString::fromLatin1(format), QStringLiteral("out.%1").arg(format)});
+        EXPECT_EQ(r.exitCode, 0) << format << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << format;
+        // And back in, with both questions.
+        TempDir other;
+        writeBytes(other.file(QStringLiteral("in")), readBytes(dir.file(QStringLiteral("out.%1").arg(format))));
+        r = cli(other, {QStringLiteral("import"), QStringLiteral("in")});
+        EXPECT_EQ(r.exitCode, 0) << format;
+        EXPECT_TRUE(readBytes(other.file(QStringLiteral("fragen.txt"))).endsWith(Quiz.mid(Quiz.indexOf("Hauptstadt"))))
+            << format;
+    }
+
+    EXPECT_EQ(cli(dir, {QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("x")}).exitCode, 64);
+    r = cli(dir, {QStringLiteral("export"), QStringLiteral("csv"), unwritableDirIn(dir) + QStringLiteral("/x.csv")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("kann nicht erstellt werden")) << r.err.toStdString();
+    TempDir empty;
+    r = cli(empty, {QStringLiteral("export"), QStringLiteral("gift"), QStringLiteral("x.gift")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(exists(empty.file(QStringLiteral("x.gift"))));
+}

@@ -1,0 +1,112 @@
+// A real GIFT reader checks our GIFT export: gift-pegjs must parse every file
+// velbo-cli writes, and find the same questions with the same right answers
+// as the question file they were exported from.
+//   node gift_peer.mjs --cli PATH/velbo-cli --fixtures DIR
+import { createRequire } from 'module';
+import { execFileSync, spawnSync } from 'child_process';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+
+const require = createRequire(import.meta.url);
+const { parse } = require('gift-pegjs');
+
+const arg = (name) => process.argv[process.argv.indexOf(name) + 1];
+const cli = path.resolve(arg('--cli'));
+const fixtures = path.resolve(arg('--fixtures'));
+
+// Windows-1252 bytes 80 to 9F (the rest is Latin-1); Node without full ICU
+// decodes "windows-1252" as Latin-1.
+const cp1252High = '\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f' +
+  '\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178';
+const fromCp1252 = (bytes) => Array.from(bytes, (b) => (b >= 0x80 && b < 0xa0 ? cp1252High[b - 0x80] : String.fromCharCode(b))).join('');
+
+// The records of a question file: UTF-8 with its mark, else Windows-1252.
+function readQuestionFile(file) {
+  const bytes = fs.readFileSync(file);
+  const text = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf
+    ? new TextDecoder('utf-8').decode(bytes.subarray(3))
+    : fromCp1252(bytes);
+  const lines = text.split(/\r\n|\r|\n/);
+  if (lines[lines.length - 1] === '') lines.pop();
+  const records = [];
+  for (let i = 2; i < lines.length;) {
+    const r = { text: lines[i], right: Number(lines[i + 1]), answers: [] };
+    i += 2;
+    while (i < lines.length && !lines[i].includes('*')) r.answers.push(lines[i++]);
+    i++;
+    records.push(r);
+  }
+  return records;
+}
+
+// gift-pegjs joins runs of blanks into one in moodle-formatted texts.
+const squeeze = (s) => s.replace(/\s+/g, ' ').trim();
+
+let failures = 0;
+function check(name, condition, detail) {
+  if (!condition) {
+    failures++;
+    console.error(`FAIL ${name}: ${detail}`);
+  }
+}
+
+function exportAndCompare(name, dir) {
+  const records = readQuestionFile(path.join(dir, 'fragen.txt')).filter((r) => r.answers.length >= 2);
+  const out = spawnSync(cli, ['export', 'gift', 'out.gift'], { cwd: dir, encoding: 'utf8' });
+  check(name, out.status === 0, `export exit ${out.status}: ${out.stderr} ${out.error || ''}`);
+  if (out.status !== 0) return;
+  const gift = fs.readFileSync(path.join(dir, 'out.gift'), 'utf8');
+  let parsed;
+  try {
+    parsed = parse(gift).filter((q) => q.type !== 'Category');
+  } catch (e) {
+    check(name, false, `gift-pegjs cannot parse the export: ${e.message}\n${gift}`);
+    return;
+  }
+  check(name, parsed.length === records.length, `${parsed.length} questions, expected ${records.length}\n${gift}`);
+  parsed.forEach((q, i) => {
+    const r = records[i];
+    if (!r) return;
+    check(name, q.type === 'MC', `question ${i + 1} read as ${q.type}`);
+    check(name, squeeze(q.stem.text) === squeeze(r.text), `question ${i + 1}: ${JSON.stringify(q.stem.text)} != ${JSON.stringify(r.text)}`);
+    const choices = (q.choices || []).map((c) => squeeze(c.text.text));
+    check(name, JSON.stringify(choices) === JSON.stringify(r.answers.map(squeeze)),
+      `answers of question ${i + 1}: ${JSON.stringify(choices)} != ${JSON.stringify(r.answers)}`);
+    const right = (q.choices || []).findIndex((c) => c.isCorrect) + 1;
+    check(name, right === r.right, `right answer of question ${i + 1}: ${right} != ${r.right}`);
+  });
+  console.log(`${name}: ${parsed.length} questions checked`);
+}
+
+// A quiz of awkward texts, typed as the program saves it (UTF-8 with mark).
+const awkward = [
+  ['Wie heißt „die Größte“: Köln, München oder Düsseldorf?', 2, ['Köln', 'München', 'Düsseldorf']],
+  ['Was ergibt {a} = ~b # c : d; e?', 5, ['~x', '=y', '#z', '{w}', 'a:b;c', '"zitiert" und \'so\'']],
+  ['A. Lincoln oder B) Washington?', 1, ['ANSWER: A', 'B) nein']],
+  ['// kein Kommentar [html] \\n kein Umbruch \\', 2, ['a\\', '\\b']],
+  ['::Kein Name:: und $CATEGORY', 1, ['<b>x</b>', '&quot;']],
+  ['Ohne Markierung?', 0, ['ja', 'nein']],
+  ['Sechs Antworten?', 6, ['1', '2', '3', '4', '5', '6']],
+];
+const lines = ['V1.00', 'Peer'];
+for (const [text, right, answers] of awkward) lines.push(text, String(right), ...answers, '*');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velbo-gift-peer-'));
+try {
+  fs.writeFileSync(path.join(work, 'fragen.txt'), '\ufeff' + lines.join('\r\n') + '\r\n');
+  exportAndCompare('awkward texts', work);
+
+  // Every hand-written fixture, imported and exported again.
+  for (const fixture of fs.readdirSync(fixtures).sort()) {
+    const dir = fs.mkdtempSync(path.join(work, 'f-'));
+    fs.copyFileSync(path.join(fixtures, fixture), path.join(dir, 'in'));
+    execFileSync(cli, ['import', 'in', '--replace'], { cwd: dir, stdio: ['ignore', 'ignore', 'ignore'] });
+    exportAndCompare(fixture, dir);
+  }
+} finally {
+  fs.rmSync(work, { recursive: true, force: true });
+}
+if (failures) {
+  console.error(`${failures} failures`);
+  process.exit(1);
+}

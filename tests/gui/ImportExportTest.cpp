@@ -1,0 +1,204 @@
+// "Importieren…" and "Exportieren…" on the tab "Fragenliste": file dialog,
+// the box that asks how the questions join the grid, the closing message.
+#include "GuiTestSupport.h"
+
+#include "app/QuestionExchangeDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace velbo;
+using guitest::GuiTest;
+
+namespace {
+
+// Two questions and an item that is not ours, in line 4.
+const QByteArray Gift = "// aus Moodle\n"
+                        "::See::Gr\xC3\xB6\xC3\x9Fter See? {=Bodensee ~Chiemsee ~M\xC3\xBCritz ~Ammersee ~Starnberger See}\n\n"
+                        "Wahr?{T}\n\n"
+                        "Fluss? {~Nil =Rhein}\n";
+
+} // namespace
+
+class ImportExport : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+        testsupport::writeBytes(path(QStringLiteral("moodle.txt")), Gift);
+        setExchangeFileSeams([this] { return chosenFile; }, [this] { return exportChoice; });
+        start();
+        form->TabControl1->setCurrentWidget(form->TabItem1);
+    }
+    void TearDown() override
+    {
+        setExchangeFileSeams({}, {});
+        GuiTest::TearDown();
+    }
+    QStringList questions()
+    {
+        QStringList q;
+        for (int r = 1; r < table().rowCount(); ++r)
+            q << table().cellText(0, r);
+        return q;
+    }
+    void importWith(BoxAnswer answer)
+    {
+        boxes.preset({answer});
+        QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+        guitest::settle();
+    }
+
+    QString chosenFile = path(QStringLiteral("moodle.txt"));
+    std::optional<ExportChoice> exportChoice;
+};
+
+TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
+{
+    const QStringList before{QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("Hauptstadt von Italien?")};
+    importWith(BoxAnswer::Button3); // "Abbrechen"
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const ShownBox &box = boxes.shown().front();
+    EXPECT_EQ(box.caption, QStringLiteral("Fragen importieren"));
+    const QStringList buttons{QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")};
+    EXPECT_EQ(box.buttons, buttons);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("2 Fragen gefunden"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("Zeile 4: Wahr/Falsch-Frage übersprungen"))) << box.text.toStdString();
+    EXPECT_EQ(questions(), before);
+    importWith(BoxAnswer::Escape);
+    EXPECT_EQ(questions(), before);
+
+    importWith(BoxAnswer::Button1); // "Anhängen"
+    EXPECT_EQ(questions(), (before + QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
+    // Five answers widen the grid; each answer has a checkbox, the right one checked.
+    EXPECT_EQ(form->GridModel->columnCount(), 6);
+    EXPECT_EQ(table().cellText(5, 3), QStringLiteral("Starnberger See"));
+    EXPECT_TRUE(table().isChecked(1, 3));
+    EXPECT_TRUE(table().IsCheckBox(5, 3) && !table().isChecked(5, 3));
+    EXPECT_TRUE(table().isChecked(2, 4));
+    EXPECT_EQ(form->GridModel->data(form->GridModel->index(3, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("fragen.txt"))), guitest::TwoQuestions); // not saved yet
+
+    importWith(BoxAnswer::Button2); // "Ersetzen"
+    EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("fragen.txt"))), guitest::TwoQuestions);
+
+    // Closing saves the grid as it is, the imported rows with it.
+    ASSERT_TRUE(closeWindow());
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("fragen.txt"))),
+              QByteArray("V1.00\r\nHauptst\xE4" "dte\r\nGr\xF6\xDF" "ter See?\r\n1\r\nBodensee\r\nChiemsee\r\nM\xFC"
+                         "ritz\r\nAmmersee\r\nStarnberger See\r\n*\r\nFluss?\r\n2\r\nNil\r\nRhein\r\n*\r\n"));
+}
+
+// Finds the visible top-level widget of type T, or null.
+template <typename T>
+T *visibleTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
+{
+    setExchangeFileSeams({}, {}); // the real file dialog
+    setMessageBoxSeam({});        // and the real box, waiting for a click
+    QStringList shownButtons;
+    bool dialogSeen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+            dialogSeen = true;
+            dialog->selectFile(path(QStringLiteral("moodle.txt")));
+            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
+        } else if (auto *box = visibleTopLevel<QMessageBox>()) {
+            for (QAbstractButton *b : box->buttons())
+                shownButtons << b->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QStringLiteral("Ersetzen"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            driver.stop();
+        }
+    });
+    driver.start();
+    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    driver.stop();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(shownButtons.contains(QStringLiteral("Anhängen")));
+    EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
+}
+
+TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
+{
+    setExchangeFileSeams({}, {});
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+            dialog->selectNameFilter(QStringLiteral("Moodle XML (*.xml)"));
+            dialog->selectFile(path(QStringLiteral("neu")));
+            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
+            driver.stop();
+        }
+    });
+    driver.start();
+    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    driver.stop();
+    // The suffix of the chosen format is added to a name without one.
+    const QByteArray xml = testsupport::readBytes(path(QStringLiteral("neu.xml")));
+    EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
+    EXPECT_EQ(importQuestions(xml).questions.size(), 2u);
+    ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.startsWith(QStringLiteral("2 Fragen wurden als Moodle XML")));
+}
+
+TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
+{
+    testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Wahr?{T}\n");
+    chosenFile = path(QStringLiteral("leer.gift"));
+    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    guitest::settle();
+    ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("keine Frage gefunden")));
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("Zeile 1: Wahr/Falsch-Frage")));
+
+    chosenFile = path(QStringLiteral("fehlt.csv"));
+    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    guitest::settle();
+    ASSERT_EQ(boxes.ofKind(BoxKind::Error).size(), 1u);
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Error)[0].text.contains(QStringLiteral("kann nicht gelesen werden")));
+
+    chosenFile.clear(); // "Abbrechen" in the file dialog
+    boxes.clear();
+    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    guitest::settle();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(questions().size(), 2);
+}
+
+TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
+{
+    // The second question loses its mark in the grid.
+    form->GridModel->setData(form->GridModel->index(1, 1), QStringLiteral("Rom"), Qt::EditRole);
+    exportChoice = ExportChoice{path(QStringLiteral("quiz.txt")), ExchangeFormat::Aiken};
+    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    guitest::settle();
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("quiz.txt"))),
+              QByteArray("Hauptstadt von Frankreich?\nA) Berlin\nB) Paris\nC) Rom\nANSWER: B\n\n"));
+    ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+    const QString text = boxes.ofKind(BoxKind::Information)[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1 Fragen wurden als Aiken in die Datei"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 2 („Hauptstadt von Italien?“): keine richtige Antwort markiert")))
+        << text.toStdString();
+
+    exportChoice = ExportChoice{path(QStringLiteral("quiz.xml")), ExchangeFormat::MoodleXml};
+    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    guitest::settle();
+    EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);
+}
