@@ -4,6 +4,45 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
+}
+
+// From here on, Ctrl+C (or a request to terminate) is noted instead of
+// ending the program at once, so that it can clean up.
+void catchStopSignals()
+{
+    if (::pipe(stopPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    ::sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
+// Returns when such a signal has arrived.
+void waitForStopSignal()
+{
+    if (stopPipe[0] < 0)
+        return;
+    char c;
+    while (::read(stopPipe[0], &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -21,6 +60,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("publish") && args.size() == 1)
         return velbo::cli::publish(QDir::currentPath(), io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
                                    qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
+    if (command == QLatin1String("preview") && args.size() == 1) {
+        catchStopSignals();
+        return velbo::cli::preview(QDir::currentPath(), io, waitForStopSignal);
+    }
     err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
         << Qt::endl

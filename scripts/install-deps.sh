@@ -8,6 +8,7 @@ packages=(
   php-cli python3-pyftpdlib curl
   xvfb xauth
   chromium fonts-dejavu-core
+  default-jre-headless
 )
 missing=()
 for p in "${packages[@]}"; do
