@@ -114,20 +114,28 @@ std::vector<ShownQuestion> parseForm(const QByteArray &html)
 {
     static const QRegularExpression heading(QStringLiteral("^   <(?:h3|legend)>(\\d+)\\. (.*)</(?:h3|legend)>$"));
     static const QRegularExpression input(
-        QStringLiteral("^      <input type=\"radio\" name=\"(question\\d+)\" id=\"\\1_([^\"]*)\" value=\"\\2\" />$"));
+        QStringLiteral("^      <input type=\"radio\" name=\"(question\\d+)\" id=\"([^\"]*)\" value=\"([^\"]*)\" />$"));
     static const QRegularExpression label(QStringLiteral("^      <label for=\"(question\\d+_[^\"]*)\">(.*?)\\) (.*) </label>$"));
     std::vector<ShownQuestion> shown;
     for (const QString &line : QString::fromLatin1(html).split(QStringLiteral("\r\n"))) {
         if (const auto h = heading.match(line); h.hasMatch()) {
             shown.push_back({h.captured(1).toInt(), {}, h.captured(2).toStdString(), {}});
         } else if (const auto i = input.match(line); i.hasMatch()) {
-            EXPECT_FALSE(shown.empty());
+            if (shown.empty()) {
+                ADD_FAILURE() << "an answer before the first question";
+                continue;
+            }
             if (shown.back().name.empty())
                 shown.back().name = i.captured(1).toStdString();
             EXPECT_EQ(shown.back().name, i.captured(1).toStdString()) << "one name per question";
-            shown.back().answers.push_back({i.captured(2).toStdString(), {}, {}});
+            const std::string value = i.captured(3).toStdString();
+            EXPECT_EQ(i.captured(2).toStdString(), shown.back().name + "_" + value) << "the id names the value";
+            shown.back().answers.push_back({value, {}, {}});
         } else if (const auto l = label.match(line); l.hasMatch()) {
-            EXPECT_FALSE(shown.empty() || shown.back().answers.empty());
+            if (shown.empty() || shown.back().answers.empty()) {
+                ADD_FAILURE() << "a label without its radio button";
+                continue;
+            }
             ShownAnswer &a = shown.back().answers.back();
             EXPECT_EQ(l.captured(1).toStdString(), shown.back().name + "_" + a.value) << "label belongs to its radio";
             a.shownLetter = l.captured(2).toStdString();
@@ -254,7 +262,8 @@ TEST_P(ShuffledForm, OrdersDifferNumberedAsShownAndRightAnswersScoreFullMarks)
                 EXPECT_EQ(a.text, htmlOf(rec.questions[ownAnswer]));
                 EXPECT_TRUE(seen.insert(a.value).second) << "each answer once";
                 answerValues.push_back(a.value);
-                if (ownAnswer + 1 == rec.rightAnsw)
+                // A pupil picks the right answer by its text.
+                if (rec.rightAnsw >= 1 && a.text == htmlOf(rec.questions[rec.rightAnsw - 1u]))
                     rightValues[QString::fromStdString(q.name)] = QString::fromStdString(a.value);
             }
             if (rec.rightAnsw == 0 && !q.answers.empty()) // nothing right: any answer
