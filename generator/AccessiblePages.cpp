@@ -1,4 +1,4 @@
-// "result.inc" and "style.css" for the pages for phones and screen readers.
+// "result.inc" and "style.css" for phones and screen readers.
 #include "generator/QuizOptionFiles.h"
 
 #include "generator/QuizFiles.h"
