@@ -1,9 +1,11 @@
 #include "app/Velbo_Generator_main.h"
 
+#include "app/ContrastWarningLabel.h"
 #include "app/DirectoryChooser.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/QuestionExchangeDialogs.h"
+#include "app/QuizOptionsRow.h"
 #include "app/Velbo_MessageBox.h"
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
@@ -393,6 +395,14 @@ void TForm1::buildSettingsTab()
                  {questionColorLabel, PHPQuestionColor}, {questionSizeLabel, PHPQuestionSize},
                  {paddingLabel, PHPQuestionsPadding}},
                 247, -1, 314);
+
+    // Below the pickers of the headings, where the left column has room.
+    ContrastWarning = new ContrastWarningLabel(GroupBox2);
+    ContrastWarning->setGeometry(12, 207, 178, 50);
+    for (ColorPicker *p : {PHPPageBGColor, PHPTitleColor, PHPHeaderColor, PHPQuestionColor})
+        connect(p, &ColorPicker::colorChanged, this, [this] { ContrastWarning->showFor(settingsFromControls()); });
+    QuizOptionsBar = new QuizOptionsRow(TabItem2);
+    connect(QuizOptionsBar->previewButton, &QPushButton::clicked, this, [this] { VorschauClick(QuizOptionsBar); });
     TabItem2->installEventFilter(this);
 }
 
@@ -403,6 +413,7 @@ void TForm1::layOutSettingsTab()
     const int right = std::max(345, TabItem2->width() - 376);
     GroupBox2->move(right, 15);
     FileGroup->resize(std::max(321, right - 79), 259);
+    QuizOptionsBar->setGeometry(10, 281, right + 321 - 10, 26);
 }
 
 void TForm1::buildHelpTab()
@@ -515,6 +526,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     // An error in FormClose leaves the event ignored: the window stays open.
     event->ignore();
     FormClose();
+    QuizOptionsBar->stopPreview();
     event->accept();
 }
 
@@ -670,7 +682,7 @@ void TForm1::generateClick(QObject *Sender)
 IncOutcome TForm1::genINC_Files(QObject *Sender)
 {
     backUpDefectiveFileBefore(questions_Path + question_File);
-    const IncOutcome outcome = velbo::genINC_Files(Data, GridModel->table(), questions_Path);
+    const IncOutcome outcome = velbo::genINC_Files(Data, GridModel->table(), questions_Path, settingsFromControls().options);
     if (Sender)
         InformationMessage(generationMessage(outcome, Data.Questions_Rec));
     return outcome;
@@ -828,6 +840,11 @@ void TForm1::Button2Click(QObject *)
     }
 }
 
+void TForm1::VorschauClick(QObject *)
+{
+    QuizOptionsBar->startPreview(TitleEdit->text(), GridModel->table(), settingsFromControls());
+}
+
 // --- Settings ---------------------------------------------------------------------
 
 void TForm1::useFTPChange(QObject *)
@@ -860,6 +877,7 @@ QuizSettings TForm1::settingsFromControls() const
     s.PHPHeaderSize = PHPHeaderSize->value();
     s.PHPQuestionSize = PHPQuestionSize->value();
     s.PHPQuestionsPadding = PHPQuestionsPadding->value();
+    s.options = QuizOptionsBar->options();
     s.questions_Path = questions_Path; // not the text of outPath
     s.genOnlyInc = genOnlyInc->isChecked();
     s.useFTP = useFTP->isChecked();
@@ -910,6 +928,8 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
     PHPHeaderSize->setValue(spinValue(HeaderSizeRange, s.PHPHeaderSize));
     PHPQuestionSize->setValue(spinValue(QuestionSizeRange, s.PHPQuestionSize));
     PHPQuestionsPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
+    QuizOptionsBar->setOptions(s.options);
+    ContrastWarning->showFor(s);
 }
 
 void TForm1::ReadIniFile()

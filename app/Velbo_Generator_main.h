@@ -28,6 +28,8 @@
 namespace velbo {
 
 class TForm3;
+class QuizOptionsRow;
+class ContrastWarningLabel;
 struct SizeCorrection;
 
 // A label that reacts to clicks (the links of the help tab).
@@ -82,6 +84,7 @@ public:
     void LinkLabelClick(QObject *Sender);
     void Label24Click(QObject *Sender);
     void Button2Click(QObject *Sender);
+    void VorschauClick(QObject *Sender); // "Vorschau im Browser"
 
     void InitGrid();
     void ReadIniFile();
@@ -153,6 +156,8 @@ public:
     QSpinBox *PHPHeaderSize;
     QSpinBox *PHPQuestionSize;
     QSpinBox *PHPQuestionsPadding;
+    ContrastWarningLabel *ContrastWarning;
+    QuizOptionsRow *QuizOptionsBar; // the quiz options and the preview button
     // Hilfe/Info
     QLabel *Label16;
     ClickLabel *LinkLabel;

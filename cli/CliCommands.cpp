@@ -1,6 +1,8 @@
 #include "cli/CliCommands.h"
 
 #include "generator/GenerationRun.h"
+#include "generator/QuizOptionFiles.h"
+#include "preview/QuizPreview.h"
 #include "publish/PublishRun.h"
 #include "questions/QuestionTable.h"
 #include "settings/SettingsFile.h"
@@ -37,7 +39,7 @@ StartState start(const QString &prog_Path)
 IncOutcome generateFiles(StartState &s)
 {
     const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
-    const IncOutcome outcome = genINC_Files(s.data, grid, s.settings.questions_Path);
+    const IncOutcome outcome = genINC_Files(s.data, grid, s.settings.questions_Path, s.settings.options);
     genPageFiles(s.settings, s.settings.questions_Path);
     return outcome;
 }
@@ -116,6 +118,21 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
     });
 }
 
+int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop)
+{
+    return withStartState(workDir, io, [&](StartState &s) {
+        const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
+        const QuizPreview preview(s.data.Title, grid, s.settings);
+        io.out << "Vorschau: " << preview.address().toString() << Qt::endl;
+        if (!preview.served())
+            io.out << StaticPreviewNote << Qt::endl;
+        io.out << "Verzeichnis: " << preview.directory() << Qt::endl;
+        io.out << "Beenden mit Strg+C" << Qt::endl;
+        waitForStop();
+        return int(Ok);
+    });
+}
+
 QString helpText()
 {
     return QStringLiteral(
@@ -141,6 +158,10 @@ QString helpText()
         "  export FORMAT DATEI\n"
         "             schreibt die Fragen aus \"fragen.txt\" als gift, aiken, moodlexml oder csv\n"
         "             nach DATEI; Fragen, die das Format nicht fassen kann, nennt stderr.\n"
+        "  preview    erstellt das Quiz in einem temporären Verzeichnis und zeigt die Adresse,\n"
+        "             unter der es PHPs eingebauter Webserver auf 127.0.0.1 ausliefert (ohne\n"
+        "             PHP: eine Seite nur mit dem Formular). Strg+C beendet den Server und\n"
+        "             entfernt das Verzeichnis.\n"
         "  --help     zeigt diese Hilfe.\n"
         "  --version  zeigt die Versionsnummer.\n"
         "\n"

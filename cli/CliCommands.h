@@ -3,6 +3,7 @@
 // and error streams, so that they can be driven without a process.
 #include <QString>
 #include <QTextStream>
+#include <functional>
 
 namespace velbo::cli {
 
@@ -21,6 +22,12 @@ int generate(const QString &workDir, Streams io);
 // prints the closing message. The password comes from VELBO_FTP_PASSWORD
 // when that is set.
 int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet);
+
+// Generates the quiz into a temporary directory, serves it with PHP's web
+// server on a free loopback port (without PHP: a page of the form alone),
+// prints the address and keeps it until waitForStop returns; then the
+// server and the directory are gone.
+int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop);
 
 QString helpText();
 

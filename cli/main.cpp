@@ -7,6 +7,45 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
+}
+
+// From here on, Ctrl+C (or a request to terminate) is noted instead of
+// ending the program at once, so that it can clean up.
+void catchStopSignals()
+{
+    if (::pipe(stopPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    ::sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
+// Returns when such a signal has arrived.
+void waitForStopSignal()
+{
+    if (stopPipe[0] < 0)
+        return;
+    char c;
+    while (::read(stopPipe[0], &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -32,6 +71,10 @@ int main(int argc, char **argv)
         return velbo::cli::importQuestionsFile(QDir::currentPath(), io, args[1], args.size() == 3);
     if (command == QLatin1String("export") && args.size() == 3)
         return velbo::cli::exportQuestionsFile(QDir::currentPath(), io, args[1], args[2]);
+    if (command == QLatin1String("preview") && args.size() == 1) {
+        catchStopSignals();
+        return velbo::cli::preview(QDir::currentPath(), io, waitForStopSignal);
+    }
     err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
         << Qt::endl

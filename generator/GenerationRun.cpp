@@ -1,12 +1,19 @@
 #include "generator/GenerationRun.h"
 
 #include "generator/QuizFiles.h"
+#include "generator/QuizOptionFiles.h"
 
 #include <QLocale>
 
 namespace velbo {
 
 IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path)
+{
+    return genINC_Files(data, grid, questions_Path, QuizOptions{});
+}
+
+IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+                        const QuizOptions &options)
 {
     // The old lines go first, so that a large quiz is not held twice.
     data.Questions_Text.lines.clear();
@@ -24,8 +31,8 @@ IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString
 
     if (data.Questions_Rec.empty())
         return IncOutcome::NoQuizData;
-    genQuizInc(questions_Path, data.Title, data.Questions_Rec);
-    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec);
+    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options);
+    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options);
     return IncOutcome::Written;
 }
 
@@ -88,7 +95,7 @@ QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec)
 void genPageFiles(const QuizSettings &settings, const QString &questions_Path)
 {
     if (!settings.genOnlyInc)
-        genPHP_Files(questions_Path);
+        genPHP_Files(questions_Path, settings.options);
     genCSS_File(questions_Path, settings);
 }
 

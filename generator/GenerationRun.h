@@ -21,6 +21,9 @@ enum class IncOutcome { Written, NoQuizData };
 // into the records, then "quiz.inc" and "result.inc" when there are records.
 // Throws velbo::Failure when a file cannot be written.
 IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path);
+// The same with the quiz options (shuffling, pages for phones and screen readers).
+IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+                        const QuizOptions &options);
 
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
@@ -35,7 +38,8 @@ QStringList generationWarnings(const QuestionArr &Questions_Rec);
 // The message of the run followed by its warnings, one paragraph each.
 QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec);
 
-// The steps after genINC_Files: the page shells unless only-INC, then the style sheet.
+// The steps after genINC_Files: the page shells unless only-INC, then the
+// style sheet; with the quiz options of the settings.
 void genPageFiles(const QuizSettings &settings, const QString &questions_Path);
 
 } // namespace velbo

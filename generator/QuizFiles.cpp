@@ -1,5 +1,7 @@
 #include "generator/QuizFiles.h"
 
+#include "generator/QuizOptionFiles.h"
+#include "generator/QuizParts.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 #include "tools/Ansi1252.h"
@@ -9,6 +11,8 @@ namespace velbo {
 namespace {
 
 constexpr QByteArrayView CR("\r", 1);
+
+} // namespace
 
 QByteArray creditText()
 {
@@ -46,6 +50,8 @@ void appendPhpLetter(LineBuilder &out, std::uint64_t code)
         out.append(esc, 4);
     }
 }
+
+namespace {
 
 QByteArray css(Color color)
 {
@@ -281,6 +287,10 @@ void genPHP_Files(const QString &questions_Path)
 
 void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
 {
+    if (settings.options.accessible) {
+        genAccessibleCSS(outStrings, settings);
+        return;
+    }
     const auto number = [](double v) { return QByteArray::number(roundHalfEven(v)); };
 
     outStrings.addLine("/* " + creditText() + " */\r\r");

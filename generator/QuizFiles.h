@@ -33,7 +33,7 @@ void resultPhpLines(LineSink &outStrings);
 void quizPhpLines(LineSink &outStrings);
 void genPHP_Files(const QString &questions_Path);
 
-// "style.css" from the look of the settings.
+// "style.css" from the look of the settings (valid CSS for the accessible pages).
 void genCSS_File(LineSink &outStrings, const QuizSettings &settings);
 void genCSS_File(const QString &questions_Path, const QuizSettings &settings);
 

@@ -9,6 +9,7 @@ packages=(
   xvfb xauth openbox x11-utils
   chromium fonts-dejavu-core
   dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
+  default-jre-headless
 )
 missing=()
 for p in "${packages[@]}"; do

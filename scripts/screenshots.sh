@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of the main window's three tabs with a sample quiz, taken under
-# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, hilfe.png; and
-# the progress window during an upload, taken by the window-manager test
-# under openbox: docs/screenshots/fortschritt.png.
+# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, hilfe.png; the
+# settings tab once more with yellow questions on white and the quiz options
+# on: kontrast.png; the progress window during an upload, taken by the
+# window-manager test under openbox: docs/screenshots/fortschritt.png. The
+# quiz on a phone (handy-quiz.png) comes from the browser test of the quiz
+# options, when it has run.
 # Uses the program in build/ (or $VELBO_BUILD_DIR); build it first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,4 +30,15 @@ mkdir -p "$out"
 (cd "$work" && VELBO_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
 VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
   --gtest_filter='*ProgressWindowDuringAnUpload*' >/dev/null
+
+mkdir "$work/kontrast"
+cp "$work/fragen.txt" "$work/kontrast/"
+printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' \
+  '[PHP-Einstellungen]' 'Velbo-Fragenfarbe=Yellow' 'Antworten mischen=1' 'Fragen mischen=1' 'Barrierefrei=1' \
+  > "$work/kontrast/Velbo.ini"
+(cd "$work/kontrast" && VELBO_SCREENSHOT_DIR="$work/shots" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
+cp "$work/shots/einstellungen.png" "$out/kontrast.png"
+if [[ -f $build/e2e-output/handy-quiz.png ]]; then
+  cp "$build/e2e-output/handy-quiz.png" "$out/handy-quiz.png"
+fi
 ls -l "$out"

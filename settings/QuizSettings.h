@@ -1,5 +1,7 @@
 #pragma once
 // The values of the settings tab, and the window geometry kept beside them.
+#include "settings/QuizOptions.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -30,6 +32,7 @@ struct QuizSettings {
     double PHPHeaderSize = 15;
     double PHPQuestionSize = 10;
     double PHPQuestionsPadding = 4;
+    QuizOptions options; // shuffling, phones and screen readers
     // Program settings.
     QString questions_Path; // output directory, ending in "/"
     bool genOnlyInc = true;

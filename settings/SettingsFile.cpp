@@ -95,6 +95,7 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.PHPQuestionSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragensize"), 10);
     s.PHPQuestionsPadding = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragenabstand"), 4);
     s.clampSizes();
+    s.options = readQuizOptions(ini);
     return s;
 }
 
@@ -136,6 +137,7 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
     ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), integerText(roundHalfEven(s.PHPHeaderSize)));
     ini.writeString(PhpSection, QStringLiteral("Velbo-Fragensize"), integerText(roundHalfEven(s.PHPQuestionSize)));
     ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenabstand"), integerText(roundHalfEven(s.PHPQuestionsPadding)));
+    writeQuizOptions(ini, s.options);
 }
 
 } // namespace velbo

@@ -11,9 +11,10 @@ inline const QString SettingsFileName = QStringLiteral("Velbo.ini");
 // default. prog_Path (ending in "/") is the default output directory.
 QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path);
 
-// Writes the twenty keys into the settings file at iniPath, keeping its other
-// lines; the new file replaces the old one atomically. Throws velbo::Failure
-// "In <path> kann nicht geschrieben werden" when it cannot.
+// Writes the twenty keys, and the quiz options that are set, into the settings
+// file at iniPath, keeping its other lines; the new file replaces the old one
+// atomically. Throws velbo::Failure "In <path> kann nicht geschrieben werden"
+// when it cannot.
 void writeSettingsFile(const QString &iniPath, const QuizSettings &settings);
 
 // The same on a file already in memory.

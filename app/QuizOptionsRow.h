@@ -1,0 +1,41 @@
+#pragma once
+// The row of quiz options on the settings tab: "Antworten mischen", "Fragen
+// mischen", "Für Handys und Screenreader", and the button "Vorschau im
+// Browser", which keeps the preview it started until the next one or until
+// the program ends.
+#include "preview/QuizPreview.h"
+#include "settings/QuizOptions.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+namespace velbo {
+
+class QuizOptionsRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuizOptionsRow(QWidget *parent = nullptr);
+    ~QuizOptionsRow() override;
+
+    QuizOptions options() const;
+    void setOptions(const QuizOptions &options);
+
+    // Replaces the running preview by a new one of this quiz and opens it
+    // in the browser. Throws velbo::Failure (shown by the error dialog).
+    void startPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings);
+    // Stops the server and removes the preview's directory.
+    void stopPreview();
+    const QuizPreview *preview() const { return m_preview.get(); }
+
+    QCheckBox *shuffleAnswers;
+    QCheckBox *shuffleQuestions;
+    QCheckBox *accessible;
+    QPushButton *previewButton;
+
+private:
+    std::unique_ptr<QuizPreview> m_preview;
+};
+
+} // namespace velbo

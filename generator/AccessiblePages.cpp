@@ -1,0 +1,139 @@
+// "result.inc" and "style.css" for phones and screen readers.
+#include "generator/QuizOptionFiles.h"
+
+#include "generator/QuizFiles.h"
+#include "generator/QuizParts.h"
+#include "generator/SafeText.h"
+#include "settings/Colors.h"
+
+namespace velbo {
+namespace {
+
+QByteArray css(Color color)
+{
+    return ColorToCSS(color).toLatin1();
+}
+
+// The scoring, as the classic "result.inc" does it.
+void writeScoring(LineSink &out, std::size_t count, const QuestionArr &Questions_Rec)
+{
+    LineBuilder line, num;
+    out.addLine("<?php");
+    out.addLine("$notall=false;");
+    for (std::size_t N = 1; N <= count; ++N) {
+        num.clear();
+        appendNumber(num, N);
+        line.clear();
+        line.append("  if (!empty($_POST['question");
+        line.append(num);
+        line.append("']))");
+        out.addLine(line.view());
+        line.clear();
+        line.append("    $result_q");
+        line.append(num);
+        line.append(" = $_POST['question");
+        line.append(num);
+        line.append("'];");
+        out.addLine(line.view());
+        line.clear();
+        line.append("  else { $result_q");
+        line.append(num);
+        line.append(" = 'na'; $notall=true; }");
+        out.addLine(line.view());
+    }
+    out.addLine("  $solved = 0;");
+    for (std::size_t N = 1; N <= count; ++N) {
+        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnsw : 0u);
+        line.clear();
+        line.append("  if ($result_q");
+        appendNumber(line, N);
+        line.append(" == \"");
+        appendPhpLetter(line, code);
+        line.append("\") { $solved++; }");
+        out.addLine(line.view());
+    }
+}
+
+} // namespace
+
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
+                  const QuizOptions &options)
+{
+    // Shuffling changes nothing here: the form sends the classic names and values.
+    if (!options.accessible) {
+        genResultInc(outStrings, count, Questions_Rec);
+        return;
+    }
+    writeScoring(outStrings, count, Questions_Rec);
+
+    LineBuilder line, html;
+    outStrings.addLine("  if ($notall) {");
+    outStrings.addLine("    echo \"<p>Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, "
+                       "um weiterzumachen!</p>\\r\\n\"; }");
+    line.append("  else { echo \"<p class='ergebnis'>$solved von ");
+    appendNumber(line, count);
+    line.append(" Fragen richtig beantwortet</p>\\r\\n\";");
+    outStrings.addLine(line.view());
+    outStrings.addLine("  echo \"        <br><br>\\r\\n\";");
+    outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\\r\\n\";");
+
+    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
+    std::uint64_t N = 0;
+    for (const QuestionRec &rec : Questions_Rec) {
+        line.clear();
+        line.append("  echo \"        <h2>");
+        appendNumber(line, ++N);
+        line.append(". ");
+        html.clear();
+        appendHtmlText(html, rec.Header.bytes);
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("</h2>\\r\\n\";");
+        outStrings.addLine(line.view());
+
+        line.clear();
+        line.append("  echo \"        <div class='erg'>");
+        html.clear();
+        if (rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size())
+            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].bytes);
+        else
+            html.append(noRightAnswer);
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("</div>\\r\\n\";");
+        outStrings.addLine(line.view());
+    }
+    outStrings.addLine("   }");
+    outStrings.addLine("?>");
+}
+
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec,
+                  const QuizOptions &options)
+{
+    OutputFile file(questions_Path + QStringLiteral("result.inc"));
+    genResultInc(file, count, Questions_Rec, options);
+    file.commit();
+}
+
+void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
+{
+    const auto number = [](double v) { return QByteArray::number(roundHalfEven(v)); };
+    const QByteArray padding = number(settings.PHPQuestionsPadding);
+
+    outStrings.addLine("/* " + creditText() + " */");
+    outStrings.addLine("body {font: " + number(settings.PHPQuestionSize)
+                       + "px Verdana, sans-serif; margin-left: 0; color: " + css(settings.PHPQuestionColor)
+                       + "; background-color: " + css(settings.PHPPageBGColor) + ";}");
+    outStrings.addLine("#breite {display: block; max-width: " + number(settings.PHPPageWidth)
+                       + "px; margin: 0 auto; overflow-wrap: break-word;}");
+    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.PHPTitleSize)
+                       + "px Garamond, serif; color: " + css(settings.PHPTitleColor) + ";}");
+    outStrings.addLine("#velbo input {vertical-align: top; padding: 4px 25px;}");
+    outStrings.addLine("#velbo div {vertical-align: top; padding: " + padding + "px 35px;}");
+    outStrings.addLine("#velbo fieldset {border: 0; margin: 0; padding: 0; min-width: 0;}");
+    outStrings.addLine("#velbo legend, #velbo h2 {font-size: " + number(settings.PHPHeaderSize)
+                       + "px; font-weight: bold; margin: 0 0 1px 0; padding: " + padding + "px 15px; color: "
+                       + css(settings.PHPHeaderColor) + ";}");
+    outStrings.addLine(".ergebnis {text-align: center;}");
+    outStrings.addLine(".erg {font: 14px Verdana, sans-serif;}");
+}
+
+} // namespace velbo

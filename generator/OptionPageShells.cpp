@@ -1,0 +1,107 @@
+// "quiz.php" and "result.php" for phones and screen readers, and the page
+// of the quiz form for a preview without PHP.
+#include "generator/QuizOptionFiles.h"
+
+#include "generator/QuizFiles.h"
+#include "generator/QuizParts.h"
+#include "generator/SafeText.h"
+
+namespace velbo {
+
+namespace {
+
+// The head of the accessible pages, up to the opening of the page's column.
+void accessibleShellHead(LineSink &out)
+{
+    out.addLine("<!DOCTYPE html>");
+    out.addLine("<html lang=\"de\">");
+    out.addLine("<head>");
+    out.addLine("  <meta charset=\"utf-8\">");
+    out.addLine("  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    out.addLine("  <title>Multiple-Choice-Test mit PHP</title>");
+    out.addLine("  <link rel=\"stylesheet\" href=\"style.css\">");
+    out.addLine("</head>");
+    out.addLine("<body>");
+    out.addLine("  <!-- " + creditText() + " -->");
+    out.addLine("  <main id=\"breite\">");
+}
+
+void accessibleShellTail(LineSink &out)
+{
+    out.addLine("  </main>");
+    out.addLine("</body>");
+    out.addLine("</html>");
+}
+
+} // namespace
+
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options)
+{
+    if (!options.accessible) {
+        resultPhpLines(outStrings);
+        return;
+    }
+    accessibleShellHead(outStrings);
+    outStrings.addLine("   <h1>Quiz-Ergebnis</h1>");
+    outStrings.addLine("   <div id=\"velbo\">");
+    outStrings.addLine("     <?php");
+    outStrings.addLine("       include 'result.inc';");
+    outStrings.addLine("     ?>");
+    outStrings.addLine("   </div>");
+    accessibleShellTail(outStrings);
+}
+
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options)
+{
+    if (!options.accessible) {
+        quizPhpLines(outStrings);
+        return;
+    }
+    accessibleShellHead(outStrings);
+    outStrings.addLine("     <?php");
+    outStrings.addLine("       include 'quiz.inc';");
+    outStrings.addLine("     ?>");
+    accessibleShellTail(outStrings);
+}
+
+void genPHP_Files(const QString &questions_Path, const QuizOptions &options)
+{
+    OutputFile result(questions_Path + QStringLiteral("result.php"));
+    resultPhpLines(result, options);
+    result.commit();
+    OutputFile quiz(questions_Path + QStringLiteral("quiz.php"));
+    quizPhpLines(quiz, options);
+    quiz.commit();
+}
+
+void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+                    const QuizOptions &options)
+{
+    QuizOptions inPlace = options;
+    inPlace.shuffleAnswers = inPlace.shuffleQuestions = false;
+    if (options.accessible) {
+        accessibleShellHead(outStrings);
+    } else {
+        // The classic head, without the PHP.
+        outStrings.addLine("<!DOCTYPE html>");
+        outStrings.addLine("<html>");
+        outStrings.addLine("<head>");
+        outStrings.addLine("  <meta charset=\"utf-8\">");
+        outStrings.addLine("  <link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\" />");
+        outStrings.addLine("  <title>Multiple-Choice-Test mit PHP</title>");
+        outStrings.addLine("</head>");
+        outStrings.addLine("<body>");
+        outStrings.addLine("  <div id=\"breite\">");
+    }
+    outStrings.addLine("<p><strong>" + htmlText(StaticPreviewNote) + "</strong></p>");
+    genQuizInc(outStrings, Title, Questions_Rec, inPlace);
+    if (options.accessible) {
+        accessibleShellTail(outStrings);
+    } else {
+        outStrings.addLine("  </div>");
+        outStrings.addLine("</body>");
+        outStrings.addLine("</html>");
+    }
+}
+
+} // namespace velbo

@@ -1,0 +1,49 @@
+#pragma once
+// The generated files with the quiz options: shuffled answers and questions
+// (chosen on the server by the PHP of "quiz.inc") and pages for phones and
+// screen readers. With no option set, each of these writes the classic file.
+#include "generator/OutputFile.h"
+#include "questions/QuestionRec.h"
+#include "settings/QuizSettings.h"
+
+#include <cstddef>
+
+namespace velbo {
+
+// "quiz.inc". With shuffling, the form is PHP that puts the questions and
+// (or) each question's answers into a random order for every visitor: the
+// questions are numbered and the answers lettered a), b), ... as shown,
+// while the field names and the values sent stay those of the classic
+// form, so that "result.inc" scores them unchanged. Accessible: each
+// question a fieldset with its text as the legend.
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+                const QuizOptions &options);
+void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec,
+                const QuizOptions &options);
+
+// "result.inc": the same scoring; accessible, its markup is valid HTML that
+// the result page's styles apply to.
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
+                  const QuizOptions &options);
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec,
+                  const QuizOptions &options);
+
+// "result.php" and "quiz.php"; accessible: current HTML with the language,
+// the character set and a viewport for phones.
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options);
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options);
+void genPHP_Files(const QString &questions_Path, const QuizOptions &options);
+
+// The style sheet for the accessible pages: the same look, valid CSS, the
+// page width as a maximum width.
+void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings);
+
+// A page of the quiz form that needs no PHP (the preview where no PHP is at
+// hand): in the order typed, with a line saying that scoring needs a PHP
+// server.
+inline const QString StaticPreviewNote =
+    QStringLiteral("Vorschau ohne PHP: Zum Auswerten der Antworten wird ein PHP-Server gebraucht.");
+void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+                    const QuizOptions &options);
+
+} // namespace velbo

@@ -1,0 +1,177 @@
+// The quiz options in a real browser: velbo-cli writes a quiz with shuffled
+// answers and questions in the mode for phones and screen readers, PHP's
+// built-in web server serves it, headless Chromium takes it. axe-core checks
+// the pages for accessibility faults, the Nu HTML Checker (vnu.jar on Java)
+// checks the HTML and the style sheet.
+//   node quiz_options_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
+import { chromium } from 'playwright-core';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import assert from 'node:assert/strict';
+
+const require = createRequire(import.meta.url);
+const axePath = require.resolve('axe-core/axe.min.js');
+const vnuJar = join(dirname(require.resolve('vnu-jar/package.json')), 'build', 'dist', 'vnu.jar');
+
+const arg = (name) => {
+  const i = process.argv.indexOf(name);
+  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
+  return process.argv[i + 1];
+};
+const cli = resolve(arg('--cli'));
+const outDir = arg('--out');
+mkdirSync(outDir, { recursive: true });
+
+const title = 'Erdkunde für die 7b';
+const questions = [
+  { q: 'Hauptstadt von Frankreich?', answers: ['Berlin', 'Paris', 'Rom', 'Madrid'], right: 2 },
+  { q: 'Längster Fluss Europas?', answers: ['Wolga', 'Donau', 'Rhein'], right: 1 },
+  { q: 'Welches Wort ist am längsten?', answers: ['Donaudampfschifffahrtsgesellschaftskapitän', 'Haus', 'Baum'], right: 1 },
+  { q: 'Höchster Berg der Alpen?', answers: ['Zugspitze', 'Mont Blanc', 'Matterhorn', 'Großglockner'], right: 2 },
+  { q: 'Wie viele Bundesländer hat Deutschland?', answers: ['12', '16'], right: 2 },
+];
+
+const work = mkdtempSync(join(tmpdir(), 'velbo-options-e2e-'));
+const site = join(work, 'site');
+mkdirSync(site);
+const lines = ['V1.00', title];
+for (const { q, answers, right } of questions) lines.push(q, String(right), ...answers, '*');
+writeFileSync(join(work, 'fragen.txt'),
+  Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(lines.map((l) => l + '\r\n').join(''), 'utf8')]));
+writeFileSync(join(work, 'Velbo.ini'), [
+  '[Programmeinstellungen]', `PHP-Pfad=${site}`, 'OnlyINC=0', '[PHP-Einstellungen]',
+  'Velbo-Quizbreite=600', 'Antworten mischen=1', 'Fragen mischen=1', 'Barrierefrei=1', '',
+].join('\r\n'));
+
+const gen = spawnSync(cli, ['generate'], { cwd: work, encoding: 'utf8' });
+assert.equal(gen.status, 0, `velbo-cli generate: ${gen.stderr}`);
+
+const freePort = () => new Promise((res, rej) => {
+  const s = createServer();
+  s.once('error', rej);
+  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => res(port)); });
+});
+const port = await freePort();
+const php = spawn('php', ['-S', `127.0.0.1:${port}`, '-t', site], { stdio: ['ignore', 'ignore', 'pipe'] });
+let phpLog = '';
+php.stderr.on('data', (d) => { phpLog += d; });
+const base = `http://127.0.0.1:${port}`;
+
+// The form as shown: per question its field name, shown number and text,
+// and per answer the value sent, the letter shown and the text.
+const readForm = (page) => page.$$eval('#velbo fieldset', (sets) => sets.map((fs) => {
+  const legend = fs.querySelector('legend').textContent.trim();
+  const answers = [...fs.querySelectorAll('input[type=radio]')].map((input) => {
+    const label = fs.querySelector(`label[for="${CSS.escape(input.id)}"]`).textContent.trim();
+    return { name: input.name, value: input.value, label };
+  });
+  return { legend, answers };
+}));
+
+const checkAxe = async (page, what) => {
+  await page.addScriptTag({ path: axePath });
+  const result = await page.evaluate(() => window.axe.run(document));
+  const found = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`);
+  assert.deepEqual(found, [], `axe-core on ${what}`);
+  assert.ok(result.passes.length > 10, `axe-core ran its rules on ${what}`);
+};
+
+const vnu = (files, extra = []) => {
+  const r = spawnSync('java', ['-jar', vnuJar, '--errors-only', ...extra, ...files], { encoding: 'utf8' });
+  assert.equal(r.status, 0, `Nu HTML Checker:\n${r.stderr}${r.stdout}`);
+};
+
+let browser;
+let failed = false;
+try {
+  for (let i = 0; i < 100; i++) {
+    try { const r = await fetch(`${base}/quiz.php`); if (r.ok) break; } catch { /* not up yet */ }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+
+  // Shuffling: other orders within a bounded number of loads, numbered and
+  // lettered as shown, and the right answers still score full marks.
+  const page = await browser.newPage({ viewport: { width: 900, height: 900 } });
+  const questionOrders = new Set();
+  const answerOrders = new Set();
+  for (let load = 0; load < 20; load++) {
+    await page.goto(`${base}/quiz.php`);
+    const form = await readForm(page);
+    assert.equal(form.length, questions.length);
+    for (const [i, { legend, answers }] of form.entries()) {
+      const own = Number(answers[0].name.replace('question', '')) - 1;
+      assert.equal(legend, `${i + 1}. ${questions[own].q}`, 'numbered as shown');
+      assert.equal(answers.length, questions[own].answers.length);
+      for (const [k, a] of answers.entries()) {
+        const shown = String.fromCharCode(97 + k);
+        const j = a.value.charCodeAt(0) - 97;
+        assert.equal(a.label, `${shown}) ${questions[own].answers[j]}`, 'lettered as shown, value is its own letter');
+      }
+    }
+    questionOrders.add(form.map((f) => f.answers[0].name).join());
+    answerOrders.add(form.map((f) => f.answers.map((a) => a.value).join('')).sort().join());
+  }
+  assert.ok(questionOrders.size > 1, 'questions in more than one order');
+  assert.ok(answerOrders.size > 1, 'answers in more than one order');
+
+  await page.goto(`${base}/quiz.php`);
+  for (const { q, answers, right } of questions) {
+    const label = page.locator('fieldset', { has: page.locator('legend', { hasText: q }) })
+      .locator('label', { hasText: answers[right - 1] });
+    await page.check(`#${await label.getAttribute('for')}`);
+  }
+  await checkAxe(page, 'quiz.php');
+  await Promise.all([page.waitForNavigation(), page.click('input[type=submit]')]);
+  const body = await page.textContent('body');
+  assert.match(body, new RegExp(`${questions.length} von ${questions.length} Fragen richtig beantwortet`));
+  // The result page's styles apply: the right answers in their own font.
+  assert.equal(await page.$eval('.erg', (e) => getComputedStyle(e).fontSize), '14px');
+  assert.equal(await page.$eval('#velbo h2', (e) => getComputedStyle(e).fontWeight), '700');
+  await checkAxe(page, 'result.php');
+
+  // Phones: no horizontal scrolling, on the narrowest common width too.
+  for (const width of [320, 360, 390]) {
+    const phone = await browser.newPage({ viewport: { width, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    for (const path of ['quiz.php', 'result.php']) {
+      await phone.goto(`${base}/${path}`);
+      const { scroll, client } = await phone.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
+      }));
+      assert.ok(scroll <= client, `${path} at ${width}px scrolls sideways: ${scroll} > ${client}`);
+    }
+    if (width === 360) {
+      await phone.goto(`${base}/quiz.php`);
+      await phone.screenshot({ path: join(outDir, 'handy-quiz.png'), fullPage: true });
+    }
+    await phone.close();
+  }
+
+  // The Nu HTML Checker on the pages as served, and on the style sheet.
+  const pages = join(work, 'served');
+  mkdirSync(pages);
+  writeFileSync(join(pages, 'quiz.html'), await (await fetch(`${base}/quiz.php`)).text());
+  const answered = new URLSearchParams(questions.map((_, i) => [`question${i + 1}`, 'a']));
+  writeFileSync(join(pages, 'result.html'), await (await fetch(`${base}/result.php`, { method: 'POST', body: answered })).text());
+  writeFileSync(join(pages, 'result-unvollstaendig.html'), await (await fetch(`${base}/result.php`)).text());
+  vnu([...['quiz.html', 'result.html', 'result-unvollstaendig.html'].map((f) => join(pages, f)), join(site, 'style.css')],
+    ['--also-check-css']);
+  console.log(`browser quiz options: passed; screenshots in ${outDir}`);
+} catch (e) {
+  failed = true;
+  console.error(e);
+  if (phpLog && /PHP (Warning|Fatal|Parse)/.test(phpLog)) console.error(`php -S:\n${phpLog}`);
+} finally {
+  if (browser) await browser.close();
+  php.kill();
+  rmSync(work, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);

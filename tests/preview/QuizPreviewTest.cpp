@@ -1,0 +1,111 @@
+// The preview: the quiz generated into a temporary directory and served by
+// PHP's own web server on loopback, or a static page without PHP; gone with
+// the preview object.
+#include "preview/QuizPreview.h"
+
+#include "generator/QuizOptionFiles.h"
+#include "generator/SafeText.h"
+#include "questions/QuestionTable.h"
+#include "support/TestFiles.h"
+#include "tools/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace velbo;
+using testsupport::ProcessResult;
+using testsupport::readBytes;
+using testsupport::runProcess;
+
+namespace {
+
+// Two questions: Paris (b) and Rom (a) are right.
+QuestionTable twoQuestions()
+{
+    QuestionTable grid;
+    grid.setRowCount(3);
+    const char *rows[2][3] = {{"Hauptstadt von Frankreich?", "Berlin", "Paris"}, {"Hauptstadt von Italien?", "Rom", "Mailand"}};
+    for (int r = 0; r < 2; ++r) {
+        grid.setCellText(0, r + 1, QString::fromUtf8(rows[r][0]));
+        for (int c = 1; c <= 2; ++c) {
+            grid.setCellText(c, r + 1, QString::fromUtf8(rows[r][c]));
+            grid.AddCheckBox(c, r + 1, (r == 0 && c == 2) || (r == 1 && c == 1));
+        }
+    }
+    return grid;
+}
+
+// An HTTP request with curl; the page, or the exit code of curl.
+ProcessResult fetch(const QString &url, const QStringList &extra = {})
+{
+    return runProcess(QStringLiteral("/usr/bin/curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                                                 QStringLiteral("10"), url} + extra);
+}
+
+} // namespace
+
+TEST(QuizPreview, ServedByPhpAnswersAndScoresThenGoesAway)
+{
+    const QString php = findPhpProgram();
+    ASSERT_FALSE(php.isEmpty()) << "php-cli is needed";
+    QuizSettings settings; // only-INC on: the preview writes the pages all the same
+    settings.options.shuffleAnswers = true;
+    QString dir;
+    QUrl address;
+    {
+        const QuizPreview preview(QStringLiteral("Städte"), twoQuestions(), settings, php);
+        ASSERT_TRUE(preview.served());
+        address = preview.address();
+        dir = preview.directory();
+        EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(address.path(), QStringLiteral("/quiz.php"));
+        EXPECT_GT(address.port(), 0);
+
+        const ProcessResult quiz = fetch(address.toString());
+        ASSERT_EQ(quiz.exitCode, 0) << quiz.err.toStdString();
+        EXPECT_TRUE(quiz.out.contains("<h1>St&auml;dte</h1>")) << quiz.out.toStdString();
+        EXPECT_TRUE(quiz.out.contains("name=\"question2\" id=\"question2_a\" value=\"a\"")) << quiz.out.toStdString();
+
+        QUrl result = address;
+        result.setPath(QStringLiteral("/result.php"));
+        const ProcessResult scored =
+            fetch(result.toString(), {QStringLiteral("-d"), QStringLiteral("question1=b&question2=a")});
+        EXPECT_TRUE(scored.out.contains("2 von 2 Fragen richtig beantwortet")) << scored.out.toStdString();
+        // Nothing but the site is served: the server's log lies outside it.
+        EXPECT_FALSE(QFileInfo::exists(preview.siteDirectory() + QStringLiteral("/server.log")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_NE(fetch(address.toString()).exitCode, 0) << "the server still answers";
+}
+
+TEST(QuizPreview, WithoutPhpAStaticPageSaysThatScoringNeedsAServer)
+{
+    QuizSettings settings;
+    settings.options.accessible = true;
+    QString dir;
+    {
+        const QuizPreview preview(QStringLiteral("Städte"), twoQuestions(), settings, QString());
+        EXPECT_FALSE(preview.served());
+        dir = preview.directory();
+        ASSERT_TRUE(preview.address().isLocalFile());
+        const QByteArray page = readBytes(preview.address().toLocalFile());
+        EXPECT_TRUE(page.contains(htmlText(StaticPreviewNote)));
+        EXPECT_TRUE(page.contains("<legend>2. Hauptstadt von Italien?</legend>"));
+        EXPECT_TRUE(page.contains("<link rel=\"stylesheet\" href=\"style.css\">"));
+        EXPECT_TRUE(QFileInfo::exists(preview.siteDirectory() + QStringLiteral("/style.css")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir));
+}
+
+TEST(QuizPreview, NoQuestionsIsAnErrorAndLeavesNothing)
+{
+    const QStringList before = QDir::temp().entryList({QStringLiteral("velbo-vorschau-*")});
+    try {
+        QuizPreview preview(QStringLiteral("Leer"), QuestionTable(), QuizSettings{}, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Keine Quizdaten vorhanden!"));
+    }
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("velbo-vorschau-*")}), before);
+}
