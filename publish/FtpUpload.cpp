@@ -1,5 +1,8 @@
 #include "publish/FtpUpload.h"
 
+#include "publish/SftpUpload.h"
+#include "publish/TlsCertificateCheck.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -189,6 +192,10 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
                  const QString &localFile, const QString &serverDir, bool &failed, QString &message,
                  const FtpOptions &options)
 {
+    if (options.security.protocol == TransferProtocol::Sftp) {
+        UploadToSFTP(host, userName, password, localFile, serverDir, failed, message, options);
+        return;
+    }
     failed = true;
     message = NoConnectionText;
 
@@ -262,7 +269,16 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L); // a second guard of the same
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
 
+    std::optional<TlsCertificateCheck> tls;
+    if (options.security.protocol == TransferProtocol::Ftps) {
+        tls.emplace(options.security, host, options.port);
+        tls->apply(h);
+    }
+
     const CURLcode rc = curl_easy_perform(h);
+
+    if (tls && tls->explainFailure(rc, options.security, message))
+        return;
 
     if (rc == CURLE_OK && !s.stopped && s.reached == Stage::InDirectory) {
         failed = false;

@@ -1,5 +1,7 @@
 #pragma once
 // One file into one directory of an FTP server, over its own connection.
+#include "publish/ConnectionSecurity.h"
+
 #include <QString>
 
 namespace velbo {
@@ -7,6 +9,7 @@ namespace velbo {
 struct FtpOptions {
     int port = 21;
     int timeoutSeconds = 15; // connection and greeting, each reply, a stalled transfer
+    ConnectionSecurity security; // FTP by default; FTPS and SFTP checked
 };
 
 // Sets failed and message: "Keine Verbindung", "Loginfehler!",
