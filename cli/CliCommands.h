@@ -22,6 +22,13 @@ int generate(const QString &workDir, Streams io);
 // when that is set.
 int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet);
 
+// Connects to the server of "Velbo.ini" by FTPS or SFTP and shows the
+// SHA-256 fingerprint of a certificate or host key that is not trusted;
+// with store set, trusts it (beside "Velbo.ini"). Ok when the server is
+// trusted afterwards.
+int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
+          bool passwordIsSet);
+
 QString helpText();
 
 } // namespace velbo::cli

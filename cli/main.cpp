@@ -21,6 +21,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("publish") && args.size() == 1)
         return velbo::cli::publish(QDir::currentPath(), io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
                                    qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
+    if (command == QLatin1String("trust")
+        && (args.size() == 1 || (args.size() == 2 && args[1] == QLatin1String("--yes"))))
+        return velbo::cli::trust(QDir::currentPath(), io, args.size() == 2, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
+                                 qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
     err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
         << Qt::endl
