@@ -54,6 +54,11 @@ public:
                              std::int32_t HelpCtx);
 };
 
+// A question with two buttons of the caller's words: the first says yes
+// (the seam presses it with BoxAnswer::Yes), the second, the default,
+// says no. The warning icon; the other windows wait. True for the first.
+bool TrustQuestion(const QString &caption, const QString &text, const QString &yesText, const QString &noText);
+
 // A plain message with one OK button, captioned with the application title.
 void InformationMessage(const QString &text);
 
