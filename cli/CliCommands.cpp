@@ -146,17 +146,21 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
         // A session that ends before any file: it shows the server's
         // certificate or host key and goes no further where it is refused.
         const auto refusal = std::make_shared<IdentityRefusal>();
+        const auto seen = std::make_shared<ServerIdentity>();
+        FtpOptions options = connectionOptions(settings, workDir, refusal);
+        options.security.seen = seen;
         bool failed = true;
         QString message;
         UploadToFTP(settings.FTPServer, settings.FTPUser, passwordIsSet ? passwordFromEnvironment : storedPassword(settings),
-                    QString(), settings.FTPPath, failed, message, connectionOptions(settings, workDir, refusal));
+                    QString(), settings.FTPPath, failed, message, options);
         if (refusal->reason == RefusalReason::None) {
-            if (message == QLatin1String("Keine Verbindung") || message.startsWith(QLatin1String("Keine Verbindung "))) {
-                io.err << message << Qt::endl;
+            if (seen->fingerprint.isEmpty()) {
+                io.err << message << Qt::endl; // no certificate or host key came
                 return Failed;
             }
-            io.out << "Der Server " << settings.FTPServer << " ist bereits vertrauenswürdig; es ist nichts zu tun."
-                   << Qt::endl;
+            io.out << "Der Server " << settings.FTPServer << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
+                   << "SHA-256-Fingerabdruck " << (seen->kind == ServerIdentity::Kind::Certificate ? "des Zertifikats" : "des Schlüssels")
+                   << ": " << seen->fingerprint << Qt::endl;
             return Ok;
         }
         io.out << refusalMessage(*refusal) << Qt::endl;

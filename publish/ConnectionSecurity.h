@@ -19,6 +19,9 @@ struct ConnectionSecurity {
     // Filled when an upload stops because the server's certificate or host
     // key was refused, so that the caller can offer to trust it.
     std::shared_ptr<IdentityRefusal> refusal;
+    // Filled with the certificate or host key the server showed, accepted
+    // or not.
+    std::shared_ptr<ServerIdentity> seen;
 };
 
 } // namespace velbo

@@ -210,6 +210,8 @@ void UploadToSFTP(const QString &host, const QString &userName, const QString &p
 
     const CURLcode rc = curl_easy_perform(h);
 
+    if (s.hostKeySeen && options.security.seen)
+        *options.security.seen = s.seen;
     if (s.refusal) {
         message = refusalMessage(*s.refusal);
         if (options.security.refusal)

@@ -139,6 +139,12 @@ std::optional<IdentityRefusal> TlsCertificateCheck::refusal(CURLcode rc) const
 
 bool TlsCertificateCheck::explainFailure(CURLcode rc, const ConnectionSecurity &security, QString &message) const
 {
+    if (security.seen && !m_fingerprint.isEmpty()) {
+        security.seen->kind = ServerIdentity::Kind::Certificate;
+        security.seen->host = m_host;
+        security.seen->port = m_port;
+        security.seen->fingerprint = m_fingerprint;
+    }
     if (rc == CURLE_USE_SSL_FAILED) {
         message = QStringLiteral("Keine Verbindung (der Server bietet kein FTPS an)");
         return true;

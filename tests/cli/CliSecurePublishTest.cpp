@@ -60,6 +60,7 @@ protected:
         r = run({QStringLiteral("trust")});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("bereits vertrauenswürdig")));
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(fingerprint)) << r.out.toStdString();
     }
 
     TempDir dir;
