@@ -336,8 +336,10 @@ void TForm1::buildSettingsTab()
     FTPPortEdit->setValidator(new QIntValidator(1, 65535, FTPPortEdit));
     FTPPortEdit->setAccessibleName(QStringLiteral("Port"));
     FTPPortEdit->setPlaceholderText(QStringLiteral("21"));
-    NoKeychainLabel = newLabel(NoKeychainNote, TabItem2, {12, 309, 700, 17});
+    // Under the quiz group, which is shorter than the program group.
+    NoKeychainLabel = newLabel(NoKeychainNote, TabItem2, {400, 280, 321, 32});
     NoKeychainLabel->setObjectName(QStringLiteral("NoKeychainLabel"));
+    NoKeychainLabel->setWordWrap(true);
     NoKeychainLabel->hide();
     connect(FTPProtocolBox, &QComboBox::currentIndexChanged, this, [this] {
         FTPPortEdit->setPlaceholderText(QString::number(defaultPort(protocolOfBox())));
@@ -412,6 +414,7 @@ void TForm1::layOutSettingsTab()
     // distance to the right edge.
     const int right = std::max(345, TabItem2->width() - 376);
     GroupBox2->move(right, 15);
+    NoKeychainLabel->move(right, 280);
     FileGroup->resize(std::max(321, right - 79), 291);
 }
 

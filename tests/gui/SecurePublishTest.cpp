@@ -104,4 +104,18 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
 }
 
+TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
+{
+    TForm1 &f = start();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    guitest::settle();
+    const QRect page = f.TabItem2->rect();
+    EXPECT_TRUE(page.contains(f.FileGroup->geometry())) << f.FileGroup->geometry().bottom() << " " << page.bottom();
+    EXPECT_TRUE(f.FileGroup->rect().contains(f.FTPPortEdit->geometry()));
+    EXPECT_TRUE(page.contains(f.NoKeychainLabel->geometry()))
+        << f.NoKeychainLabel->geometry().bottom() << " " << page.bottom();
+    EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
+    EXPECT_EQ(f.NoKeychainLabel->text(), NoKeychainNote);
+}
+
 } // namespace
