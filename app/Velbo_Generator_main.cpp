@@ -321,14 +321,16 @@ void TForm1::buildSettingsTab()
     for (const FtpRow &r : rows)
         (*r.edit)->setAccessibleName(QString::fromUtf8(r.text).chopped(1));
 
-    // How the files travel: one more row under the access data.
-    FTPProtocolLabel = newLabel(QStringLiteral("Protokoll:"), FileGroup, {9, 250, 68, 17});
+    // How the files travel: one more row under the access data. The
+    // protocol's names say what they are, so the box starts in the label
+    // column; the port ends where the edits above end (see below).
     FTPProtocolBox = new QComboBox(FileGroup);
     FTPProtocolBox->setObjectName(QStringLiteral("FTPProtocolBox"));
     FTPProtocolBox->addItems({QStringLiteral("FTP (unverschlüsselt)"), QStringLiteral("FTPS (FTP mit TLS)"),
                               QStringLiteral("SFTP (SSH)")});
-    FTPProtocolBox->setGeometry(78, 247, 150, 22);
+    FTPProtocolBox->setGeometry(9, 247, 219, 22);
     FTPProtocolBox->setAccessibleName(QStringLiteral("Protokoll"));
+    FTPProtocolBox->setToolTip(QStringLiteral("Protokoll der Übertragung"));
     FTPPortLabel = newLabel(QStringLiteral("Port:"), FileGroup, {234, 250, 30, 17});
     FTPPortEdit = new QLineEdit(FileGroup);
     FTPPortEdit->setObjectName(QStringLiteral("FTPPortEdit"));
@@ -398,6 +400,11 @@ void TForm1::buildSettingsTab()
     alignColumn({{FTPServerLabel, FTPServerEdit}, {FTPPathLabel, FTPPathEdit}, {FTPUserLabel, FTPUserEdit},
                  {FTPPWLabel, FTPPWEdit}},
                 78, 308);
+    // The protocol row: the port edit ends with the edits above, its label
+    // as wide as its text, the box fills the rest.
+    FTPPortLabel->resize(FTPPortLabel->sizeHint().width(), FTPPortLabel->height());
+    FTPPortLabel->move(FTPPortEdit->x() - FTPPortLabel->width() - 4, FTPPortLabel->y());
+    FTPProtocolBox->resize(FTPPortLabel->x() - 8 - FTPProtocolBox->x(), FTPProtocolBox->height());
     alignColumn({{bgLabel, PHPPageBGColor}, {widthLabel, PHPPageWidth}, {headerColorLabel, PHPHeaderColor},
                  {headerSizeLabel, PHPHeaderSize}},
                 84);
@@ -838,7 +845,7 @@ void TForm1::useFTPChange(QObject *)
     const bool on = useFTP->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{FTPServerLabel, FTPUserLabel, FTPPWLabel, FTPPathLabel,
                                                        FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit,
-                                                       FTPProtocolLabel, FTPProtocolBox, FTPPortLabel, FTPPortEdit})
+                                                       FTPProtocolBox, FTPPortLabel, FTPPortEdit})
         w->setEnabled(on);
     enableSend2FTP(); // stays off while a run is under way
 }

@@ -144,7 +144,6 @@ public:
     QLineEdit *FTPPathEdit;
     QLineEdit *FTPUserEdit;
     QLineEdit *FTPPWEdit;
-    QLabel *FTPProtocolLabel;
     QComboBox *FTPProtocolBox; // FTP, FTPS, SFTP in this order
     QLabel *FTPPortLabel;
     QLineEdit *FTPPortEdit;    // empty: the protocol's default port

@@ -112,6 +112,11 @@ TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
     const QRect page = f.TabItem2->rect();
     EXPECT_TRUE(page.contains(f.FileGroup->geometry())) << f.FileGroup->geometry().bottom() << " " << page.bottom();
     EXPECT_TRUE(f.FileGroup->rect().contains(f.FTPPortEdit->geometry()));
+    // The protocol's longest name shows whole, the port beside it.
+    EXPECT_GE(f.FTPProtocolBox->width(), f.FTPProtocolBox->sizeHint().width());
+    EXPECT_LT(f.FTPProtocolBox->geometry().right(), f.FTPPortLabel->x());
+    EXPECT_LT(f.FTPPortLabel->geometry().right(), f.FTPPortEdit->x());
+    EXPECT_EQ(f.FTPPortEdit->geometry().right(), f.FTPServerEdit->geometry().right());
     EXPECT_TRUE(page.contains(f.NoKeychainLabel->geometry()))
         << f.NoKeychainLabel->geometry().bottom() << " " << page.bottom();
     EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
