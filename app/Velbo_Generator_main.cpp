@@ -9,6 +9,7 @@
 #include "app/Velbo_MessageBox.h"
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
+#include "publish/ServerTrust.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -299,7 +301,7 @@ void TForm1::buildSettingsTab()
 
     FileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), TabItem2);
     FileGroup->setObjectName(QStringLiteral("FileGroup"));
-    FileGroup->setGeometry(10, 14, 321, 259);
+    FileGroup->setGeometry(10, 14, 321, 291); // one row more than the quiz group: the protocol
     outPathLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), FileGroup, {9, 39, 95, 17});
     outPath = new QLineEdit(FileGroup);
     outPath->setObjectName(QStringLiteral("outPath"));
@@ -334,6 +336,34 @@ void TForm1::buildSettingsTab()
     }
     FTPPathEdit->setText(QStringLiteral("/"));
     FTPPWEdit->setEchoMode(QLineEdit::Password);
+    for (const FtpRow &r : rows)
+        (*r.edit)->setAccessibleName(QString::fromUtf8(r.text).chopped(1));
+
+    // How the files travel: one more row under the access data. The
+    // protocol's names say what they are, so the box starts in the label
+    // column; the port ends where the edits above end (see below).
+    FTPProtocolBox = new QComboBox(FileGroup);
+    FTPProtocolBox->setObjectName(QStringLiteral("FTPProtocolBox"));
+    FTPProtocolBox->addItems({QStringLiteral("FTP (unverschlüsselt)"), QStringLiteral("FTPS (FTP mit TLS)"),
+                              QStringLiteral("SFTP (SSH)")});
+    FTPProtocolBox->setGeometry(9, 247, 219, 22);
+    FTPProtocolBox->setAccessibleName(QStringLiteral("Protokoll"));
+    FTPProtocolBox->setToolTip(QStringLiteral("Protokoll der Übertragung"));
+    FTPPortLabel = newLabel(QStringLiteral("Port:"), FileGroup, {234, 250, 30, 17});
+    FTPPortEdit = new QLineEdit(FileGroup);
+    FTPPortEdit->setObjectName(QStringLiteral("FTPPortEdit"));
+    FTPPortEdit->setGeometry(266, 247, 42, 22);
+    FTPPortEdit->setValidator(new QIntValidator(1, 65535, FTPPortEdit));
+    FTPPortEdit->setAccessibleName(QStringLiteral("Port"));
+    FTPPortEdit->setPlaceholderText(QStringLiteral("21"));
+    // Under the quiz group, which is shorter than the program group.
+    NoKeychainLabel = newLabel(NoKeychainNote, TabItem2, {400, 280, 321, 32});
+    NoKeychainLabel->setObjectName(QStringLiteral("NoKeychainLabel"));
+    NoKeychainLabel->setWordWrap(true);
+    NoKeychainLabel->hide();
+    connect(FTPProtocolBox, &QComboBox::currentIndexChanged, this, [this] {
+        FTPPortEdit->setPlaceholderText(QString::number(defaultPort(protocolOfBox())));
+    });
 
     GroupBox2 = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), TabItem2);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -388,6 +418,11 @@ void TForm1::buildSettingsTab()
     alignColumn({{FTPServerLabel, FTPServerEdit}, {FTPPathLabel, FTPPathEdit}, {FTPUserLabel, FTPUserEdit},
                  {FTPPWLabel, FTPPWEdit}},
                 78, 308);
+    // The protocol row: the port edit ends with the edits above, its label
+    // as wide as its text, the box fills the rest.
+    FTPPortLabel->resize(FTPPortLabel->sizeHint().width(), FTPPortLabel->height());
+    FTPPortLabel->move(FTPPortEdit->x() - FTPPortLabel->width() - 4, FTPPortLabel->y());
+    FTPProtocolBox->resize(FTPPortLabel->x() - 8 - FTPProtocolBox->x(), FTPProtocolBox->height());
     alignColumn({{bgLabel, PHPPageBGColor}, {widthLabel, PHPPageWidth}, {headerColorLabel, PHPHeaderColor},
                  {headerSizeLabel, PHPHeaderSize}},
                 84);
@@ -412,7 +447,8 @@ void TForm1::layOutSettingsTab()
     // distance to the right edge.
     const int right = std::max(345, TabItem2->width() - 376);
     GroupBox2->move(right, 15);
-    FileGroup->resize(std::max(321, right - 79), 259);
+    NoKeychainLabel->move(right, 280);
+    FileGroup->resize(std::max(321, right - 79), 291);
     QuizOptionsBar->setGeometry(10, 281, right + 321 - 10, 26);
 }
 
@@ -733,7 +769,20 @@ void TForm1::send2FTPClick(QObject *)
     request.serverDir = FTPPathEdit->text();
     request.localDir = questions_Path; // where the files were just written
     request.genOnlyInc = genOnlyInc->isChecked();
-    const PublishResult result = runUploads(request);
+    PublishResult result;
+    for (;;) {
+        const auto refusal = std::make_shared<IdentityRefusal>();
+        result = runUploads(request, refusal);
+        // A server whose certificate or host key was refused: the user may
+        // trust exactly what it showed, and the run starts again.
+        if (refusal->reason == RefusalReason::None)
+            break;
+        Form3->hide();
+        if (!askToTrust(*refusal))
+            break;
+        TrustStore(prog_Path).trust(refusal->seen);
+        Form3->showCentred();
+    }
 
     Form3->hide();
     if (result.cancelled || m_closeDeferred)
@@ -741,7 +790,27 @@ void TForm1::send2FTPClick(QObject *)
     InformationMessage(result.message);
 }
 
-PublishResult TForm1::runUploads(const PublishRequest &request)
+TransferProtocol TForm1::protocolOfBox() const
+{
+    return TransferProtocol(std::clamp(FTPProtocolBox->currentIndex(), 0, 2));
+}
+
+bool TForm1::askToTrust(const IdentityRefusal &refusal)
+{
+    if (refusal.seen.kind == ServerIdentity::Kind::Certificate)
+        return TrustQuestion(QStringLiteral("Zertifikat prüfen"),
+                             refusalMessage(refusal)
+                                 + QStringLiteral("\n\nVertrauen Sie diesem Zertifikat nur, wenn Ihr Anbieter Ihnen "
+                                                  "denselben Fingerabdruck genannt hat."),
+                             QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen"));
+    return TrustQuestion(QStringLiteral("Serverschlüssel prüfen"),
+                         refusalMessage(refusal)
+                             + QStringLiteral("\n\nDiesem Schlüssel vertrauen und ihn speichern? Antworten Sie nur "
+                                              "mit „Ja“, wenn Ihr Anbieter Ihnen denselben Fingerabdruck genannt hat."),
+                         QStringLiteral("Ja"), QStringLiteral("Nein"));
+}
+
+PublishResult TForm1::runUploads(const PublishRequest &request, const std::shared_ptr<IdentityRefusal> &refusal)
 {
     QProgressBar *const bar = Form3->ProgressBar;
     QLabel *const stepLabel = Form3->StepLabel;
@@ -754,6 +823,11 @@ PublishResult TForm1::runUploads(const PublishRequest &request)
     options.onStep = [stepLabel](const QString &step) {
         QMetaObject::invokeMethod(stepLabel, [stepLabel, step] { stepLabel->setText(step); }, Qt::QueuedConnection);
     };
+    options.security.protocol = protocolOfBox();
+    if (!FTPPortEdit->text().isEmpty() || options.security.protocol == TransferProtocol::Sftp)
+        options.port = effectivePort(options.security.protocol, FTPPortEdit->text());
+    options.security.trustDir = prog_Path;
+    options.security.refusal = refusal;
     PublishResult result;
     QEventLoop loop;
 
@@ -851,7 +925,8 @@ void TForm1::useFTPChange(QObject *)
 {
     const bool on = useFTP->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{FTPServerLabel, FTPUserLabel, FTPPWLabel, FTPPathLabel,
-                                                       FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit})
+                                                       FTPServerEdit, FTPPathEdit, FTPUserEdit, FTPPWEdit,
+                                                       FTPProtocolBox, FTPPortLabel, FTPPortEdit})
         w->setEnabled(on);
     enableSend2FTP(); // stays off while a run is under way
 }
@@ -885,6 +960,8 @@ QuizSettings TForm1::settingsFromControls() const
     s.FTPPath = FTPPathEdit->text();
     s.FTPUser = FTPUserEdit->text();
     s.FTPPassword = FTPPWEdit->text();
+    s.FTPProtocol = protocolOfBox();
+    s.FTPPort = FTPPortEdit->text();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
         // The geometry the window has when it is shown normally again.
         s.width = normalGeometry().width();
@@ -919,6 +996,8 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
     FTPPathEdit->setText(s.FTPPath);
     FTPUserEdit->setText(s.FTPUser);
     FTPPWEdit->setText(s.FTPPassword);
+    FTPProtocolBox->setCurrentIndex(int(s.FTPProtocol));
+    FTPPortEdit->setText(s.FTPPort);
     PHPPageBGColor->setColor(s.PHPPageBGColor);
     PHPTitleColor->setColor(s.PHPTitleColor);
     PHPHeaderColor->setColor(s.PHPHeaderColor);
@@ -934,12 +1013,16 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
 
 void TForm1::ReadIniFile()
 {
-    controlsFromSettings(readSettingsFile(settingsFilePath(), prog_Path));
+    QuizSettings settings = readSettingsFile(settingsFilePath(), prog_Path);
+    // A password still scrambled in the file moves into the keychain.
+    readPasswordFromKeychain(settings, keychain, true);
+    controlsFromSettings(settings);
+    NoKeychainLabel->setVisible(!keychain.available());
 }
 
 void TForm1::WriteIniFile()
 {
-    writeSettingsFile(settingsFilePath(), settingsFromControls());
+    writeSettingsWithKeychain(settingsFilePath(), settingsFromControls(), keychain);
 }
 
 } // namespace velbo

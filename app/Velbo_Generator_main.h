@@ -7,12 +7,14 @@
 #include "app/ColorPicker.h"
 #include "app/QuestionGrid.h"
 #include "generator/GenerationRun.h"
+#include "keychain/PasswordKeychain.h"
 #include "publish/PublishRun.h"
 #include "settings/QuizSettings.h"
 #include "tools/ProgramInfo.h"
 #include "update/VersionCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,8 +98,12 @@ public:
 
     // --- State
     // The FTP connection of the publish run: port 21 and 15 s. Tests point
-    // it at their own server.
+    // it at their own server. Its port stands for FTP and FTPS when the
+    // port field is empty; the protocol, the port typed and the trusted
+    // servers come from the settings tab and the program directory.
     FtpOptions ftpOptions;
+    // The system keychain that keeps the FTP password where there is one.
+    PasswordKeychain keychain;
     // The maker's web server (help, feedback, version query), ending in "/".
     // Tests point it at their own server.
     QString siteBaseUrl = SiteBaseURL;
@@ -146,6 +152,10 @@ public:
     QLineEdit *FTPPathEdit;
     QLineEdit *FTPUserEdit;
     QLineEdit *FTPPWEdit;
+    QComboBox *FTPProtocolBox; // FTP, FTPS, SFTP in this order
+    QLabel *FTPPortLabel;
+    QLineEdit *FTPPortEdit;    // empty: the protocol's default port
+    QLabel *NoKeychainLabel;   // shown when the password cannot go into a keychain
     QGroupBox *GroupBox2;
     ColorPicker *PHPPageBGColor;
     ColorPicker *PHPTitleColor;
@@ -188,7 +198,11 @@ private:
 
     // The uploads of a publish run, on a thread of their own; the window
     // keeps handling its events until they are done.
-    PublishResult runUploads(const PublishRequest &request);
+    PublishResult runUploads(const PublishRequest &request, const std::shared_ptr<IdentityRefusal> &refusal);
+    // The box for a refused certificate or host key; true when the user
+    // trusts it.
+    bool askToTrust(const IdentityRefusal &refusal);
+    TransferProtocol protocolOfBox() const;
     // "Auf Server übertragen" is usable when FTP is switched on and no run
     // is under way.
     void enableSend2FTP();

@@ -237,6 +237,25 @@ int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, 
     return escapeIndex;
 }
 
+bool TrustQuestion(const QString &caption, const QString &text, const QString &yesText, const QString &noText)
+{
+    ShownBox shown;
+    shown.kind = BoxKind::Question;
+    shown.caption = caption;
+    shown.text = text;
+    shown.icon = QMessageBox::Warning;
+    shown.modality = Qt::ApplicationModal;
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
+    shown.window = &box;
+    box.setTextFormat(Qt::PlainText);
+    box.addButton(QMessageBox::Yes)->setText(yesText);
+    box.addButton(QMessageBox::No)->setText(noText);
+    box.setDefaultButton(QMessageBox::No); // trusting takes a deliberate click
+    box.setEscapeButton(QMessageBox::No);
+    shown.buttons << yesText << noText;
+    return run(box, shown) == QMessageBox::Yes;
+}
+
 void InformationMessage(const QString &text)
 {
     ShownBox shown;

@@ -66,7 +66,12 @@ int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg
 int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, const QStringList &buttons,
                  int escapeIndex);
 
-// A plain message with one OK button, captioned "Velbo-Generator".
+// A question with two buttons of the caller's words: the first says yes
+// (the seam presses it with BoxAnswer::Yes), the second, the default,
+// says no. The warning icon; the other windows wait. True for the first.
+bool TrustQuestion(const QString &caption, const QString &text, const QString &yesText, const QString &noText);
+
+// A plain message with one OK button, captioned with the application title.
 void InformationMessage(const QString &text);
 
 // The window every box is centred on and kept above (transient for): the

@@ -3,8 +3,12 @@
 //
 //   velbo-bench-ftp generate DIR            writes the quiz's five files into DIR
 //   velbo-bench-ftp publish DIR PORT ROUNDS  uploads them ROUNDS times (user velbo)
+//   ... publish DIR PORT ROUNDS ftps CAFILE   the same by FTPS, checked against CAFILE
+//   ... publish DIR PORT ROUNDS sftp TRUSTDIR by SFTP; the host key is trusted
+//                                             (in TRUSTDIR) on the first round
 #include "generator/QuizFiles.h"
 #include "publish/PublishRun.h"
+#include "publish/ServerTrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +46,7 @@ int generate(const QString &dir)
     return 0;
 }
 
-int publish(const QString &dir, int port, int rounds)
+int publish(const QString &dir, int port, int rounds, const QString &protocol, const QString &trust)
 {
     PublishRequest r;
     r.host = QStringLiteral("127.0.0.1");
@@ -53,6 +57,22 @@ int publish(const QString &dir, int port, int rounds)
     r.genOnlyInc = false;
     FtpOptions options;
     options.port = port;
+    if (protocol == QLatin1String("ftps")) {
+        options.security.protocol = TransferProtocol::Ftps;
+        options.security.caFile = trust;
+    } else if (protocol == QLatin1String("sftp")) {
+        options.security.protocol = TransferProtocol::Sftp;
+        options.security.trustDir = trust;
+        options.security.refusal = std::make_shared<IdentityRefusal>();
+        if (!TrustStore(trust).knownHostKey(r.host, port)) {
+            publishUploads(r, {}, UploadToFTP, options);
+            if (options.security.refusal->reason != RefusalReason::UnknownHostKey) {
+                std::fprintf(stderr, "no host key shown\n");
+                return 1;
+            }
+            TrustStore(trust).trust(options.security.refusal->seen);
+        }
+    }
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < rounds; ++i) {
@@ -75,8 +95,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("generate"))
         return generate(args[2]);
-    if (args.size() == 5 && args[1] == QLatin1String("publish"))
-        return publish(args[2], args[3].toInt(), args[4].toInt());
-    std::fprintf(stderr, "usage: velbo-bench-ftp generate DIR | publish DIR PORT ROUNDS\n");
+    if ((args.size() == 5 || args.size() == 7) && args[1] == QLatin1String("publish"))
+        return publish(args[2], args[3].toInt(), args[4].toInt(), args.value(5), args.value(6));
+    std::fprintf(stderr, "usage: velbo-bench-ftp generate DIR | publish DIR PORT ROUNDS [ftps CAFILE | sftp TRUSTDIR]\n");
     return 2;
 }

@@ -17,6 +17,8 @@ echo "start-up ..." >&2
 VELBO_BUILD_DIR=$release RUNS=${RUNS:-5} bash "$root/bench/startup_bench.sh" >"$out/startup.txt"
 echo "publish ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/ftp_bench.sh" 20 >"$out/ftp.txt"
+echo "publish by FTPS and SFTP ..." >&2
+VELBO_BUILD_DIR=$release bash "$root/bench/secure_bench.sh" 10 >"$out/secure.txt"
 
 field() { sed -n "s/^$2 *//p" "$out/$1" | head -n1; }
 gen_ms=$(field gen.txt 'generation (best):' | awk '{print $1}')
@@ -29,9 +31,11 @@ read -r big_s big_mib < <(awk '/^65,535 questions/ {print $4, $8}' "$out/startup
 read -r scroll_avg scroll_max < <(awk '/^scroll:/ {print $6, $12}' "$out/startup.txt")
 velbo_ms=$(awk '/^velbo publish run:/ {print $(NF-3)}' "$out/ftp.txt")
 curl_ms=$(awk '/^curl, 5 calls:/ {print $(NF-3)}' "$out/ftp.txt")
+read -r ftps_v ftps_c sftp_v sftp_c < <(awk '/^ftps velbo:/ {a=$3} /^ftps curl:/ {b=$3} /^sftp velbo:/ {c=$3} /^sftp curl:/ {d=$3} END {print a, b, c, d}' "$out/secure.txt")
 
 awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
     -v es="$empty_s" -v em="$empty_mib" -v bs="$big_s" -v bm="$big_mib" \
+    -v fv="$ftps_v" -v fc="$ftps_c" -v sv="$sftp_v" -v sc="$sftp_c" \
     -v sa="$scroll_avg" -v sm="$scroll_max" -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
   printf "Measured %s on %d cores (release build).\n\n", date, cores
   print "| Benchmark | Velbo-Generator | Reference | Ratio | Peak memory | Target |"
@@ -43,4 +47,6 @@ awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
   printf "| Scrolling the grid of 65,535 rows, page by page | %.2f ms per page | one frame at 60 Hz: 16.7 ms | at most %.1f ms | | smooth |\n", sa, sm
   printf "| Publish a 50-question quiz (5 files, 5 connections) | %.2f ms | curl, 5 calls: %.2f ms | %.2fx | | not slower than curl |\n", \
     v, cu, v / cu
+  printf "| Publish a 50-question quiz by FTPS / by SFTP (5 files, 5 connections, server checked each time) | %.2f ms / %.2f ms | curl, 5 calls: %.2f ms / %.2f ms | %.2fx / %.2fx | | not slower than curl |\n", \
+    fv, sv, fc, sc, fv / fc, sv / sc
 }'

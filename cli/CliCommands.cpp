@@ -3,7 +3,9 @@
 #include "generator/GenerationRun.h"
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
+#include "keychain/PasswordKeychain.h"
 #include "publish/PublishRun.h"
+#include "publish/ServerTrust.h"
 #include "questions/QuestionTable.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
@@ -25,10 +27,12 @@ struct StartState {
     std::uint8_t loadResult = NoFile;
 };
 
-StartState start(const QString &prog_Path)
+StartState start(const QString &prog_Path, Streams io)
 {
     StartState s;
     s.settings = readSettingsFile(prog_Path + SettingsFileName, prog_Path);
+    for (const QString &note : settingsFileNotes(prog_Path + SettingsFileName))
+        io.err << note << Qt::endl;
     s.loadResult = initQuestions_Text(prog_Path + QuestionFileName, s.data.Questions_Text, s.data.FileVer, s.data.Title);
     if (s.loadResult == Loaded)
         s.data.Questions_Rec = SetQuestions_Rec(s.data.Questions_Text.lines);
@@ -50,7 +54,7 @@ template <typename Command>
 int withStartState(const QString &workDir, Streams io, Command command)
 {
     try {
-        StartState s = start(withDelimiter(workDir));
+        StartState s = start(withDelimiter(workDir), io);
         if (s.loadResult != Loaded) {
             io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
             return DefectiveQuestionFile;
@@ -61,6 +65,32 @@ int withStartState(const QString &workDir, Streams io, Command command)
         return Failed;
     }
 }
+
+// The connection of the settings: protocol, port, the trusted servers
+// beside the settings file.
+FtpOptions connectionOptions(const QuizSettings &settings, const QString &workDir,
+                             const std::shared_ptr<IdentityRefusal> &refusal)
+{
+    FtpOptions options;
+    options.port = effectivePort(settings.FTPProtocol, settings.FTPPort);
+    options.security.protocol = settings.FTPProtocol;
+    options.security.trustDir = withDelimiter(workDir);
+    options.security.refusal = refusal;
+    return options;
+}
+
+// The password of the settings file, or of the keychain when the file
+// holds none.
+QString storedPassword(QuizSettings settings)
+{
+    PasswordKeychain keychain;
+    readPasswordFromKeychain(settings, keychain, false);
+    return settings.FTPPassword;
+}
+
+const QString TrustHint = QStringLiteral(
+    "Prüfen Sie den Fingerabdruck (z. B. mit Ihrem Anbieter). Stimmt er, vertrauen Sie dem Server mit: "
+    "velbo-cli trust --yes");
 
 } // namespace
 
@@ -108,12 +138,16 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
         PublishRequest request;
         request.host = s.settings.FTPServer;
         request.user = s.settings.FTPUser;
-        request.password = passwordIsSet ? passwordFromEnvironment : s.settings.FTPPassword;
+        request.password = passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings);
         request.serverDir = s.settings.FTPPath;
         request.localDir = s.settings.questions_Path;
         request.genOnlyInc = s.settings.genOnlyInc;
-        const PublishResult result = publishUploads(request);
+        const auto refusal = std::make_shared<IdentityRefusal>();
+        const PublishResult result =
+            publishUploads(request, {}, UploadToFTP, connectionOptions(s.settings, workDir, refusal));
         (result.failed ? io.err : io.out) << result.message << Qt::endl;
+        if (refusal->reason != RefusalReason::None)
+            io.err << TrustHint << Qt::endl;
         return int(result.failed ? Failed : Ok);
     });
 }
@@ -131,6 +165,60 @@ int preview(const QString &workDir, Streams io, const std::function<void()> &wai
         waitForStop();
         return int(Ok);
     });
+}
+
+int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
+          bool passwordIsSet)
+{
+    try {
+        const QString dir = withDelimiter(workDir);
+        const QuizSettings settings = readSettingsFile(dir + SettingsFileName, dir);
+        for (const QString &note : settingsFileNotes(dir + SettingsFileName))
+            io.err << note << Qt::endl;
+        if (serverFieldIsBlank(settings.FTPServer)) {
+            io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
+            return Failed;
+        }
+        if (settings.FTPProtocol == TransferProtocol::Ftp) {
+            io.err << "Mit FTP (unverschlüsselt) weist sich der Server nicht aus; es gibt nichts zu vertrauen. "
+                      "Wählen Sie FTPS oder SFTP (FTP-Protokoll= in Velbo.ini)."
+                   << Qt::endl;
+            return Failed;
+        }
+        // A session that ends before any file: it shows the server's
+        // certificate or host key and goes no further where it is refused.
+        const auto refusal = std::make_shared<IdentityRefusal>();
+        const auto seen = std::make_shared<ServerIdentity>();
+        FtpOptions options = connectionOptions(settings, workDir, refusal);
+        options.security.seen = seen;
+        bool failed = true;
+        QString message;
+        UploadToFTP(settings.FTPServer, settings.FTPUser, passwordIsSet ? passwordFromEnvironment : storedPassword(settings),
+                    QString(), settings.FTPPath, failed, message, options);
+        if (refusal->reason == RefusalReason::None) {
+            if (seen->fingerprint.isEmpty()) {
+                io.err << message << Qt::endl; // no certificate or host key came
+                return Failed;
+            }
+            io.out << "Der Server " << settings.FTPServer << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
+                   << "SHA-256-Fingerabdruck " << (seen->kind == ServerIdentity::Kind::Certificate ? "des Zertifikats" : "des Schlüssels")
+                   << ": " << seen->fingerprint << Qt::endl;
+            return Ok;
+        }
+        io.out << refusalMessage(*refusal) << Qt::endl;
+        if (!store) {
+            io.err << TrustHint << Qt::endl;
+            return Failed;
+        }
+        TrustStore(dir).trust(refusal->seen);
+        io.out << "Gespeichert: diesem "
+               << (refusal->seen.kind == ServerIdentity::Kind::Certificate ? "Zertifikat" : "Schlüssel")
+               << " wird für " << settings.FTPServer << " (Port " << refusal->seen.port << ") vertraut." << Qt::endl;
+        return Ok;
+    } catch (const Failure &f) {
+        io.err << f.message() << Qt::endl;
+        return Failed;
+    }
 }
 
 QString helpText()
@@ -151,6 +239,14 @@ QString helpText()
         "             \"Auf Server übertragen\" auf den FTP-Server aus Velbo.ini. Das Passwort\n"
         "             kommt aus der Umgebungsvariablen VELBO_FTP_PASSWORD, wenn sie gesetzt ist,\n"
         "             sonst aus Velbo.ini.\n"
+        "             Mit FTPS oder SFTP (FTP-Protokoll= in Velbo.ini) muss sich der Server\n"
+        "             ausweisen: ein ungültiges Zertifikat oder ein unbekannter Schlüssel bricht\n"
+        "             mit dem SHA-256-Fingerabdruck ab.\n"
+        "  trust      verbindet sich mit dem Server aus Velbo.ini und zeigt den Fingerabdruck\n"
+        "             seines Zertifikats (FTPS) oder Schlüssels (SFTP), wenn ihm noch nicht\n"
+        "             vertraut wird.\n"
+        "  trust --yes  vertraut ihm danach: gespeichert in Velbo-Zertifikate.txt oder\n"
+        "             Velbo-known_hosts neben Velbo.ini.\n"
         "  import DATEI [--replace]\n"
         "             liest Fragen aus DATEI (GIFT, Aiken, Moodle XML oder CSV; das Format\n"
         "             wird am Inhalt erkannt) und hängt sie an \"fragen.txt\" an, mit --replace\n"

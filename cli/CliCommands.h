@@ -29,6 +29,13 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
 // server and the directory are gone.
 int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop);
 
+// Connects to the server of "Velbo.ini" by FTPS or SFTP and shows the
+// SHA-256 fingerprint of a certificate or host key that is not trusted;
+// with store set, trusts it (beside "Velbo.ini"). Ok when the server is
+// trusted afterwards.
+int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
+          bool passwordIsSet);
+
 QString helpText();
 
 } // namespace velbo::cli

@@ -75,6 +75,10 @@ int main(int argc, char **argv)
         catchStopSignals();
         return velbo::cli::preview(QDir::currentPath(), io, waitForStopSignal);
     }
+    if (command == QLatin1String("trust")
+        && (args.size() == 1 || (args.size() == 2 && args[1] == QLatin1String("--yes"))))
+        return velbo::cli::trust(QDir::currentPath(), io, args.size() == 2, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
+                                 qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
     err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
         << Qt::endl

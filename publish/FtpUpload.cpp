@@ -1,5 +1,8 @@
 #include "publish/FtpUpload.h"
 
+#include "publish/SftpUpload.h"
+#include "publish/TlsCertificateCheck.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -289,6 +292,10 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
                  const QString &localFile, const QString &serverDir, bool &failed, QString &message,
                  const FtpOptions &options)
 {
+    if (options.security.protocol == TransferProtocol::Sftp) {
+        UploadToSFTP(host, userName, password, localFile, serverDir, failed, message, options);
+        return;
+    }
     failed = true;
     message = NoConnectionText;
 
@@ -365,6 +372,12 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
 
+    std::optional<TlsCertificateCheck> tls;
+    if (options.security.protocol == TransferProtocol::Ftps) {
+        tls.emplace(options.security, host, options.port);
+        tls->apply(h);
+    }
+
     s.step(connectingStep(host));
     const CURLcode rc = perform(h, s, std::chrono::seconds(timeoutSeconds));
 
@@ -372,6 +385,9 @@ void UploadToFTP(const QString &host, const QString &userName, const QString &pa
         message = UploadCancelledText;
         return;
     }
+    if (tls && tls->explainFailure(rc, options.security, message))
+        return;
+
     if (rc == CURLE_OK && !s.stopped && s.reached == Stage::InDirectory) {
         failed = false;
         message = UploadedText;

@@ -1,5 +1,6 @@
 #pragma once
 // One file into one directory of an FTP server, over its own connection.
+#include "publish/ConnectionSecurity.h"
 #include "publish/FtpCancel.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct FtpOptions {
     // Told each step as it begins (on the uploading thread): connecting,
     // logging in, changing the directory, transferring the file.
     std::function<void(const QString &step)> onStep;
+    ConnectionSecurity security; // FTP by default; FTPS and SFTP checked
 };
 
 // The steps as the progress window names them.

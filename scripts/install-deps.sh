@@ -6,6 +6,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libgtest-dev
   php-cli python3-pyftpdlib curl
+  libssl-dev qtkeychain-qt6-dev python3-openssl python3-cryptography python3-asyncssh
+  gnome-keyring dbus-daemon dbus-bin
   xvfb xauth openbox x11-utils
   chromium fonts-dejavu-core
   dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream

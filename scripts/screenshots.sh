@@ -23,7 +23,7 @@ printf '%s\r\n' 'V1.00' 'Hauptstädte Europas' \
   'Wie heißt die Hauptstadt der Schweiz?' 1 Bern Zürich '*' \
   | iconv -f UTF-8 -t WINDOWS-1252 > "$work/fragen.txt"
 printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' 'FTP verwenden=1' \
-  '[FTP-Servereinstellungen]' 'FTP-Server=ftp.meine-schule.example' 'FTP-Path=/quiz' 'FTP-Benutzer=lehrer' \
+  '[FTP-Servereinstellungen]' 'FTP-Server=ftp.meine-schule.example' 'FTP-Path=/quiz' 'FTP-Benutzer=lehrer' 'FTP-Protokoll=FTPS' \
   > "$work/Velbo.ini"
 
 mkdir -p "$out"

@@ -1,6 +1,7 @@
 #pragma once
 // The values of the settings tab, and the window geometry kept beside them.
 #include "settings/QuizOptions.h"
+#include "settings/TransferProtocol.h"
 
 #include <QString>
 #include <cstdint>
@@ -41,6 +42,8 @@ struct QuizSettings {
     QString FTPPath;
     QString FTPUser;
     QString FTPPassword; // plain; scrambled only in the settings file
+    TransferProtocol FTPProtocol = TransferProtocol::Ftp;
+    QString FTPPort; // as typed; empty: the protocol's default
     // Main window.
     int width = 807;
     int height = 444;

@@ -14,6 +14,9 @@ const QString ProgramSection = QStringLiteral("Programmeinstellungen");
 const QString FtpSection = QStringLiteral("FTP-Servereinstellungen");
 const QString PhpSection = QStringLiteral("PHP-Einstellungen");
 
+const QString FtpProtocolKey = QStringLiteral("FTP-Protokoll");
+const QString FtpPortKey = QStringLiteral("FTP-Port");
+
 const QString PathDelimiter = QStringLiteral("/");
 
 int readInteger(const IniFile &ini, const QString &section, const QString &key, int defaultValue)
@@ -84,6 +87,10 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.FTPPassword = UnscrambleString(ini.readString(FtpSection, QStringLiteral("FTP-Passwort"), QString()),
                                      SettingsScrambleKey);
 
+    s.FTPProtocol = protocolFromText(ini.readString(FtpSection, FtpProtocolKey, QString()))
+                        .value_or(TransferProtocol::Ftp);
+    s.FTPPort = ini.readString(FtpSection, FtpPortKey, QString());
+
     s.PHPPageBGColor = readColor(ini, QStringLiteral("Velbo-Hintergrundfarbe"), QStringLiteral("white"));
     s.PHPTitleColor = readColor(ini, QStringLiteral("Velbo-Titelfarbe"), QStringLiteral("black"));
     s.PHPHeaderColor = readColor(ini, QStringLiteral("Velbo-Ueberschriftenfarbe"), QStringLiteral("black"));
@@ -97,6 +104,17 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.clampSizes();
     s.options = readQuizOptions(ini);
     return s;
+}
+
+QStringList settingsFileNotes(const QString &iniPath)
+{
+    IniFile ini;
+    ini.load(iniPath);
+    QStringList notes;
+    const std::optional<QString> protocol = ini.value(FtpSection, FtpProtocolKey);
+    if (protocol && !protocol->isEmpty() && !protocolFromText(*protocol))
+        notes << QStringLiteral("Unbekanntes FTP-Protokoll „%1“ in %2; es wird FTP verwendet.").arg(*protocol, iniPath);
+    return notes;
 }
 
 void writeSettingsFile(const QString &iniPath, const QuizSettings &settings)
@@ -126,6 +144,13 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
     ini.writeString(FtpSection, QStringLiteral("FTP-Path"), s.FTPPath);
     ini.writeString(FtpSection, QStringLiteral("FTP-Benutzer"), s.FTPUser);
     ini.writeString(FtpSection, QStringLiteral("FTP-Passwort"), ScrambleString(s.FTPPassword, SettingsScrambleKey));
+
+    // The connection keys are written only when they differ from the
+    // default or are already there, so a file stays as it was with plain FTP.
+    if (s.FTPProtocol != TransferProtocol::Ftp || ini.value(FtpSection, FtpProtocolKey))
+        ini.writeString(FtpSection, FtpProtocolKey, protocolText(s.FTPProtocol));
+    if (!s.FTPPort.isEmpty() || ini.value(FtpSection, FtpPortKey))
+        ini.writeString(FtpSection, FtpPortKey, s.FTPPort);
 
     ini.writeString(PhpSection, QStringLiteral("Velbo-Hintergrundfarbe"), ColorToText(s.PHPPageBGColor));
     ini.writeString(PhpSection, QStringLiteral("Velbo-Titelfarbe"), ColorToText(s.PHPTitleColor));

@@ -3,6 +3,8 @@
 #include "settings/IniFile.h"
 #include "settings/QuizSettings.h"
 
+#include <QStringList>
+
 namespace velbo {
 
 inline const QString SettingsFileName = QStringLiteral("Velbo.ini");
@@ -16,6 +18,10 @@ QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path);
 // atomically. Throws velbo::Failure "In <path> kann nicht geschrieben werden"
 // when it cannot.
 void writeSettingsFile(const QString &iniPath, const QuizSettings &settings);
+
+// Notes for the user about values of the settings file that were not
+// understood and read as their default (velbo-cli prints them).
+QStringList settingsFileNotes(const QString &iniPath);
 
 // The same on a file already in memory.
 QuizSettings readSettings(const IniFile &ini, const QString &prog_Path);

@@ -410,3 +410,51 @@ TEST_F(SettingsFileTest, WriteFailureReportsThePathAndKeepsTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, ConnectionKeysAreWrittenOnlyWhenTheyDifferFromTheDefault)
+{
+    QuizSettings s;
+    s.questions_Path = progPath;
+    writeSettingsFile(ini, s);
+    const QByteArray plain = readBytes(ini);
+    EXPECT_FALSE(plain.contains("FTP-Protokoll"));
+    EXPECT_FALSE(plain.contains("FTP-Port"));
+
+    s.FTPProtocol = TransferProtocol::Sftp;
+    s.FTPPort = QStringLiteral("2222");
+    writeSettingsFile(ini, s);
+    EXPECT_TRUE(readBytes(ini).contains("FTP-Passwort=\r\nFTP-Protokoll=SFTP\r\nFTP-Port=2222\r\n[PHP-Einstellungen]"));
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+
+    // Back to the defaults: the keys stay, with the default values.
+    writeSettingsFile(ini, QuizSettings());
+    EXPECT_TRUE(readBytes(ini).contains("FTP-Protokoll=FTP\r\nFTP-Port=\r\n"));
+    EXPECT_EQ(readSettingsFile(ini, progPath).FTPProtocol, TransferProtocol::Ftp);
+}
+
+TEST_F(SettingsFileTest, ProtocolValuesAndPorts)
+{
+    const struct {
+        const char *text;
+        TransferProtocol protocol;
+        bool noted;
+    } cases[] = {{"FTP", TransferProtocol::Ftp, false},   {"ftps", TransferProtocol::Ftps, false},
+                 {"SFTP", TransferProtocol::Sftp, false}, {"SCP", TransferProtocol::Ftp, true},
+                 {"", TransferProtocol::Ftp, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QuizSettings s = readText(QByteArray("[FTP-Servereinstellungen]\r\nFTP-Protokoll=") + c.text + "\r\n");
+        EXPECT_EQ(s.FTPProtocol, c.protocol);
+        EXPECT_EQ(settingsFileNotes(ini).size(), c.noted ? 1 : 0);
+    }
+    EXPECT_EQ(effectivePort(TransferProtocol::Ftp, QString()), 21);
+    EXPECT_EQ(effectivePort(TransferProtocol::Ftps, QString()), 21);
+    EXPECT_EQ(effectivePort(TransferProtocol::Sftp, QString()), 22);
+    EXPECT_EQ(effectivePort(TransferProtocol::Sftp, QStringLiteral("2222")), 2222);
+    EXPECT_EQ(effectivePort(TransferProtocol::Ftps, QStringLiteral("70000")), 21);
+    EXPECT_EQ(effectivePort(TransferProtocol::Ftps, QStringLiteral("0")), 21);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "keychain/PasswordKeychain.h"
+
+#include "settings/SettingsFile.h"
+
+#include <QEventLoop>
+#include <qt6keychain/keychain.h>
+
+namespace velbo {
+namespace {
+
+// Runs a job to its end.
+QKeychain::Error runJob(QKeychain::Job &job)
+{
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    return job.error();
+}
+
+} // namespace
+
+bool PasswordKeychain::available()
+{
+    if (!m_available) {
+        QKeychain::ReadPasswordJob probe(KeychainService);
+        probe.setInsecureFallback(false);
+        probe.setKey(QStringLiteral("Velbo-Probe"));
+        const QKeychain::Error e = runJob(probe);
+        m_available = e == QKeychain::NoError || e == QKeychain::EntryNotFound;
+    }
+    return *m_available;
+}
+
+std::optional<QString> PasswordKeychain::read(const QString &account)
+{
+    if (!available())
+        return std::nullopt;
+    QKeychain::ReadPasswordJob job(KeychainService);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    if (runJob(job) != QKeychain::NoError)
+        return std::nullopt;
+    return job.textData();
+}
+
+bool PasswordKeychain::write(const QString &account, const QString &password)
+{
+    if (!available())
+        return false;
+    QKeychain::WritePasswordJob job(KeychainService);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    job.setTextData(password);
+    return runJob(job) == QKeychain::NoError;
+}
+
+bool PasswordKeychain::remove(const QString &account)
+{
+    if (!available())
+        return false;
+    QKeychain::DeletePasswordJob job(KeychainService);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    const QKeychain::Error e = runJob(job);
+    return e == QKeychain::NoError || e == QKeychain::EntryNotFound;
+}
+
+QString ftpAccount(const QuizSettings &settings)
+{
+    return settings.FTPUser + QLatin1Char('@') + settings.FTPServer.trimmed();
+}
+
+void readPasswordFromKeychain(QuizSettings &settings, PasswordKeychain &keychain, bool migrate)
+{
+    if (!settings.FTPPassword.isEmpty()) {
+        if (migrate && keychain.available())
+            keychain.write(ftpAccount(settings), settings.FTPPassword);
+        return;
+    }
+    if (std::optional<QString> stored = keychain.read(ftpAccount(settings)))
+        settings.FTPPassword = *stored;
+}
+
+bool writeSettingsWithKeychain(const QString &iniPath, const QuizSettings &settings, PasswordKeychain &keychain)
+{
+    const QString account = ftpAccount(settings);
+    const bool inKeychain = keychain.available()
+                            && (settings.FTPPassword.isEmpty() ? keychain.remove(account)
+                                                               : keychain.write(account, settings.FTPPassword));
+    if (!inKeychain) {
+        writeSettingsFile(iniPath, settings);
+        return false;
+    }
+    QuizSettings withoutPassword = settings;
+    withoutPassword.FTPPassword.clear();
+    writeSettingsFile(iniPath, withoutPassword);
+    return true;
+}
+
+} // namespace velbo

@@ -1,0 +1,100 @@
+// velbo-cli publish and trust with FTPS and SFTP against real servers on
+// 127.0.0.1, on the ports of the settings file.
+#include "support/FtpTestServer.h"
+#include "support/SecureTestServers.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString Cli = QStringLiteral(VELBO_CLI_PATH);
+
+class CliSecurePublish : public ::testing::Test {
+protected:
+    void writeSettings(const QByteArray &protocol, int port)
+    {
+        writeBytes(dir.file(QStringLiteral("Velbo.ini")),
+                   "[Programmeinstellungen]\r\nOnlyINC=1\r\n[FTP-Servereinstellungen]\r\nFTP-Server=127.0.0.1\r\n"
+                   "FTP-Path=quiz\r\nFTP-Benutzer=velbo\r\nFTP-Passwort=\r\nFTP-Protokoll="
+                       + protocol + "\r\nFTP-Port=" + QByteArray::number(port) + "\r\n");
+        writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.00\r\nQuiz\r\nFrage?\r\n1\r\nja\r\nnein\r\n*\r\n");
+    }
+
+    ProcessResult run(const QStringList &args)
+    {
+        return runProcess(Cli, args, dir.path(), {}, {QStringLiteral("VELBO_FTP_PASSWORD=") + SecurePassword});
+    }
+
+    // publish refused, trust shows the fingerprint, trust --yes stores it,
+    // publish then uploads.
+    void refusedUntilTrusted(const QString &fingerprint, const QString &home, const QString &trustFile)
+    {
+        ProcessResult r = run({QStringLiteral("publish")});
+        EXPECT_EQ(r.exitCode, 1);
+        QString err = QString::fromUtf8(r.err);
+        EXPECT_TRUE(err.startsWith(QStringLiteral("Übertragung auf den Server gescheitert: "))) << r.err.toStdString();
+        EXPECT_TRUE(err.contains(fingerprint)) << r.err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("velbo-cli trust --yes"))) << r.err.toStdString();
+        EXPECT_FALSE(exists(home + QStringLiteral("/quiz/style.css")));
+
+        r = run({QStringLiteral("trust")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(fingerprint)) << r.out.toStdString();
+        EXPECT_FALSE(exists(dir.file(trustFile))) << "stored without --yes";
+
+        r = run({QStringLiteral("trust"), QStringLiteral("--yes")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("Gespeichert"))) << r.out.toStdString();
+        EXPECT_TRUE(exists(dir.file(trustFile)));
+
+        r = run({QStringLiteral("publish")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const char *name : {"style.css", "result.inc", "quiz.inc"})
+            EXPECT_EQ(readBytes(home + QStringLiteral("/quiz/") + QString::fromLatin1(name)),
+                      readBytes(dir.file(QString::fromLatin1(name))))
+                << name;
+        r = run({QStringLiteral("trust")});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("bereits vertrauenswürdig")));
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(fingerprint)) << r.out.toStdString();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(CliSecurePublish, FtpsCertificateUnknownToTheSystemIsRefusedUntilTrusted)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    QDir().mkpath(servers->home() + QStringLiteral("/quiz"));
+    // The test CA is not in the system's store: the certificate's issuer is unknown.
+    writeSettings("FTPS", servers->port(QStringLiteral("good")));
+    refusedUntilTrusted(servers->fingerprint(QStringLiteral("good")), servers->home(),
+                        QStringLiteral("Velbo-Zertifikate.txt"));
+    EXPECT_TRUE(servers->log().contains(QStringLiteral("PROT P")));
+}
+
+TEST_F(CliSecurePublish, SftpHostKeyIsRefusedUntilTrusted)
+{
+    SftpTestServer server;
+    ASSERT_TRUE(server.start());
+    QDir().mkpath(server.home() + QStringLiteral("/quiz"));
+    writeSettings("sftp", server.port());
+    refusedUntilTrusted(server.fingerprint(), server.home(), QStringLiteral("Velbo-known_hosts"));
+}
+
+TEST_F(CliSecurePublish, UnknownProtocolIsReadAsFtpWithANote)
+{
+    writeSettings("SCP", closedPort());
+    const ProcessResult r = run({QStringLiteral("publish")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("Unbekanntes FTP-Protokoll „SCP“")))
+        << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.err).endsWith(QStringLiteral("gescheitert: Keine Verbindung\n")));
+}
+
+} // namespace

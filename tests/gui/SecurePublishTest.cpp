@@ -1,0 +1,126 @@
+// "Auf Server übertragen" by SFTP and FTPS: the box that shows a refused
+// host key or certificate, and what its answer does, against real servers
+// on loopback.
+#include "GuiTestSupport.h"
+
+#include "settings/SettingsFile.h"
+#include "support/SecureTestServers.h"
+
+#include <QDir>
+
+using namespace velbo;
+using guitest::GuiTest;
+using guitest::TwoQuestions;
+using testsupport::exists;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+
+class SecurePublish : public GuiTest {
+protected:
+    TForm1 &startWith(TransferProtocol protocol, int port, const QString &home)
+    {
+        QDir().mkpath(home + QStringLiteral("/htdocs"));
+        writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
+        TForm1 &f = start();
+        f.useFTP->setChecked(true);
+        f.genOnlyInc->setChecked(true);
+        f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
+        f.FTPUserEdit->setText(testsupport::SecureUser);
+        f.FTPPWEdit->setText(testsupport::SecurePassword);
+        f.FTPPathEdit->setText(QStringLiteral("htdocs"));
+        f.FTPProtocolBox->setCurrentIndex(int(protocol));
+        f.FTPPortEdit->setText(QString::number(port));
+        return f;
+    }
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+};
+
+TEST_F(SecurePublish, SftpHostKeyIsShownAndYesStoresItBesideTheSettings)
+{
+    testsupport::SftpTestServer server;
+    ASSERT_TRUE(server.start());
+    TForm1 &f = startWith(TransferProtocol::Sftp, server.port(), server.home());
+    EXPECT_EQ(f.FTPProtocolBox->currentText(), QStringLiteral("SFTP (SSH)"));
+    EXPECT_EQ(f.FTPProtocolBox->accessibleName(), QStringLiteral("Protokoll"));
+    EXPECT_EQ(f.FTPPortEdit->accessibleName(), QStringLiteral("Port"));
+    boxes.preset({BoxAnswer::Yes});
+    click(f.send2FTP);
+
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    const ShownBox &question = boxes.shown()[0];
+    EXPECT_EQ(question.kind, BoxKind::Question);
+    EXPECT_TRUE(question.text.contains(server.fingerprint())) << question.text.toStdString();
+    EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_TRUE(readBytes(path(KnownHostsFileName)).startsWith("[127.0.0.1]:"));
+    for (const char *name : {"style.css", "result.inc", "quiz.inc"})
+        EXPECT_EQ(readBytes(server.home() + QStringLiteral("/htdocs/") + QString::fromLatin1(name)),
+                  readBytes(path(QString::fromLatin1(name))))
+            << name;
+
+    // The protocol and the port go into the settings file.
+    ASSERT_TRUE(closeWindow());
+    const QByteArray ini = readBytes(path(SettingsFileName));
+    EXPECT_TRUE(ini.contains("FTP-Protokoll=SFTP\r\nFTP-Port=" + QByteArray::number(server.port()) + "\r\n"));
+}
+
+TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
+{
+    testsupport::FtpsTestServers *servers = testsupport::sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    const int port = servers->port(QStringLiteral("selfsigned"));
+    TForm1 &f = startWith(TransferProtocol::Ftps, port, servers->home());
+
+    // "Abbrechen": nothing stored, nothing uploaded, the run's message.
+    boxes.preset({BoxAnswer::No});
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    const ShownBox &question = boxes.shown()[0];
+    EXPECT_EQ(question.buttons,
+              (QStringList{QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen")}));
+    EXPECT_TRUE(question.text.contains(servers->fingerprint(QStringLiteral("selfsigned"))));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("selbst ausgestellt")));
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(
+        QStringLiteral("Übertragung auf den Server gescheitert: Das Zertifikat des Servers ist selbst ausgestellt")));
+    EXPECT_FALSE(exists(path(PinnedCertificatesFileName)));
+
+    // "Diesem Zertifikat vertrauen": pinned, and the run goes on.
+    boxes.clear();
+    boxes.preset({BoxAnswer::Yes});
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_TRUE(readBytes(path(PinnedCertificatesFileName))
+                    .contains("127.0.0.1:" + QByteArray::number(port) + ' '
+                              + servers->fingerprint(QStringLiteral("selfsigned")).toLatin1()));
+    EXPECT_EQ(readBytes(servers->home() + QStringLiteral("/htdocs/quiz.inc")), readBytes(path(QStringLiteral("quiz.inc"))));
+
+    // The next run asks nothing.
+    boxes.clear();
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
+}
+
+TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
+{
+    TForm1 &f = start();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    guitest::settle();
+    const QRect page = f.TabItem2->rect();
+    EXPECT_TRUE(page.contains(f.FileGroup->geometry())) << f.FileGroup->geometry().bottom() << " " << page.bottom();
+    EXPECT_TRUE(f.FileGroup->rect().contains(f.FTPPortEdit->geometry()));
+    // The protocol's longest name shows whole, the port beside it.
+    EXPECT_GE(f.FTPProtocolBox->width(), f.FTPProtocolBox->sizeHint().width());
+    EXPECT_LT(f.FTPProtocolBox->geometry().right(), f.FTPPortLabel->x());
+    EXPECT_LT(f.FTPPortLabel->geometry().right(), f.FTPPortEdit->x());
+    EXPECT_EQ(f.FTPPortEdit->geometry().right(), f.FTPServerEdit->geometry().right());
+    EXPECT_TRUE(page.contains(f.NoKeychainLabel->geometry()))
+        << f.NoKeychainLabel->geometry().bottom() << " " << page.bottom();
+    EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
+    EXPECT_EQ(f.NoKeychainLabel->text(), NoKeychainNote);
+}
+
+} // namespace
