@@ -85,7 +85,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         appendNumber(line, ++N);
         line.append(". ");
         html.clear();
-        appendHtmlText(html, rec.Header.bytes);
+        appendHtmlText(html, rec.Header.text());
         appendPhpDoubleQuoted(line, html.view());
         line.append("</h2>\\r\\n\";");
         outStrings.addLine(line.view());
@@ -94,7 +94,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         line.append("  echo \"        <div class='erg'>");
         html.clear();
         if (rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size())
-            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].bytes);
+            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
         else
             html.append(noRightAnswer);
         appendPhpDoubleQuoted(line, html.view());

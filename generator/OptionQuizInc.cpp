@@ -125,7 +125,7 @@ void writeQuestionsInPlace(LineSink &out, const QuestionArr &Questions_Rec, cons
         num.clear();
         appendNumber(num, ++N);
         header.clear();
-        appendHtmlText(header, rec.Header.bytes);
+        appendHtmlText(header, rec.Header.text());
         SlotValues values{num.view(), header.view(), num.view(), {}, {}, {}};
         writeLines(out, markup.head, values, line);
         std::uint64_t code = 97;
@@ -133,7 +133,7 @@ void writeQuestionsInPlace(LineSink &out, const QuestionArr &Questions_Rec, cons
             letter.clear();
             appendHtmlLetter(letter, code++);
             answer.clear();
-            appendHtmlText(answer, text.bytes);
+            appendHtmlText(answer, text.text());
             values.ownLetter = values.shownLetter = letter.view();
             values.answer = answer.view();
             writeLines(out, markup.answer, values, line);
@@ -239,7 +239,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
         appendNumber(line, ++N);
         line.append(", \"");
         html.clear();
-        appendHtmlText(html, rec.Header.bytes);
+        appendHtmlText(html, rec.Header.text());
         appendPhpDoubleQuoted(line, html.view());
         line.append("\", array(");
         std::uint64_t code = 97;
@@ -250,7 +250,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
             appendPhpDoubleQuoted(line, html.view());
             line.append("\", \"");
             html.clear();
-            appendHtmlText(html, text.bytes);
+            appendHtmlText(html, text.text());
             appendPhpDoubleQuoted(line, html.view());
             line.append("\")");
         }

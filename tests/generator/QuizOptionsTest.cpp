@@ -147,7 +147,7 @@ std::vector<ShownQuestion> parseForm(const QByteArray &html)
 
 std::string htmlOf(const String50 &text)
 {
-    return htmlText(text.bytes).toStdString();
+    return htmlText(text.text()).toStdString();
 }
 
 // The letter of an answer position (from 0) as the form writes it.
