@@ -1,5 +1,8 @@
 // Benchmark of the generation run on the largest quiz.
-//   velbo-bench-gen make <fragen.txt> [questions]   writes the question file
+//   velbo-bench-gen make <fragen.txt> [questions [length]]
+//                                                   writes the question file: German
+//                                                   texts with umlauts, 100 characters
+//                                                   unless length says otherwise
 //   velbo-bench-gen run <fragen.txt> <output dir>   loads it and generates
 //   velbo-bench-gen steps <fragen.txt> <output dir> the same, each step of
 //                                                   genINC_Files timed on its own,
@@ -27,32 +30,33 @@ using namespace velbo;
 
 namespace {
 
-// A text of exactly 100 characters with two umlauts, different for every n.
-QString text100(const char *kind, long n)
+// A German text of exactly length characters with umlauts, different for every n.
+QString germanText(const char *kind, long n, int length)
 {
-    QString t = QStringLiteral("%1 %2: Welche Größe hat das Gefäß in dieser Aufgabe, und wie lautet die Antwort")
+    QString t = QStringLiteral("%1 %2: Welche Größe hat das Gefäß in dieser Aufgabe, und wie lautet die Antwort?")
                     .arg(QString::fromLatin1(kind))
                     .arg(n);
-    while (t.size() < 100)
-        t += QLatin1Char('x');
-    return t.left(100);
+    while (t.size() < length)
+        t += QStringLiteral(" Übung macht den Meister, sagt die Lehrerin");
+    return t.left(length);
 }
 
-int make(const QString &path, long questions)
+int make(const QString &path, long questions, int length)
 {
     QByteArray out;
-    out.reserve(questions * 5 * 102 + 64);
+    out.reserve(questions * 5 * (length + 2) + 64);
     out += "V1.00\r\n";
     out += toAnsi(QStringLiteral("Großes Quiz")) + "\r\n";
     for (long q = 1; q <= questions; ++q) {
-        out += toAnsi(text100("Frage", q)) + "\r\n";
+        out += toAnsi(germanText("Frage", q, length)) + "\r\n";
         out += QByteArray::number(1 + q % 4) + "\r\n";
         for (int a = 1; a <= 4; ++a)
-            out += toAnsi(text100("Antwort", q * 4 + a)) + "\r\n";
+            out += toAnsi(germanText("Antwort", q * 4 + a, length)) + "\r\n";
         out += "*\r\n";
     }
     writeFileAtomically(path, out);
-    std::printf("%s: %ld questions, %lld bytes\n", qPrintable(path), questions, static_cast<long long>(out.size()));
+    std::printf("%s: %ld questions of %d characters, %lld bytes\n", qPrintable(path), questions, length,
+                static_cast<long long>(out.size()));
     return 0;
 }
 
@@ -164,7 +168,8 @@ int main(int argc, char **argv)
     try {
         const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
         if (mode == QLatin1String("make") && argc >= 3)
-            return make(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atol(argv[3]) : 65535);
+            return make(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atol(argv[3]) : 65535,
+                        argc > 4 ? std::atoi(argv[4]) : 100);
         if (mode == QLatin1String("run") && argc == 4)
             return run(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         if (mode == QLatin1String("steps") && argc == 4)
@@ -173,6 +178,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", f.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s make <fragen.txt> [questions] | run|steps <fragen.txt> <output dir>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make <fragen.txt> [questions [text length]] | run|steps <fragen.txt> <output dir>\n", argv[0]);
     return 2;
 }

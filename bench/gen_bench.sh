@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Times the generation run on the largest quiz (65,535 questions, four answers
-# of 100 characters) against cp of the same output bytes, and its peak memory.
+# Times the generation run on the largest quiz (65,535 questions, four answers,
+# every text 100 characters of German with umlauts) against cp of the same
+# output bytes, and its peak memory.
 #   bench/gen_bench.sh            Release build in build-bench/, 5 runs
 #   RUNS=3 BUILD_DIR=... bench/gen_bench.sh
+#   TEXT_LENGTH=300 bench/gen_bench.sh   texts of 300 characters
 #   PHP_CHECK=1 bench/gen_bench.sh   also times php -l of the generated result.inc
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$src/build-bench}
 runs=${RUNS:-5}
 questions=${QUESTIONS:-65535}
+length=${TEXT_LENGTH:-100}
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBO_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target velbo-bench-gen >/dev/null
@@ -16,7 +19,7 @@ bench="$build/bench/velbo-bench-gen"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" make "$work/fragen.txt" "$questions"
+"$bench" make "$work/fragen.txt" "$questions" "$length"
 
 now() { date +%s%N; }
 ms() { echo "scale=1; ($2 - $1) / 1000000" | bc; }

@@ -13,6 +13,7 @@ cmake --build "$release" -j"$(nproc)" >/dev/null
 
 echo "generation run ..." >&2
 RUNS=${RUNS:-5} bash "$root/bench/gen_bench.sh" >"$out/gen.txt"
+RUNS=${RUNS:-5} TEXT_LENGTH=300 bash "$root/bench/gen_bench.sh" >"$out/gen300.txt"
 echo "start-up ..." >&2
 VELBO_BUILD_DIR=$release RUNS=${RUNS:-5} bash "$root/bench/startup_bench.sh" >"$out/startup.txt"
 echo "publish ..." >&2
@@ -26,24 +27,37 @@ cp_ms=$(field gen.txt 'cp floor (best):' | awk '{print $1}')
 cat_ms=$(field gen.txt 'cat copy (best):' | awk '{print $1}')
 bytes=$(field gen.txt 'output bytes:' | awk '{print $1}')
 peak_kib=$(field gen.txt 'peak RSS (max):' | awk '{print $1}')
+gen3_ms=$(field gen300.txt 'generation (best):' | awk '{print $1}')
+cp3_ms=$(field gen300.txt 'cp floor (best):' | awk '{print $1}')
+cat3_ms=$(field gen300.txt 'cat copy (best):' | awk '{print $1}')
+bytes3=$(field gen300.txt 'output bytes:' | awk '{print $1}')
+peak3_kib=$(field gen300.txt 'peak RSS (max):' | awk '{print $1}')
 read -r empty_s empty_mib < <(awk '/^empty directory/ {print $4, $8}' "$out/startup.txt")
-read -r big_s big_mib < <(awk '/^65,535 questions/ {print $4, $8}' "$out/startup.txt")
+read -r big_s big_mib < <(awk '/^65,535 questions, 100/ {print $6, $10}' "$out/startup.txt")
+read -r long_s long_mib < <(awk '/^65,535 questions, 300/ {print $6, $10}' "$out/startup.txt")
 read -r scroll_avg scroll_max < <(awk '/^scroll:/ {print $6, $12}' "$out/startup.txt")
 velbo_ms=$(awk '/^velbo publish run:/ {print $(NF-3)}' "$out/ftp.txt")
 curl_ms=$(awk '/^curl, 5 calls:/ {print $(NF-3)}' "$out/ftp.txt")
 read -r ftps_v ftps_c sftp_v sftp_c < <(awk '/^ftps velbo:/ {a=$3} /^ftps curl:/ {b=$3} /^sftp velbo:/ {c=$3} /^sftp curl:/ {d=$3} END {print a, b, c, d}' "$out/secure.txt")
 
 awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
+    -v g3="$gen3_ms" -v c3="$cp3_ms" -v k3="$cat3_ms" -v b3="$bytes3" -v p3="$peak3_kib" -v ls="$long_s" -v lm="$long_mib" \
     -v es="$empty_s" -v em="$empty_mib" -v bs="$big_s" -v bm="$big_mib" \
     -v fv="$ftps_v" -v fc="$ftps_c" -v sv="$sftp_v" -v sc="$sftp_c" \
     -v sa="$scroll_avg" -v sm="$scroll_max" -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
   printf "Measured %s on %d cores (release build).\n\n", date, cores
+  print "All quizzes: 65,535 questions of four answers, every text German with umlauts."
+  print ""
   print "| Benchmark | Velbo-Generator | Reference | Ratio | Peak memory | Target |"
   print "|---|---|---|---|---|---|"
-  printf "| Generation, 65,535 questions (%.1f MB output) | %.0f ms | cp %.0f ms (cat %.0f ms) | %.1fx cp, %.1fx cat | %.0f MiB = %.2fx output | 2x cp, memory below 2x output |\n", \
+  printf "| Generation, texts of 100 characters (%.1f MB output) | %.0f ms | cp %.0f ms (cat %.0f ms) | %.1fx cp, %.1fx cat | %.0f MiB = %.2fx output | 2x cp, memory below 2x output |\n", \
     b / 1e6, g, c, k, g / c, g / k, p / 1024, p * 1024 / b
-  printf "| Start-up until the window shows, 65,535 questions | %.2f s | empty start %.2f s | %.1fx | %.0f MiB (empty: %.0f MiB) | under 1 s |\n", \
+  printf "| Generation, texts of 300 characters (%.1f MB output) | %.0f ms | cp %.0f ms (cat %.0f ms) | %.1fx cp, %.1fx cat | %.0f MiB = %.2fx output | |\n", \
+    b3 / 1e6, g3, c3, k3, g3 / c3, g3 / k3, p3 / 1024, p3 * 1024 / b3
+  printf "| Start-up until the window shows, texts of 100 characters | %.2f s | empty start %.2f s | %.1fx | %.0f MiB (empty: %.0f MiB) | under 1 s |\n", \
     bs, es, (es > 0 ? bs / es : 0), bm, em
+  printf "| Start-up until the window shows, texts of 300 characters | %.2f s | empty start %.2f s | %.1fx | %.0f MiB | |\n", \
+    ls, es, (es > 0 ? ls / es : 0), lm
   printf "| Scrolling the grid of 65,535 rows, page by page | %.2f ms per page | one frame at 60 Hz: 16.7 ms | at most %.1f ms | | smooth |\n", sa, sm
   printf "| Publish a 50-question quiz (5 files, 5 connections) | %.2f ms | curl, 5 calls: %.2f ms | %.2fx | | not slower than curl |\n", \
     v, cu, v / cu

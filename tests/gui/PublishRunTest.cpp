@@ -235,6 +235,22 @@ TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
     }
 }
 
+TEST_F(PublishRun, ATitleStillBeingTypedGoesOut)
+{
+    TForm1 &f = startWithServer(true);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.TabControl1->setCurrentWidget(f.TabItem1);
+    f.TitleEdit->setFocus();
+    ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
+    f.TitleEdit->selectAll();
+    f.TitleEdit->insert(QStringLiteral("Flüsse"));
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_TRUE(readBytes(serverDir() + QStringLiteral("/quiz.inc")).startsWith("<h1>Fl&uuml;sse</h1>"));
+}
+
 TEST_F(PublishRun, NoQuestionsUploadNothing)
 {
     // Include files of an earlier run lie in the directory: they must not go
