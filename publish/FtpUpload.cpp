@@ -72,6 +72,10 @@ void replyLine(Session &s, const QByteArray &line)
             return;
         code = code * 10 + (line[i] - '0');
     }
+    // libcurl decides the login itself: after a 230 to USER it sends no
+    // PASS, and it takes a 332 to PASS as a request for an account (ACCT),
+    // which it refuses without one. So a 230 to either command counts as
+    // logged in, and a 332 to PASS as a failed login.
     const QByteArray &cmd = s.lastCommand;
     if (cmd.isEmpty() && code == 220 && s.reached == Stage::None)
         s.reached = Stage::Greeted;

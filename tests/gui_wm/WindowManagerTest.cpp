@@ -107,8 +107,9 @@ TEST_F(WindowOnScreen, FirstStartShowsTheWholeFrameAtTheTopLeftCorner)
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         TForm1 &f = startFramed();
-        EXPECT_EQ(f.size(), QSize(807, 485));
-        EXPECT_EQ(f.frameGeometry().topLeft(), screenArea().topLeft());
+        EXPECT_TRUE(waitUntil([&] {
+            return f.size() == QSize(807, 485) && f.frameGeometry().topLeft() == screenArea().topLeft();
+        })) << f.width() << "x" << f.height() << " at " << f.frameGeometry().x() << "," << f.frameGeometry().y();
         EXPECT_TRUE(screenArea().contains(f.frameGeometry()));
         ASSERT_TRUE(closeWindow());
         form.reset();
@@ -125,8 +126,10 @@ TEST_F(WindowOnScreen, SizeCorrectionKeepsTheFramesTopLeftCorner)
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=700\r\nheight=400\r\ntop=150\r\nleft=200\r\n");
     TForm1 &f = startFramed();
-    EXPECT_EQ(f.size(), QSize(805, 485));
-    EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(200, 150));
+    // The window manager may take a moment under load; where the frame ends
+    // up is what counts.
+    EXPECT_TRUE(waitUntil([&] { return f.size() == QSize(805, 485) && f.frameGeometry().topLeft() == QPoint(200, 150); }))
+        << f.width() << "x" << f.height() << " at " << f.frameGeometry().x() << "," << f.frameGeometry().y();
 }
 
 TEST_F(WindowOnScreen, ASavedPlaceOffTheScreenIsBroughtBack)
