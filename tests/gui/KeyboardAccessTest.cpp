@@ -223,3 +223,44 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControl)
     EXPECT_EQ(cellName(0, 2), QStringLiteral("Antwort b): Paris, richtige Antwort"));
     EXPECT_EQ(cellName(1, 4), QStringLiteral("Antwort d): leer"));
 }
+
+TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    TForm1 &f = startActive(&TForm1::TabItem1);
+    // The focused control's name (a spin box's inner edit counts as the box).
+    const auto focused = [] {
+        QWidget *w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    const auto tab = [&](Qt::Key key = Qt::Key_Tab) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return focused();
+    };
+
+    // Questions: the title, the grid, out of the grid after its last cell
+    // (no row is appended), to the row buttons; Shift+Tab goes back.
+    focus(f.TitleEdit);
+    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1"));
+    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(0, 4));
+    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1")) << "Tab moves on within the grid";
+    EXPECT_EQ(f.TMSFMXGrid1->currentIndex(), f.GridModel->index(1, 0));
+    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(1, 4));
+    EXPECT_EQ(tab(), QStringLiteral("insertRowButton"));
+    EXPECT_EQ(f.GridModel->rowCount(), 2);
+    EXPECT_EQ(tab(Qt::Key_Backtab), QStringLiteral("TMSFMXGrid1"));
+
+    // Settings: down the program group, then the quiz group column by column.
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.useFTP->setChecked(true);
+    focus(f.outPath);
+    QStringList order{focused()};
+    for (int i = 0; i < 16; ++i)
+        order << tab();
+    EXPECT_EQ(order, (QStringList{"outPath", "Button1", "genOnlyInc", "useFTP", "FTPServerEdit", "FTPPathEdit",
+                                  "FTPUserEdit", "FTPPWEdit", "PHPPageBGColor", "PHPPageWidth", "PHPHeaderColor",
+                                  "PHPHeaderSize", "PHPTitleColor", "PHPTitleSize", "PHPQuestionColor",
+                                  "PHPQuestionSize", "PHPQuestionsPadding"}));
+}
