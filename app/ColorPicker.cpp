@@ -3,12 +3,15 @@
 #include "settings/Colors.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 namespace velbo {
 
@@ -26,6 +29,7 @@ public:
     {
         setFixedSize(20, 20);
         setToolTip(ColorToText(color));
+        setAccessibleName(ColorToText(color));
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -35,10 +39,13 @@ protected:
         QPainter p(this);
         const QRect r = rect().adjusted(2, 2, -3, -3);
         p.fillRect(r, toQColor(m_color));
-        p.setPen(underMouse() || m_current ? palette().highlight().color() : QColor(0x80, 0x80, 0x80));
+        const bool highlighted = property("highlighted").toBool();
+        p.setPen(underMouse() || m_current || highlighted ? palette().highlight().color() : QColor(0x80, 0x80, 0x80));
         p.drawRect(r);
-        if (m_current)
+        if (m_current || highlighted)
             p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (highlighted)
+            p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
@@ -46,6 +53,75 @@ protected:
 private:
     Color m_color;
     bool m_current;
+};
+
+// The drop-down: the entries in a grid, one of them highlighted for the
+// keyboard. Entry 0 is "Automatic", 1 to 40 the colours eight to a row,
+// 41 "More Colors...".
+class DropDown : public QFrame {
+public:
+    DropDown(ColorPicker *picker) : QFrame(picker, Qt::Popup), m_picker(picker) {}
+
+    QList<QAbstractButton *> entries;
+    int highlighted = 0;
+
+    void highlight(int entry)
+    {
+        highlighted = std::clamp(entry, 0, int(entries.size()) - 1);
+        for (int e = 0; e < entries.size(); ++e) {
+            QAbstractButton *b = entries[e];
+            b->setProperty("highlighted", e == highlighted);
+            if (auto *push = qobject_cast<QPushButton *>(b))
+                push->setFlat(e != highlighted);
+            b->update();
+        }
+        QAccessibleEvent focus(entries[highlighted], QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int last = int(entries.size()) - 1; // "More Colors..."
+        const int e = highlighted;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            highlight(e - 1);
+            break;
+        case Qt::Key_Right:
+            highlight(e + 1);
+            break;
+        case Qt::Key_Up:
+            highlight(e == last ? last - 8 : (e <= 8 ? 0 : e - 8));
+            break;
+        case Qt::Key_Down:
+            highlight(e == 0 ? 1 : (e + 8 >= last ? last : e + 8));
+            break;
+        case Qt::Key_Home:
+            highlight(0);
+            break;
+        case Qt::Key_End:
+            highlight(last);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            m_picker->chooseEntry(highlighted);
+            break;
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            close();
+            break;
+        default:
+            QFrame::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+
+private:
+    ColorPicker *m_picker;
 };
 
 ColorPicker::MoreColorsDialog &moreColorsDialog()
@@ -108,9 +184,34 @@ ColorPicker::ColorPicker(QWidget *parent) : QPushButton(parent)
 void ColorPicker::setColor(Color color)
 {
     m_entries.setColor(color);
-    setToolTip(m_entries.selected() == ColorPickerEntries::Automatic ? QStringLiteral("Automatic")
-                                                                    : ColorToText(color));
+    showValue();
+}
+
+void ColorPicker::showValue()
+{
+    const QString text = m_entries.selected() == ColorPickerEntries::Automatic ? QStringLiteral("Automatic")
+                                                                               : ColorToText(color());
+    setToolTip(text);
+    setAccessibleDescription(text);
     update();
+}
+
+int ColorPicker::highlightedEntry() const
+{
+    const auto *d = dynamic_cast<const DropDown *>(m_dropDown);
+    return d && d->isVisible() ? d->highlighted : -1;
+}
+
+void ColorPicker::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool altDown = key == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4 || altDown) {
+        showDropDown();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event); // Space clicks
 }
 
 void ColorPicker::chooseEntry(int entry)
@@ -125,8 +226,7 @@ void ColorPicker::chooseEntry(int entry)
         setColor(*chosen);
     } else if (ColorPickerEntries::selectable(entry)) {
         m_entries.select(entry);
-        setToolTip(entry == ColorPickerEntries::Automatic ? QStringLiteral("Automatic") : ColorToText(color()));
-        update();
+        showValue();
     } else {
         return;
     }
@@ -137,7 +237,8 @@ void ColorPicker::showDropDown()
 {
     if (m_dropDown)
         m_dropDown->deleteLater();
-    auto *frame = new QFrame(this, Qt::Popup);
+    auto *frame = new DropDown(this);
+    frame->setAccessibleName(QStringLiteral("Farbauswahl"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFixedSize(200, 175);
@@ -157,12 +258,14 @@ void ColorPicker::showDropDown()
     automatic->setFocusPolicy(Qt::NoFocus);
     connect(automatic, &QPushButton::clicked, this, [this] { chooseEntry(ColorPickerEntries::Automatic); });
     grid->addWidget(automatic, 0, 0, 1, 8);
+    frame->entries << automatic;
 
     for (int i = 0; i < 40; ++i) {
         const int entry = ColorPickerEntries::FirstPreset + i;
         auto *swatch = new Swatch(m_entries.entryColor(entry), entry == selected, frame);
         connect(swatch, &QAbstractButton::clicked, this, [this, entry] { chooseEntry(entry); });
         grid->addWidget(swatch, 1 + i / 8, i % 8);
+        frame->entries << swatch;
     }
 
     auto *more = new QPushButton(QStringLiteral("More Colors..."), frame);
@@ -170,9 +273,14 @@ void ColorPicker::showDropDown()
     more->setFocusPolicy(Qt::NoFocus);
     connect(more, &QPushButton::clicked, this, [this] { chooseEntry(ColorPickerEntries::MoreColors); });
     grid->addWidget(more, 6, 0, 1, 8);
+    frame->entries << more;
 
     frame->move(mapToGlobal(QPoint(0, height())));
     frame->show();
+    // The keyboard starts on the chosen entry ("Automatic" when the colour
+    // is in none of them).
+    frame->highlight(selected == ColorPickerEntries::Custom ? 0 : selected);
+    frame->setFocus(Qt::PopupFocusReason);
 }
 
 void ColorPicker::setMoreColorsDialog(MoreColorsDialog dialog)

@@ -47,9 +47,13 @@ public:
     void setColor(Color color);
     const ColorPickerEntries &entries() const { return m_entries; }
 
-    // The drop-down; open while shown.
+    // The drop-down; open while shown. Opened by a click, Space, Enter or
+    // Alt+Down; in it the arrow keys move the highlighted entry, Enter or
+    // Space choose it, Escape closes it.
     void showDropDown();
     QFrame *dropDown() const { return m_dropDown; }
+    // The entry highlighted in the open drop-down; -1 when closed.
+    int highlightedEntry() const;
     // What a click on an entry of the drop-down does ("More Colors..." asks
     // the colour dialog).
     void chooseEntry(int entry);
@@ -64,8 +68,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showValue();
     ColorPickerEntries m_entries;
     QFrame *m_dropDown = nullptr;
 };

@@ -1,10 +1,21 @@
 #include "app/QuestionGrid.h"
 
+#include "app/GridHistory.h"
+#include "questions/PastedCells.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QMenu>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
+#include <numeric>
 
 namespace velbo {
 
@@ -54,6 +65,16 @@ QVariant QuestionGridModel::data(const QModelIndex &index, int role) const
         if (cell.hasCheckBox)
             return cell.checked ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says: the column, the text, the mark.
+        QString column = m_table.cellText(index.column(), 0);
+        if (column.isEmpty())
+            column = QStringLiteral("Antwort %1)").arg(QChar(u'a' + (index.column() - 1) % 26));
+        QString said = column + QStringLiteral(": ") + (cell.text.isEmpty() ? QStringLiteral("leer") : cell.text);
+        if (cell.hasCheckBox)
+            said += cell.checked ? QStringLiteral(", richtige Antwort") : QStringLiteral(", nicht markiert");
+        return said;
+    }
     default:
         return {};
     }
@@ -84,6 +105,9 @@ bool QuestionGridModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     const int col = index.column();
     const int row = index.row() + 1;
+    if (role != Qt::EditRole && role != Qt::CheckStateRole)
+        return false;
+    const GridRow before = rowCells(row);
     if (role == Qt::EditRole) {
         m_table.setCellText(col, row, singleLine(value.toString()));
         m_table.cellEditDone(col, row);
@@ -92,11 +116,35 @@ bool QuestionGridModel::setData(const QModelIndex &index, const QVariant &value,
             return false;
         m_table.AddCheckBox(col, row, value.toInt() == Qt::Checked);
         m_table.checkBoxClicked(col, row);
-    } else {
-        return false;
     }
     rowChanged(row);
+    Q_EMIT rowEdited(row, before);
     return true;
+}
+
+GridRow QuestionGridModel::rowCells(int tableRow) const
+{
+    GridRow cells;
+    cells.reserve(size_t(m_table.columnCount()));
+    for (int c = 0; c < m_table.columnCount(); ++c)
+        cells.push_back(m_table.cell(c, tableRow));
+    return cells;
+}
+
+void QuestionGridModel::restoreRow(int tableRow, const GridRow &cells)
+{
+    if (tableRow < 1 || tableRow >= m_table.rowCount())
+        return;
+    const int columns = std::min(int(cells.size()), m_table.columnCount());
+    for (int c = 0; c < columns; ++c) {
+        const GridCell &cell = cells[size_t(c)];
+        m_table.setCellText(c, tableRow, cell.text);
+        if (cell.hasCheckBox)
+            m_table.AddCheckBox(c, tableRow, cell.checked);
+        else
+            m_table.RemoveCheckBox(c, tableRow);
+    }
+    rowChanged(tableRow);
 }
 
 void QuestionGridModel::rowChanged(int tableRow)
@@ -123,42 +171,187 @@ void QuestionGridModel::deleteRow(int tableRow)
     endRemoveRows();
 }
 
+namespace {
+
+// The default proportions: the question column as wide as two and two
+// thirds answers.
+constexpr int QuestionShare = 8;
+constexpr int AnswerShare = 3;
+
+} // namespace
+
 QuestionGridView::QuestionGridView(QWidget *parent) : QTableView(parent)
 {
     // Typing on a cell starts editing with the typed character; F2 and a
     // double click with the cell's text (Enter: keyPressEvent).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be selected for copying; the focused cell is
+    // the one the row keys act on.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(10);
     verticalHeader()->setDefaultSectionSize(30);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(30);
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (m_fitting || !m_model)
+            return;
+        // The dragged border moves between this column and the next; the
+        // columns keep filling the width.
+        QList<int> widths;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            widths << columnWidth(c);
+        const int total = std::accumulate(widths.begin(), widths.end(), 0);
+        const int excess = total - viewport()->width();
+        if (section + 1 < widths.size())
+            widths[section + 1] = std::max(horizontalHeader()->minimumSectionSize(), widths[section + 1] - excess);
+        m_shares = widths;
+        m_sharesChanged = true;
+        fitColumns();
+    });
 }
 
 void QuestionGridView::setGridModel(QuestionGridModel *model)
 {
     m_model = model;
     setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, &QuestionGridView::fitColumns);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &QuestionGridView::fitColumns);
+    fitColumns();
+}
+
+void QuestionGridView::setColumnShares(const QList<int> &shares)
+{
+    m_shares.clear();
+    for (int s : shares)
+        if (s > 0)
+            m_shares << s;
+    m_sharesChanged = false;
+    fitColumns();
+}
+
+QList<int> QuestionGridView::columnShares() const
+{
+    if (!m_shares.isEmpty())
+        return m_shares; // as set or dragged, also while the grid was never shown
+    QList<int> widths;
+    if (m_model)
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            widths << columnWidth(c);
+    return widths;
+}
+
+void QuestionGridView::fitColumns()
+{
+    if (!m_model || m_fitting)
+        return;
+    const int columns = m_model->columnCount();
+    if (columns <= 0)
+        return;
+    m_fitting = true;
+    std::vector<long long> shares(static_cast<size_t>(columns));
+    const bool ownShares = m_shares.size() >= 2;
+    for (int c = 0; c < columns; ++c) {
+        if (ownShares)
+            shares[size_t(c)] = c < m_shares.size() ? m_shares[c] : m_shares.back();
+        else
+            shares[size_t(c)] = c == 0 ? QuestionShare : AnswerShare;
+    }
+    const long long sum = std::accumulate(shares.begin(), shares.end(), 0LL);
+    const int width = viewport()->width();
+    // Each border at its share of the width, so that rounding spreads
+    // over the columns and the last one ends at the right edge.
+    long long before = 0;
+    int left = 0;
+    for (int c = 0; c < columns; ++c) {
+        before += shares[size_t(c)];
+        const int right = int(width * before / sum);
+        setColumnWidth(c, std::max(right - left, 1));
+        left = right;
+    }
+    m_fitting = false;
+}
+
+QString QuestionGridView::cellToolTip(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return {};
+    int room = visualRect(index).width() - 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (index.data(Qt::CheckStateRole).isValid())
+        room -= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
+    return fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
+bool QuestionGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = cellToolTip(index);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        return true;
+    }
+    const bool result = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return result;
 }
 
 void QuestionGridView::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (m_model && state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Copy)) {
+            copySelection();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            cutSelection();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteAtFocus();
+            event->accept();
+            return;
+        }
+    }
+    // Tab leaves the grid after its last cell, Shift+Tab before its first.
+    if (m_model && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const QModelIndex at = currentIndex();
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        const bool atEnd = forward ? at.row() == m_model->rowCount() - 1 && at.column() == m_model->columnCount() - 1
+                                   : at.row() == 0 && at.column() == 0;
+        if (!at.isValid() || atEnd) {
+            event->ignore();
+            return;
+        }
+    }
     if (m_model && plain && state() != QAbstractItemView::EditingState) {
         switch (event->key()) {
         case Qt::Key_Insert:
-            insertRowKey();
+            insertRowAtFocus();
             event->accept();
             return;
         case Qt::Key_Delete:
-            deleteRowKey();
+            deleteFocusedRow();
             event->accept();
             return;
         case Qt::Key_Return:
@@ -176,20 +369,59 @@ void QuestionGridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-void QuestionGridView::insertRowKey()
+void QuestionGridView::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (!m_model)
+        return;
+    const QModelIndex at = indexAt(event->pos());
+    if (at.isValid() && !selectionModel()->isSelected(at))
+        setCurrentIndex(at);
+    const bool onRow = currentIndex().isValid();
+    const int row = currentIndex().row();
+    QMenu menu(this);
+    if (m_history) {
+        menu.addAction(m_history->undoAction());
+        menu.addAction(m_history->redoAction());
+        menu.addSeparator();
+    }
+    const auto entry = [&](const QString &text, bool enabled, auto action) {
+        QAction *a = menu.addAction(text);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, action);
+    };
+    entry(QStringLiteral("Ausschneiden\tStrg+X"), onRow, [this] { cutSelection(); });
+    entry(QStringLiteral("Kopieren\tStrg+C"), onRow, [this] { copySelection(); });
+    entry(QStringLiteral("Einfügen\tStrg+V"), !QGuiApplication::clipboard()->text().isEmpty(),
+          [this] { pasteAtFocus(); });
+    menu.addSeparator();
+    entry(QStringLiteral("Zeile einfügen\tEinfg"), true, [this] { insertRowAtFocus(); });
+    entry(QStringLiteral("Zeile löschen\tEntf"), onRow, [this] { deleteFocusedRow(); });
+    entry(QStringLiteral("Nach oben"), m_history && onRow && row > 0, [this] { moveFocusedRow(-1); });
+    entry(QStringLiteral("Nach unten"), m_history && onRow && row + 1 < m_model->rowCount(),
+          [this] { moveFocusedRow(1); });
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+void QuestionGridView::insertRowAtFocus()
+{
+    if (!m_model)
+        return;
     // After the focused row, or as the first data row when no row has the focus.
     const QModelIndex focused = currentIndex();
     const int tableRow = focused.isValid() ? focused.row() + 2 : 1;
-    m_model->insertEmptyRow(tableRow);
+    if (m_history)
+        m_history->insertRow(tableRow);
+    else
+        m_model->insertEmptyRow(tableRow);
     const QModelIndex target = m_model->index(tableRow - 1, focused.isValid() ? focused.column() : 0);
     setCurrentIndex(target);
     scrollTo(target);
 }
 
-void QuestionGridView::deleteRowKey()
+void QuestionGridView::deleteFocusedRow()
 {
-    if (m_askingToDelete)
+    if (!m_model || m_askingToDelete)
         return;
     const QModelIndex focused = currentIndex();
     if (!focused.isValid() || m_model->rowCount() < 1)
@@ -209,7 +441,10 @@ void QuestionGridView::deleteRowKey()
         return;
     const int modelRow = asked.row();
     const int column = asked.column();
-    m_model->deleteRow(modelRow + 1);
+    if (m_history)
+        m_history->deleteRow(modelRow + 1);
+    else
+        m_model->deleteRow(modelRow + 1);
     // The focus stays at the same row position, or on the new last row.
     const QModelIndex target = m_model->index(std::min(modelRow, m_model->rowCount() - 1), column);
     setCurrentIndex(target);
@@ -224,6 +459,96 @@ void QuestionGridView::commitPendingEdit()
         return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void QuestionGridView::moveFocusedRow(int delta)
+{
+    const QModelIndex focused = currentIndex();
+    if (!m_model || !m_history || !focused.isValid())
+        return;
+    if (!m_history->moveRow(focused.row() + 1, delta))
+        return;
+    const QModelIndex target = m_model->index(focused.row() + delta, focused.column());
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+std::vector<std::pair<int, int>> QuestionGridView::selectedCells() const
+{
+    std::vector<std::pair<int, int>> cells;
+    QModelIndexList indexes = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (indexes.isEmpty() && currentIndex().isValid())
+        indexes << currentIndex();
+    for (const QModelIndex &i : indexes)
+        cells.emplace_back(i.column(), i.row() + 1);
+    std::sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    return cells;
+}
+
+void QuestionGridView::copySelection()
+{
+    const auto cells = selectedCells();
+    if (cells.empty())
+        return;
+    // The block from the top left to the bottom right selected cell.
+    int left = cells.front().first, right = left, top = cells.front().second, bottom = top;
+    for (const auto &[c, r] : cells) {
+        left = std::min(left, c);
+        right = std::max(right, c);
+        top = std::min(top, r);
+        bottom = std::max(bottom, r);
+    }
+    QList<QStringList> rows;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList row;
+        for (int c = left; c <= right; ++c)
+            row << m_model->table().cellText(c, r);
+        rows << row;
+    }
+    QString text = toTabSeparated(rows);
+    if (rows.size() == 1 && rows.front().size() == 1)
+        text = rows.front().front(); // one cell: its text alone
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QuestionGridView::cutSelection()
+{
+    copySelection();
+    if (!m_history)
+        return;
+    auto cells = selectedCells();
+    // Per row the answers before the question, so that emptying a whole
+    // row leaves no placeholder question behind.
+    std::sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second < b.second : a.first > b.first;
+    });
+    m_history->clearTexts(cells);
+}
+
+void QuestionGridView::pasteAtFocus()
+{
+    if (!m_model || !m_history)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    const QList<QStringList> rows = parseTabSeparated(text);
+    if (rows.isEmpty())
+        return;
+    QModelIndex focused = currentIndex();
+    if (!focused.isValid())
+        focused = m_model->index(0, 0);
+    const std::vector<PastedRow> pasted = pastedQuestionRows(rows, focused.column(), m_model->columnCount());
+    m_history->pasteRows(focused.row() + 1, focused.column(), pasted);
+    // The pasted block stays selected.
+    const int lastRow = std::min(m_model->rowCount(), focused.row() + int(rows.size())) - 1;
+    int widest = 1;
+    for (const PastedRow &r : pasted)
+        widest = std::max(widest, int(r.texts.size()));
+    const int lastColumn = std::min(m_model->columnCount() - 1, focused.column() + widest - 1);
+    setCurrentIndex(focused);
+    selectionModel()->select(QItemSelection(focused, m_model->index(lastRow, lastColumn)),
+                             QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace velbo

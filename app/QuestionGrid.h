@@ -8,8 +8,14 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 namespace velbo {
+
+class GridHistory;
+
+// The cells of one table row, as the history keeps them.
+using GridRow = std::vector<GridCell>;
 
 class QuestionGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,6 +43,15 @@ public:
     void insertEmptyRow(int tableRow);
     void deleteRow(int tableRow);
 
+    // A row's cells as they are, and put back as they were (texts, check
+    // boxes and marks, without running the edit rules).
+    GridRow rowCells(int tableRow) const;
+    void restoreRow(int tableRow, const GridRow &cells);
+
+Q_SIGNALS:
+    // After setData changed a row: its cells before the change.
+    void rowEdited(int tableRow, const velbo::GridRow &before);
+
 private:
     void rowChanged(int tableRow);
     QuestionTable m_table;
@@ -48,6 +63,9 @@ public:
     explicit QuestionGridView(QWidget *parent = nullptr);
     void setGridModel(QuestionGridModel *model);
     QuestionGridModel *gridModel() const { return m_model; }
+    // The history that records and carries out the row actions, pastes
+    // and cuts; without one, rows are inserted and deleted directly.
+    void setHistory(GridHistory *history) { m_history = history; }
 
     // Asked before the focused row is deleted (table row, Allow preset true).
     // The row asked about is the one deleted, wherever it has moved while
@@ -57,15 +75,42 @@ public:
 
     // Stores the text of a cell being edited, as leaving the cell would.
     void commitPendingEdit();
+    // The row actions of the keys, the buttons and the context menu.
+    void insertRowAtFocus();  // Insert: an empty row after the focused one
+    void deleteFocusedRow();  // Delete: after the confirmation
+    void moveFocusedRow(int delta); // -1 up, +1 down, with the focus
+    // Clipboard: the selected cells as tab-separated text; cut empties
+    // their texts; paste fills cells from the focused one on.
+    void copySelection();
+    void cutSelection();
+    void pasteAtFocus();
+
+    // Relative column widths, the question column first. Empty: the default,
+    // where the question column gets the largest share. The columns always
+    // fill the grid's width in these proportions; dragging a header border
+    // changes them (columnSharesChangedByUser then is true).
+    void setColumnShares(const QList<int> &shares);
+    QList<int> columnShares() const;
+    bool columnSharesChangedByUser() const { return m_sharesChanged; }
+
+    // The whole text of a cell whose text does not fit its width; empty
+    // when it fits (shown as the cell's tool tip).
+    QString cellToolTip(const QModelIndex &index) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
-    void insertRowKey();
-    void deleteRowKey();
+    void fitColumns();
+    std::vector<std::pair<int, int>> selectedCells() const; // (column, table row)
     QuestionGridModel *m_model = nullptr;
     bool m_askingToDelete = false;
+    GridHistory *m_history = nullptr;
+    QList<int> m_shares;
+    bool m_sharesChanged = false;
+    bool m_fitting = false;
 };
 
 } // namespace velbo

@@ -1,7 +1,10 @@
 #include "app/Velbo_Generator_main.h"
 
 #include "app/ContrastWarningLabel.h"
+#include "app/ClampingSpinBox.h"
 #include "app/DirectoryChooser.h"
+#include "app/GridHistory.h"
+#include "app/GridRowBar.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/QuestionExchangeDialogs.h"
@@ -105,9 +108,18 @@ QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry)
     return label;
 }
 
+// A label that names its control, for the keyboard and for screen readers.
+void tieLabel(QLabel *label, QWidget *control, const QString &accessibleName = {})
+{
+    label->setBuddy(control);
+    if (!accessibleName.isEmpty())
+        control->setAccessibleName(accessibleName);
+}
+
 QSpinBox *newSpinBox(QWidget *parent, SpinRange range, int designValue, const QRect &geometry)
 {
-    auto *spin = new QSpinBox(parent);
+    auto *spin = new ClampingSpinBox(parent);
+    spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     spin->setRange(range.min, range.max);
     spin->setSingleStep(1);
     spin->setValue(designValue);
@@ -182,6 +194,16 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
+void ClickLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -231,9 +253,22 @@ void TForm1::buildWindow()
     send2FTP->setObjectName(QStringLiteral("send2FTP"));
     send2FTP->setGeometry(329, 58, 126, 55);
     send2FTP->setFocusPolicy(Qt::NoFocus);
+    // The three buttons take no focus; their keys work from anywhere.
+    const struct {
+        QPushButton *button;
+        QKeySequence key;
+        const char *keyText;
+    } mainKeys[] = {{Speichern, QKeySequence(Qt::CTRL | Qt::Key_S), "Strg+S"},
+                    {generate, QKeySequence(Qt::CTRL | Qt::Key_E), "Strg+E"},
+                    {send2FTP, QKeySequence(Qt::CTRL | Qt::Key_U), "Strg+U"}};
+    for (const auto &k : mainKeys) {
+        k.button->setShortcut(k.key);
+        k.button->setToolTip(k.button->text() + QStringLiteral(" (") + QLatin1String(k.keyText) + QLatin1Char(')'));
+    }
 
     TabControl1 = new TabControl(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setAccessibleName(QStringLiteral("Bereiche"));
     TabControl1->setGeometry(14, 128, 780, 307);
     TabItem1 = newPage(TabControl1);
     TabItem2 = newPage(TabControl1);
@@ -270,6 +305,7 @@ void TForm1::buildQuestionsTab()
     TitleEdit->setPlaceholderText(QStringLiteral("<hier den Titel für das Quiz eingeben >    "));
     TitleEdit->setMinimumWidth(420);
     TitleEdit->installEventFilter(this);
+    tieLabel(TitleLabel, TitleEdit);
     titleRow->addWidget(TitleLabel);
     titleRow->addWidget(TitleEdit);
     titleRow->addStretch(1);
@@ -288,7 +324,22 @@ void TForm1::buildQuestionsTab()
     TMSFMXGrid1->setObjectName(QStringLiteral("TMSFMXGrid1"));
     TMSFMXGrid1->setGridModel(GridModel);
     TMSFMXGrid1->onCanDeleteRow = [this](int row, bool &allow) { TMSFMXGrid1CanDeleteRow(TMSFMXGrid1, row, allow); };
+    TMSFMXGrid1->setAccessibleName(QStringLiteral("Fragenliste"));
+    TMSFMXGrid1->setAccessibleDescription(
+        QStringLiteral("Eine Zeile je Frage: die Frage, dann die Antworten a) bis d); das Kästchen markiert die "
+                       "richtige Antwort"));
     column->addWidget(TMSFMXGrid1, 1);
+
+    History = new GridHistory(GridModel, this);
+    History->setTitleApplier([this](const QString &title) {
+        TitleEdit->setText(title);
+        Data.Title = title;
+    });
+    TMSFMXGrid1->setHistory(History);
+    TabItem1->addAction(History->undoAction());
+    TabItem1->addAction(History->redoAction());
+    RowBar = new GridRowBar(TMSFMXGrid1, TabItem1);
+    column->addWidget(RowBar);
     connect(ImportButton, &QPushButton::clicked, this, [this] { importQuestionsInteractively(this, *GridModel); });
     connect(ExportButton, &QPushButton::clicked, this,
             [this] { exportQuestionsInteractively(this, GridModel->table(), Data.Title); });
@@ -334,6 +385,10 @@ void TForm1::buildSettingsTab()
         (*r.edit)->setObjectName(QString::fromUtf8(r.name));
         (*r.edit)->setGeometry(78, r.y, 230, 22);
     }
+    tieLabel(outPathLabel, outPath);
+    Button1->setAccessibleName(QStringLiteral("Verzeichnis auswählen"));
+    for (const FtpRow &r : rows)
+        tieLabel(*r.label, *r.edit);
     FTPPathEdit->setText(QStringLiteral("/"));
     FTPPWEdit->setEchoMode(QLineEdit::Password);
     for (const FtpRow &r : rows)
@@ -401,6 +456,24 @@ void TForm1::buildSettingsTab()
     PHPQuestionSize = newSpinBox(GroupBox2, QuestionSizeRange, 11, {247, 180, 65, 22});
     QLabel *paddingLabel = newLabel(QStringLiteral("Abstand"), GroupBox2, {195, 210, 50, 17});
     PHPQuestionsPadding = newSpinBox(GroupBox2, QuestionsPaddingRange, 4, {247, 207, 65, 22});
+    // The labels say "Farbe" and "Größe" under a heading; the names say whose.
+    tieLabel(bgLabel, PHPPageBGColor, QStringLiteral("Hintergrundfarbe der Seite"));
+    tieLabel(widthLabel, PHPPageWidth, QStringLiteral("Breite der Seite"));
+    tieLabel(headerColorLabel, PHPHeaderColor, QStringLiteral("Farbe der Überschriften"));
+    tieLabel(headerSizeLabel, PHPHeaderSize, QStringLiteral("Größe der Überschriften"));
+    tieLabel(titleColorLabel, PHPTitleColor, QStringLiteral("Farbe des Titels"));
+    tieLabel(titleSizeLabel, PHPTitleSize, QStringLiteral("Größe des Titels"));
+    tieLabel(questionColorLabel, PHPQuestionColor, QStringLiteral("Farbe der Fragen"));
+    tieLabel(questionSizeLabel, PHPQuestionSize, QStringLiteral("Größe der Fragen"));
+    tieLabel(paddingLabel, PHPQuestionsPadding, QStringLiteral("Abstand der Fragen"));
+    // Tab goes down the left column of the quiz group, then down the right.
+    QWidget *const order[] = {outPath,        Button1,         genOnlyInc,       useFTP,
+                                    FTPServerEdit,  FTPPathEdit,     FTPUserEdit,      FTPPWEdit,
+                                    PHPPageBGColor, PHPPageWidth,    PHPHeaderColor,   PHPHeaderSize,
+                                    PHPTitleColor,  PHPTitleSize,    PHPQuestionColor, PHPQuestionSize,
+                                    PHPQuestionsPadding};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     PHPPageWidth->setObjectName(QStringLiteral("PHPPageWidth"));
     PHPTitleSize->setObjectName(QStringLiteral("PHPTitleSize"));
     PHPHeaderSize->setObjectName(QStringLiteral("PHPHeaderSize"));
@@ -470,6 +543,7 @@ void TForm1::buildHelpTab()
         l->setPalette(pal);
         l->setCursor(Qt::PointingHandCursor);
         l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        l->setFocusPolicy(Qt::StrongFocus); // reached with Tab, followed with Enter
         return l;
     };
     LinkLabel = link(QStringLiteral("Klicken Sie hier für die Online-Hilfe und Programminfo"), 18);
@@ -655,12 +729,13 @@ void TForm1::InitGrid()
     TitleEdit->setMaxLength(std::max(100, int(std::min<qsizetype>(Data.Title.size(), 32767))));
     TitleEdit->setText(Data.Title);
     TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(30);
+    // The columns fill the grid's width, the question column the widest.
     GridModel->setTable(QuestionTable::fromRecords(Data.Questions_Rec));
-    TMSFMXGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void TForm1::TitleEditExit(QObject *)
 {
+    History->titleChanged(Data.Title, TitleEdit->text());
     Data.Title = TitleEdit->text();
 }
 
@@ -974,6 +1049,8 @@ QuizSettings TForm1::settingsFromControls() const
         s.top = y();
         s.left = x();
     }
+    if (m_columnWidthsKept || TMSFMXGrid1->columnSharesChangedByUser())
+        s.gridColumnWidths = TMSFMXGrid1->columnShares();
     return s;
 }
 
@@ -987,6 +1064,8 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
         screens << screen->availableGeometry();
     m_normalFramePos = frameOnScreen(QRect(QPoint(s.left, s.top), QSize(s.width, s.height) + FrameAllowance), screens);
     move(m_normalFramePos);
+    m_columnWidthsKept = !s.gridColumnWidths.isEmpty();
+    TMSFMXGrid1->setColumnShares(s.gridColumnWidths);
     outPath->setText(withTrailingDelimiter(s.questions_Path));
     outPath->setCursorPosition(0);
     questions_Path = outPath->text();

@@ -32,6 +32,8 @@ namespace velbo {
 class TForm3;
 class QuizOptionsRow;
 class ContrastWarningLabel;
+class GridHistory;
+class GridRowBar;
 struct SizeCorrection;
 
 // A label that reacts to clicks (the links of the help tab).
@@ -44,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // Enter and Space follow the link
 };
 
 // A push button whose text wraps at word boundaries.
@@ -137,6 +140,8 @@ public:
     QuestionGridModel *GridModel;
     QPushButton *ImportButton; // "Importieren…"
     QPushButton *ExportButton; // "Exportieren…"
+    GridHistory *History;  // undo and redo of the grid and the title
+    GridRowBar *RowBar;    // the row buttons and the key hint under the grid
     // Einstellungen
     QGroupBox *FileGroup;
     QLabel *outPathLabel;
@@ -195,6 +200,7 @@ private:
     // before the first save replaces it.
     void backUpDefectiveFileBefore(const QString &target);
     bool m_backupPending = false;
+    bool m_columnWidthsKept = false; // read from the settings file
 
     // The uploads of a publish run, on a thread of their own; the window
     // keeps handling its events until they are done.

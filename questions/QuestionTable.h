@@ -13,6 +13,7 @@ struct GridCell {
     QString text;
     bool hasCheckBox = false;
     bool checked = false;
+    bool operator==(const GridCell &) const = default;
 };
 
 class QuestionTable : public CellTable {

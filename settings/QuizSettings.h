@@ -3,6 +3,7 @@
 #include "settings/QuizOptions.h"
 #include "settings/TransferProtocol.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -49,6 +50,9 @@ struct QuizSettings {
     int height = 444;
     int top = 0;
     int left = 0;
+    // Widths of the question grid's columns as the user set them, question
+    // first; empty: the program's default (the key is then not written).
+    QList<int> gridColumnWidths;
 
     // The five sizes held within their ranges, as the spin boxes hold them.
     void clampSizes();

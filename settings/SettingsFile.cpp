@@ -47,6 +47,33 @@ QString integerText(long long value)
     return QString::number(value);
 }
 
+const QString ColumnWidthsKey = QStringLiteral("Spaltenbreiten");
+
+// "320,120,120": positive integers separated by commas; anything else
+// gives none.
+QList<int> readWidths(const IniFile &ini)
+{
+    QList<int> widths;
+    const auto text = ini.value(FormSection, ColumnWidthsKey);
+    if (!text)
+        return widths;
+    for (const QString &part : text->split(QLatin1Char(','))) {
+        const std::optional<int> w = parseInt32(part);
+        if (!w || *w <= 0 || *w > 100000)
+            return {};
+        widths << *w;
+    }
+    return widths.size() >= 2 ? widths : QList<int>{};
+}
+
+QString widthsText(const QList<int> &widths)
+{
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    return parts.join(QLatin1Char(','));
+}
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -70,6 +97,7 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.height = readInteger(ini, FormSection, QStringLiteral("height"), defaults.height);
     s.top = readInteger(ini, FormSection, QStringLiteral("top"), defaults.top);
     s.left = readInteger(ini, FormSection, QStringLiteral("left"), defaults.left);
+    s.gridColumnWidths = readWidths(ini);
 
     s.questions_Path = ini.readString(ProgramSection, QStringLiteral("PHP-Pfad"), prog_Path);
     // An empty or blank value names no directory: the working directory, as
@@ -135,6 +163,8 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
     ini.writeString(FormSection, QStringLiteral("height"), integerText(s.height));
     ini.writeString(FormSection, QStringLiteral("top"), integerText(s.top));
     ini.writeString(FormSection, QStringLiteral("left"), integerText(s.left));
+    if (!s.gridColumnWidths.isEmpty()) // only once the user has set them
+        ini.writeString(FormSection, ColumnWidthsKey, widthsText(s.gridColumnWidths));
 
     ini.writeString(ProgramSection, QStringLiteral("PHP-Pfad"), s.questions_Path);
     ini.writeString(ProgramSection, QStringLiteral("OnlyINC"), boolText(s.genOnlyInc));

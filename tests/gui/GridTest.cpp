@@ -99,9 +99,12 @@ TEST_F(Grid, HeadersRowHeightAndColumnsFillingTheWidth)
         EXPECT_EQ(form->GridModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromUtf8(headers[c]));
     EXPECT_EQ(grid().rowHeight(0), 30);
+    // The columns fill the width, the answers in equal parts.
     int total = 0;
     for (int c = 0; c < 5; ++c) {
-        EXPECT_NEAR(grid().columnWidth(c), grid().viewport()->width() / 5, 1);
+        if (c > 1) {
+            EXPECT_NEAR(grid().columnWidth(c), grid().columnWidth(1), 1);
+        }
         total += grid().columnWidth(c);
     }
     EXPECT_EQ(total, grid().viewport()->width());

@@ -458,3 +458,28 @@ TEST_F(SettingsFileTest, ProtocolValuesAndPorts)
 }
 
 } // namespace
+
+TEST_F(SettingsFileTest, GridColumnWidthsAreWrittenOnlyOnceSet)
+{
+    // At the default no key: a first start keeps its twenty-four lines.
+    writeSettingsFile(ini, QuizSettings{});
+    EXPECT_FALSE(readBytes(ini).contains("Spaltenbreiten"));
+    EXPECT_TRUE(readSettingsFile(ini, progPath).gridColumnWidths.isEmpty());
+
+    QuizSettings s;
+    s.questions_Path = progPath;
+    s.gridColumnWidths = {320, 110, 110, 120, 95};
+    writeSettingsFile(ini, s);
+    const QByteArray bytes = readBytes(ini);
+    EXPECT_TRUE(bytes.contains("[Form]\r\nwidth=807\r\nheight=444\r\ntop=0\r\nleft=0\r\nSpaltenbreiten=320,110,110,120,95\r\n"))
+        << bytes.toStdString();
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+
+    // A hand-edited value that is no list of widths reads as the default.
+    for (const char *bad : {"Spaltenbreiten=abc", "Spaltenbreiten=300,-1,100", "Spaltenbreiten=300",
+                            "Spaltenbreiten=", "Spaltenbreiten=300,,100"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(readText(QByteArray("[Form]\r\n") + bad + "\r\n").gridColumnWidths.isEmpty());
+    }
+    EXPECT_EQ(readText("[Form]\r\nSpaltenbreiten= 300,100\r\n").gridColumnWidths, (QList<int>{300, 100}));
+}

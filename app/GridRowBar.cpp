@@ -1,0 +1,56 @@
+#include "app/GridRowBar.h"
+
+#include "app/QuestionGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace velbo {
+
+namespace {
+
+QPushButton *smallButton(const QString &text, const QString &toolTip, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setToolTip(toolTip);
+    // A click leaves the focus in the grid, on the row the button acts on;
+    // the keyboard reaches the buttons with Tab.
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+GridRowBar::GridRowBar(QuestionGridView *grid, QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    insertButton = smallButton(QStringLiteral("Zeile einfügen"),
+                               QStringLiteral("Fügt nach der markierten Zeile eine leere Zeile ein (Einfg)"), this);
+    deleteButton = smallButton(QStringLiteral("Zeile löschen"),
+                               QStringLiteral("Löscht die markierte Zeile nach Rückfrage (Entf)"), this);
+    upButton = smallButton(QStringLiteral("Nach oben"), QStringLiteral("Schiebt die markierte Zeile nach oben"), this);
+    downButton =
+        smallButton(QStringLiteral("Nach unten"), QStringLiteral("Schiebt die markierte Zeile nach unten"), this);
+    insertButton->setObjectName(QStringLiteral("insertRowButton"));
+    deleteButton->setObjectName(QStringLiteral("deleteRowButton"));
+    upButton->setObjectName(QStringLiteral("rowUpButton"));
+    downButton->setObjectName(QStringLiteral("rowDownButton"));
+    hint = new QLabel(QStringLiteral("Einfg: Zeile einfügen, Entf: Zeile löschen, Strg+Z: rückgängig"), this);
+    hint->setWordWrap(true);
+    hint->setObjectName(QStringLiteral("gridHint"));
+    for (QPushButton *b : {insertButton, deleteButton, upButton, downButton})
+        row->addWidget(b);
+    row->addSpacing(8);
+    row->addWidget(hint, 1);
+
+    connect(insertButton, &QPushButton::clicked, grid, &QuestionGridView::insertRowAtFocus);
+    connect(deleteButton, &QPushButton::clicked, grid, &QuestionGridView::deleteFocusedRow);
+    connect(upButton, &QPushButton::clicked, grid, [grid] { grid->moveFocusedRow(-1); });
+    connect(downButton, &QPushButton::clicked, grid, [grid] { grid->moveFocusedRow(1); });
+}
+
+} // namespace velbo

@@ -1,0 +1,37 @@
+#pragma once
+// Cells as spreadsheet programs (LibreOffice Calc, Excel) put them on the
+// clipboard: fields separated by tabs, rows by line breaks; a field in double
+// quotes may hold tabs, line breaks and doubled quotes. And the question rows
+// such a block gives when it is pasted into the question grid.
+#include <QList>
+#include <QStringList>
+#include <vector>
+
+namespace velbo {
+
+// The rows of a tab-separated text; a final line break ends the last row and
+// starts no new one. An empty text gives no rows.
+QList<QStringList> parseTabSeparated(const QString &text);
+
+// The text a spreadsheet reads back into the same cells: a field holding a
+// tab, a line break or a double quote is quoted, its quotes doubled.
+QString toTabSeparated(const QList<QStringList> &rows);
+
+// The number of a right answer written as a letter ("a" or "A" for the
+// first answer) or as a number ("1" for the first), when it is one of the
+// answers 1 to answerCount; 0 otherwise.
+int rightAnswerFromText(const QString &field, int answerCount);
+
+// One pasted line, laid out from the first column pasted into.
+struct PastedRow {
+    QStringList texts; // for the columns firstColumn, firstColumn + 1, ...
+    int rightAnswer = 0; // the answer column to mark (1 = answer a); 0: none
+};
+
+// A pasted block as question rows. Fields that fit into the grid's columns
+// from firstColumn on are cell texts; the first field beyond the last
+// column, when it reads as a right answer (letter or number), names the
+// answer to mark. Further fields are dropped.
+std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount);
+
+} // namespace velbo

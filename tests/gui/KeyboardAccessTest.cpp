@@ -1,0 +1,266 @@
+// The program without a mouse and with a screen reader: the keys of the
+// three main buttons, the colour pickers driven by keys, the spin boxes
+// holding typed values at their limits, and the accessibility tree.
+#include "GuiTestSupport.h"
+
+#include "app/ColorPicker.h"
+#include "settings/Colors.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+using namespace velbo;
+using guitest::GuiTest;
+
+class KeyboardAccess : public GuiTest {
+protected:
+    TForm1 &startActive(QWidget *TForm1::*tab)
+    {
+        TForm1 &f = start();
+        f.TabControl1->setCurrentWidget(f.*tab);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        guitest::settle();
+        return f;
+    }
+    static void focus(QWidget *w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(guitest::waitUntil([w] { return w->hasFocus(); }));
+    }
+};
+
+TEST_F(KeyboardAccess, MainButtonsHaveTheirKeys)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    TForm1 &f = startActive(&TForm1::TabItem1);
+    f.useFTP->setChecked(true);
+    const struct {
+        QPushButton *button;
+        Qt::Key key;
+        const char *toolTip;
+    } cases[] = {{f.Speichern, Qt::Key_S, "Fragen speichern (Strg+S)"},
+                 {f.generate, Qt::Key_E, "PHP-Quiz erstellen (Strg+E)"},
+                 {f.send2FTP, Qt::Key_U, "Auf Server übertragen (Strg+U)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.toolTip);
+        EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.toolTip));
+        QSignalSpy clicked(c.button, &QPushButton::clicked);
+        f.activateWindow(); // the box before took the activation
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        focus(f.TMSFMXGrid1); // from the grid, where the focus mostly is
+        QTest::keyClick(f.TMSFMXGrid1, c.key, Qt::ControlModifier);
+        // The button shows itself pressed for a moment, then clicks.
+        EXPECT_TRUE(guitest::waitUntil([&] { return clicked.count() == 1; }));
+    }
+    // Saving and generating showed their messages (the FTP server field is
+    // blank, so the upload did not start).
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("fragen.txt erfolgreich gespeichert.")));
+    EXPECT_TRUE(testsupport::exists(path(QStringLiteral("quiz.inc"))));
+    // With FTP off, Ctrl+U does nothing.
+    f.useFTP->setChecked(false);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QSignalSpy upload(f.send2FTP, &QPushButton::clicked);
+    QTest::keyClick(f.TMSFMXGrid1, Qt::Key_U, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(upload.count(), 0);
+}
+
+TEST_F(KeyboardAccess, ColourPickerOpensAndChoosesWithKeys)
+{
+    TForm1 &f = startActive(&TForm1::TabItem2);
+    ColorPicker *picker = f.PHPTitleColor; // black: "Automatic"
+    QSignalSpy changed(picker, &ColorPicker::colorChanged);
+    const auto open = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        focus(picker);
+        QTest::keyClick(picker, key, mods);
+        EXPECT_TRUE(guitest::waitUntil([&] { return picker->highlightedEntry() >= 0; })) << "not opened";
+    };
+    const auto press = [&](Qt::Key key) {
+        QWidget *target = picker->dropDown();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, key);
+    };
+
+    open(Qt::Key_Space);
+    EXPECT_EQ(picker->highlightedEntry(), ColorPickerEntries::Automatic);
+    press(Qt::Key_Down);  // first colour
+    press(Qt::Key_Right); // second
+    press(Qt::Key_Right); // third
+    press(Qt::Key_Down);  // third of the second row
+    EXPECT_EQ(picker->highlightedEntry(), 11);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(guitest::waitUntil([&] { return picker->highlightedEntry() < 0; })) << "closed on the choice";
+    EXPECT_EQ(picker->color(), presetColors()[10]);
+    EXPECT_TRUE(picker->hasFocus());
+
+    // Alt+Down opens on the chosen entry; Escape closes without a change.
+    open(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(picker->highlightedEntry(), 11);
+    press(Qt::Key_Left);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(guitest::waitUntil([&] { return picker->highlightedEntry() < 0; }));
+    EXPECT_EQ(picker->color(), presetColors()[10]);
+
+    // Enter opens; Up from the first row reaches "Automatic", End "More
+    // Colors...", and the edges hold.
+    open(Qt::Key_Return);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(picker->highlightedEntry(), ColorPickerEntries::Automatic);
+    press(Qt::Key_Left);
+    EXPECT_EQ(picker->highlightedEntry(), ColorPickerEntries::Automatic);
+    press(Qt::Key_End);
+    EXPECT_EQ(picker->highlightedEntry(), ColorPickerEntries::MoreColors);
+    press(Qt::Key_Down);
+    EXPECT_EQ(picker->highlightedEntry(), ColorPickerEntries::MoreColors);
+    press(Qt::Key_Up);
+    press(Qt::Key_Space); // the 33rd colour
+    EXPECT_TRUE(guitest::waitUntil([&] { return picker->highlightedEntry() < 0; }));
+    EXPECT_EQ(picker->color(), presetColors()[32]);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(KeyboardAccess, SpinBoxesHoldTypedValuesAtTheirLimits)
+{
+    TForm1 &f = startActive(&TForm1::TabItem2);
+    const struct {
+        QSpinBox *spin;
+        const char *typed;
+        int expected;
+    } cases[] = {{f.PHPPageWidth, "1000", 900}, {f.PHPPageWidth, "150", 200},  {f.PHPPageWidth, "555", 555},
+                 {f.PHPTitleSize, "99", 60},    {f.PHPQuestionSize, "1", 3}, {f.PHPQuestionsPadding, "12", 10},
+                 {f.PHPQuestionsPadding, "-3", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        focus(c.spin);
+        c.spin->selectAll();
+        QTest::keyClicks(c.spin, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.spin->text(), QString::fromUtf8(c.typed)) << "every keystroke stays while typing";
+        QTest::keyClick(c.spin, Qt::Key_Return);
+        EXPECT_EQ(c.spin->value(), c.expected);
+        EXPECT_EQ(c.spin->text(), QString::number(c.expected));
+    }
+    // Leaving the box holds the value as Enter does.
+    focus(f.PHPTitleSize);
+    f.PHPTitleSize->selectAll();
+    QTest::keyClicks(f.PHPTitleSize, QStringLiteral("70"));
+    focus(f.PHPHeaderSize);
+    EXPECT_EQ(f.PHPTitleSize->value(), 60);
+    // Letters are still refused.
+    f.PHPHeaderSize->selectAll();
+    QTest::keyClicks(f.PHPHeaderSize, QStringLiteral("1x2"));
+    EXPECT_EQ(f.PHPHeaderSize->text(), QStringLiteral("12"));
+}
+
+namespace {
+
+// Walks the accessibility tree below an interface.
+void walk(QAccessibleInterface *iface, const std::function<void(QAccessibleInterface *)> &visit, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    visit(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), visit, depth + 1);
+}
+
+} // namespace
+
+TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControl)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    TForm1 &f = startActive(&TForm1::TabItem1);
+    QAccessible::setActive(true);
+    const QList<QAccessible::Role> controls{QAccessible::EditableText, QAccessible::SpinBox,     QAccessible::CheckBox,
+                                           QAccessible::PushButton,   QAccessible::ButtonMenu,  QAccessible::Table,
+                                           QAccessible::ComboBox,     QAccessible::RadioButton, QAccessible::Link};
+    QStringList names;
+    int seen = 0;
+    for (QWidget *tab : {f.TabItem1, f.TabItem2, f.TabItem3}) {
+        f.TabControl1->setCurrentWidget(tab);
+        guitest::settle();
+        walk(QAccessible::queryAccessibleInterface(&f), [&](QAccessibleInterface *i) {
+            if (!i->isValid() || i->state().invisible)
+                return;
+            const bool control = controls.contains(i->role()) || i->state().editable || i->state().focusable;
+            if (!control || i->role() == QAccessible::Cell || i->role() == QAccessible::ColumnHeader
+                || i->role() == QAccessible::PageTab || i->role() == QAccessible::PageTabList)
+                return;
+            ++seen;
+            const QString name = i->text(QAccessible::Name).trimmed();
+            QObject *o = i->object();
+            EXPECT_FALSE(name.isEmpty()) << "no name: role " << int(i->role()) << " "
+                                         << (o ? o->metaObject()->className() : "") << " "
+                                         << (o ? o->objectName().toStdString() : "");
+            names << name;
+        });
+    }
+    EXPECT_GE(seen, 25) << "the walk reached the controls";
+    // Each field has a name of its own, not its group's caption.
+    for (const char *n : {"Quiztitel", "Fragenliste", "PHP-Verzeichnis", "FTP-Server:", "Passwort:",
+                          "Hintergrundfarbe der Seite", "Größe des Titels", "Farbe der Fragen", "Abstand der Fragen",
+                          "Fragen speichern", "Verzeichnis auswählen"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+    EXPECT_FALSE(names.contains(QStringLiteral("Programmeinstellungen")));
+
+    // The grid's cells say their column and whether they are the right answer.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.TMSFMXGrid1);
+    ASSERT_TRUE(table && table->tableInterface());
+    const auto cellName = [&](int row, int col) {
+        QAccessibleInterface *c = table->tableInterface()->cellAt(row, col);
+        return c ? c->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(cellName(0, 0), QStringLiteral("Frage: Hauptstadt von Frankreich?"));
+    EXPECT_EQ(cellName(0, 1), QStringLiteral("Antwort a): Berlin, nicht markiert"));
+    EXPECT_EQ(cellName(0, 2), QStringLiteral("Antwort b): Paris, richtige Antwort"));
+    EXPECT_EQ(cellName(1, 4), QStringLiteral("Antwort d): leer"));
+}
+
+TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    TForm1 &f = startActive(&TForm1::TabItem1);
+    // The focused control's name (a spin box's inner edit counts as the box).
+    const auto focused = [] {
+        QWidget *w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    const auto tab = [&](Qt::Key key = Qt::Key_Tab) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return focused();
+    };
+
+    // Questions: the title, the grid, out of the grid after its last cell
+    // (no row is appended), to the row buttons; Shift+Tab goes back.
+    focus(f.TitleEdit);
+    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1"));
+    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(0, 4));
+    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1")) << "Tab moves on within the grid";
+    EXPECT_EQ(f.TMSFMXGrid1->currentIndex(), f.GridModel->index(1, 0));
+    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(1, 4));
+    EXPECT_EQ(tab(), QStringLiteral("insertRowButton"));
+    EXPECT_EQ(f.GridModel->rowCount(), 2);
+    EXPECT_EQ(tab(Qt::Key_Backtab), QStringLiteral("TMSFMXGrid1"));
+
+    // Settings: down the program group, then the quiz group column by column.
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.useFTP->setChecked(true);
+    focus(f.outPath);
+    QStringList order{focused()};
+    for (int i = 0; i < 16; ++i)
+        order << tab();
+    EXPECT_EQ(order, (QStringList{"outPath", "Button1", "genOnlyInc", "useFTP", "FTPServerEdit", "FTPPathEdit",
+                                  "FTPUserEdit", "FTPPWEdit", "PHPPageBGColor", "PHPPageWidth", "PHPHeaderColor",
+                                  "PHPHeaderSize", "PHPTitleColor", "PHPTitleSize", "PHPQuestionColor",
+                                  "PHPQuestionSize", "PHPQuestionsPadding"}));
+}
