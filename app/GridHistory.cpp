@@ -53,6 +53,37 @@ private:
     bool m_first = true;
 };
 
+// The whole table before and after a change the model has already made.
+class TableSwap : public QUndoCommand {
+public:
+    TableSwap(QuestionGridModel *model, bool &applying, QuestionTable before)
+        : m_model(model), m_applying(applying), m_before(std::move(before)), m_after(model->table())
+    {
+        setText(QStringLiteral("Fragen importieren"));
+    }
+    void undo() override
+    {
+        const Applying guard(m_applying);
+        m_model->setTable(m_before);
+    }
+    void redo() override
+    {
+        if (m_first) { // done already when the step is recorded
+            m_first = false;
+            return;
+        }
+        const Applying guard(m_applying);
+        m_model->setTable(m_after);
+    }
+
+private:
+    QuestionGridModel *m_model;
+    bool &m_applying;
+    QuestionTable m_before;
+    QuestionTable m_after;
+    bool m_first = true;
+};
+
 // An empty row inserted (insert = true) or a row deleted, with its cells.
 class RowPresence : public QUndoCommand {
 public:
@@ -231,6 +262,11 @@ void GridHistory::titleChanged(const QString &before, const QString &after)
     if (before == after)
         return;
     m_stack.push(new TitleChange(m_applyTitle, before, after));
+}
+
+void GridHistory::tableReplaced(QuestionTable before)
+{
+    m_stack.push(new TableSwap(m_model, m_applying, std::move(before)));
 }
 
 } // namespace velbo

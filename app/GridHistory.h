@@ -40,6 +40,9 @@ public:
     // added at the end as needed. Each text is stored as if typed (the edit
     // rules run), then the named answer is marked as if clicked.
     void pasteRows(int firstTableRow, int firstColumn, const std::vector<PastedRow> &rows);
+    // The model's whole table was just replaced (an import); `before` is
+    // the table it had. One step.
+    void tableReplaced(QuestionTable before);
     // Empties the texts of the cells (column, table row), one step.
     void clearTexts(const std::vector<std::pair<int, int>> &cells);
 

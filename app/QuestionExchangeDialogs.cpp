@@ -1,5 +1,6 @@
 #include "app/QuestionExchangeDialogs.h"
 
+#include "app/GridHistory.h"
 #include "app/Velbo_MessageBox.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
@@ -137,7 +138,7 @@ QString exportMessage(const QString &path, ExchangeFormat format, const ExportRe
     return text;
 }
 
-void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model)
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history)
 {
     const QString path = chooseImportFile(parent);
     if (path.isEmpty())
@@ -161,10 +162,16 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model)
     const int choice = ChoiceDialog(QStringLiteral("Fragen importieren"), importBoxText(name, result), mtConfirmation,
                                     {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")},
                                     2);
+    if (choice != 0 && choice != 1)
+        return;
+    QuestionTable before = model.table();
     if (choice == 0)
         model.appendQuestions(result.questions);
-    else if (choice == 1)
+    else
         model.replaceQuestions(result.questions);
+    if (history)
+        history->tableReplaced(std::move(before)); // one step to undo
+
 }
 
 void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title)

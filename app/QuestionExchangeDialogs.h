@@ -13,6 +13,8 @@ class QWidget;
 
 namespace velbo {
 
+class GridHistory;
+
 // The text of the import box: how many questions were found, what was
 // skipped and why, and the question how they join the grid.
 QString importBoxText(const QString &fileName, const ImportResult &result);
@@ -22,7 +24,7 @@ QString exportMessage(const QString &path, ExchangeFormat format, const ExportRe
 
 // "Importieren…": file dialog, import box, then the grid's rows appended or
 // replaced. Nothing is saved. Throws velbo::Failure when the file cannot be read.
-void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model);
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history = nullptr);
 
 // "Exportieren…": file dialog with the formats, the file written, then the
 // closing message. Throws velbo::Failure when the file cannot be written.

@@ -273,8 +273,10 @@ void TForm1::buildWindow()
     TabItem1 = newPage(TabControl1);
     TabItem2 = newPage(TabControl1);
     TabItem3 = newPage(TabControl1);
+    OptionsTab = newPage(TabControl1);
     TabControl1->addTab(TabItem1, QStringLiteral("Fragenliste"));
     TabControl1->addTab(TabItem2, QStringLiteral("Einstellungen"));
+    TabControl1->addTab(OptionsTab, QStringLiteral("Quiz-Optionen"));
     TabControl1->addTab(TabItem3, QStringLiteral("Hilfe/Info"));
 
     buildQuestionsTab();
@@ -340,7 +342,7 @@ void TForm1::buildQuestionsTab()
     TabItem1->addAction(History->redoAction());
     RowBar = new GridRowBar(TMSFMXGrid1, TabItem1);
     column->addWidget(RowBar);
-    connect(ImportButton, &QPushButton::clicked, this, [this] { importQuestionsInteractively(this, *GridModel); });
+    connect(ImportButton, &QPushButton::clicked, this, [this] { importQuestionsInteractively(this, *GridModel, History); });
     connect(ExportButton, &QPushButton::clicked, this,
             [this] { exportQuestionsInteractively(this, GridModel->table(), Data.Title); });
 }
@@ -509,9 +511,17 @@ void TForm1::buildSettingsTab()
     ContrastWarning->setGeometry(12, 207, 178, 50);
     for (ColorPicker *p : {PHPPageBGColor, PHPTitleColor, PHPHeaderColor, PHPQuestionColor})
         connect(p, &ColorPicker::colorChanged, this, [this] { ContrastWarning->showFor(settingsFromControls()); });
-    QuizOptionsBar = new QuizOptionsRow(TabItem2);
-    connect(QuizOptionsBar->previewButton, &QPushButton::clicked, this, [this] { VorschauClick(QuizOptionsBar); });
     TabItem2->installEventFilter(this);
+
+    // The options of the generated quiz and its preview: a tab of their own,
+    // since the settings tab has no row left at the smallest window size.
+    auto *optionsColumn = new QVBoxLayout(OptionsTab);
+    optionsColumn->setContentsMargins(16, 14, 16, 10);
+    QuizOptionsBar = new QuizOptionsRow(OptionsTab);
+    QuizOptionsBar->setMinimumHeight(26);
+    optionsColumn->addWidget(QuizOptionsBar);
+    optionsColumn->addStretch(1);
+    connect(QuizOptionsBar->previewButton, &QPushButton::clicked, this, [this] { VorschauClick(QuizOptionsBar); });
 }
 
 void TForm1::layOutSettingsTab()
@@ -522,7 +532,6 @@ void TForm1::layOutSettingsTab()
     GroupBox2->move(right, 15);
     NoKeychainLabel->move(right, 280);
     FileGroup->resize(std::max(321, right - 79), 291);
-    QuizOptionsBar->setGeometry(10, 281, right + 321 - 10, 26);
 }
 
 void TForm1::buildHelpTab()
@@ -724,7 +733,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::InitGrid()
 {
-    TabControl1->setCurrentIndex(2);
+    TabControl1->setCurrentWidget(TabItem3); // "Hilfe/Info"
     // A longer title from the file is shown whole, never cut to what can be typed.
     TitleEdit->setMaxLength(std::max(100, int(std::min<qsizetype>(Data.Title.size(), 32767))));
     TitleEdit->setText(Data.Title);

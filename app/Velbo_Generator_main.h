@@ -133,6 +133,7 @@ public:
     QWidget *TabItem1;
     QWidget *TabItem2;
     QWidget *TabItem3;
+    QWidget *OptionsTab; // "Quiz-Optionen"
     // Fragenliste
     QLabel *TitleLabel;
     QLineEdit *TitleEdit;

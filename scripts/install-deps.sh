@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building and testing need (as root).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libgtest-dev
   php-cli python3-pyftpdlib curl

@@ -2,6 +2,7 @@
 // the box that asks how the questions join the grid, the closing message.
 #include "GuiTestSupport.h"
 
+#include "app/GridHistory.h"
 #include "app/QuestionExchangeDialogs.h"
 
 #include <QApplication>
@@ -86,6 +87,17 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
     importWith(BoxAnswer::Button2); // "Ersetzen"
     EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("fragen.txt"))), guitest::TwoQuestions);
+
+    // Each import is one step of the history: undo brings back the grid
+    // before it, redo the imported questions.
+    form->History->stack()->undo();
+    EXPECT_EQ(questions(), (before + QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
+    form->History->stack()->undo();
+    EXPECT_EQ(questions(), before);
+    EXPECT_EQ(form->GridModel->columnCount(), 5);
+    form->History->stack()->redo();
+    form->History->stack()->redo();
+    EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
 
     // Closing saves the grid as it is, the imported rows with it.
     ASSERT_TRUE(closeWindow());

@@ -128,10 +128,11 @@ TEST_F(MainWindow, LayoutAndTexts)
                        static_cast<QWidget *>(f.send2FTP)})
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(f.Label1->font().pixelSize(), 26);
-    ASSERT_EQ(f.TabControl1->count(), 3);
+    ASSERT_EQ(f.TabControl1->count(), 4);
     EXPECT_EQ(f.TabControl1->tabText(0), QStringLiteral("Fragenliste"));
     EXPECT_EQ(f.TabControl1->tabText(1), QStringLiteral("Einstellungen"));
-    EXPECT_EQ(f.TabControl1->tabText(2), QStringLiteral("Hilfe/Info"));
+    EXPECT_EQ(f.TabControl1->tabText(2), QStringLiteral("Quiz-Optionen"));
+    EXPECT_EQ(f.TabControl1->tabText(3), QStringLiteral("Hilfe/Info"));
     EXPECT_EQ(f.TabControl1->tabBar()->tabRect(0).height(), 30);
     // The tab control follows the window's edges.
     EXPECT_EQ(f.TabControl1->geometry(), QRect(14, 128, 780, 348));

@@ -51,16 +51,15 @@ protected:
 
 } // namespace
 
-TEST_F(QuizOptionsTab, SwitchesFitTheSettingsTabAtEverySizeAndCarryAccessibleNames)
+TEST_F(QuizOptionsTab, SwitchesFitTheirTabAtEverySizeAndCarryAccessibleNames)
 {
     TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.TabControl1->setCurrentWidget(f.OptionsTab);
     for (const QSize size : {QSize(805, 485), QSize(1395, 645)}) {
         f.resize(size);
         settle();
         const QRect row = f.QuizOptionsBar->geometry();
-        EXPECT_TRUE(f.TabItem2->rect().contains(row)) << size.width() << " " << row.y() << " " << f.TabItem2->height();
-        EXPECT_FALSE(row.intersects(f.FileGroup->geometry()) || row.intersects(f.GroupBox2->geometry()));
+        EXPECT_TRUE(f.OptionsTab->rect().contains(row)) << size.width() << " " << row.y() << " " << f.OptionsTab->height();
         for (QWidget *w : f.QuizOptionsBar->findChildren<QWidget *>()) {
             EXPECT_TRUE(f.QuizOptionsBar->rect().contains(w->geometry())) << w->objectName().toStdString();
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
@@ -74,7 +73,7 @@ TEST_F(QuizOptionsTab, SwitchesFitTheSettingsTabAtEverySizeAndCarryAccessibleNam
 TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
 {
     TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.TabControl1->setCurrentWidget(f.OptionsTab);
     EXPECT_EQ(f.QuizOptionsBar->options(), QuizOptions{});
     clickCheckBox(f.QuizOptionsBar->shuffleAnswers);
     clickCheckBox(f.QuizOptionsBar->accessible);
@@ -132,7 +131,7 @@ TEST_F(QuizOptionsTab, PreviewButtonServesTheQuizUntilTheProgramCloses)
     if (findPhpProgram().isEmpty())
         GTEST_FAIL() << "php-cli is needed";
     TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.TabControl1->setCurrentWidget(f.OptionsTab);
     clickCheckBox(f.QuizOptionsBar->shuffleQuestions);
     click(f.QuizOptionsBar->previewButton);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
