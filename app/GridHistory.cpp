@@ -53,11 +53,11 @@ private:
     bool m_first = true;
 };
 
-// The whole table before and after a change the model has already made.
+// The whole table replaced by another (an import).
 class TableSwap : public QUndoCommand {
 public:
-    TableSwap(QuestionGridModel *model, bool &applying, QuestionTable before)
-        : m_model(model), m_applying(applying), m_before(std::move(before)), m_after(model->table())
+    TableSwap(QuestionGridModel *model, bool &applying, QuestionTable after)
+        : m_model(model), m_applying(applying), m_before(model->table()), m_after(std::move(after))
     {
         setText(QStringLiteral("Fragen importieren"));
     }
@@ -68,10 +68,6 @@ public:
     }
     void redo() override
     {
-        if (m_first) { // done already when the step is recorded
-            m_first = false;
-            return;
-        }
         const Applying guard(m_applying);
         m_model->setTable(m_after);
     }
@@ -81,7 +77,6 @@ private:
     bool &m_applying;
     QuestionTable m_before;
     QuestionTable m_after;
-    bool m_first = true;
 };
 
 // An empty row inserted (insert = true) or a row deleted, with its cells.
@@ -185,7 +180,11 @@ GridHistory::GridHistory(QuestionGridModel *model, QObject *parent) : QObject(pa
     for (QAction *a : {m_undo, m_redo})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(model, &QuestionGridModel::rowEdited, this, &GridHistory::rowEdited);
-    connect(model, &QAbstractItemModel::modelReset, this, &GridHistory::clear);
+    // A table loaded from outside starts a new history; one set by a step does not.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_applying)
+            clear();
+    });
 }
 
 void GridHistory::rowEdited(int tableRow, const GridRow &before)
@@ -264,9 +263,9 @@ void GridHistory::titleChanged(const QString &before, const QString &after)
     m_stack.push(new TitleChange(m_applyTitle, before, after));
 }
 
-void GridHistory::tableReplaced(QuestionTable before)
+void GridHistory::replaceTable(QuestionTable table)
 {
-    m_stack.push(new TableSwap(m_model, m_applying, std::move(before)));
+    m_stack.push(new TableSwap(m_model, m_applying, std::move(table)));
 }
 
 } // namespace velbo

@@ -40,9 +40,8 @@ public:
     // added at the end as needed. Each text is stored as if typed (the edit
     // rules run), then the named answer is marked as if clicked.
     void pasteRows(int firstTableRow, int firstColumn, const std::vector<PastedRow> &rows);
-    // The model's whole table was just replaced (an import); `before` is
-    // the table it had. One step.
-    void tableReplaced(QuestionTable before);
+    // Replaces the model's whole table (an import), one step.
+    void replaceTable(QuestionTable table);
     // Empties the texts of the cells (column, table row), one step.
     void clearTexts(const std::vector<std::pair<int, int>> &cells);
 

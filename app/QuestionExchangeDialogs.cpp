@@ -125,9 +125,9 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
 
 QString exportMessage(const QString &path, ExchangeFormat format, const ExportResult &result)
 {
-    QString text = QStringLiteral("%1 Fragen wurden als %2 in die Datei „%3“ exportiert.")
-                       .arg(result.written)
-                       .arg(formatName(format), path);
+    const QString count = result.written == 1 ? QStringLiteral("1 Frage wurde")
+                                              : QStringLiteral("%1 Fragen wurden").arg(result.written);
+    QString text = QStringLiteral("%1 als %2 in die Datei „%3“ exportiert.").arg(count, formatName(format), path);
     if (!result.leftOut.empty()) {
         QStringList leftOut;
         for (const LeftOutQuestion &q : result.leftOut)
@@ -164,13 +164,15 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
                                     2);
     if (choice != 0 && choice != 1)
         return;
-    QuestionTable before = model.table();
+    QuestionTable table = model.table();
     if (choice == 0)
-        model.appendQuestions(result.questions);
+        appendToTable(table, result.questions);
     else
-        model.replaceQuestions(result.questions);
+        table = tableOf(result.questions);
     if (history)
-        history->tableReplaced(std::move(before)); // one step to undo
+        history->replaceTable(std::move(table)); // one step to undo
+    else
+        model.setTable(std::move(table));
 
 }
 

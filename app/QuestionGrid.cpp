@@ -28,20 +28,6 @@ void QuestionGridModel::setTable(QuestionTable table)
     endResetModel();
 }
 
-void QuestionGridModel::appendQuestions(const std::vector<ExchangeQuestion> &questions)
-{
-    beginResetModel();
-    appendToTable(m_table, questions);
-    endResetModel();
-}
-
-void QuestionGridModel::replaceQuestions(const std::vector<ExchangeQuestion> &questions)
-{
-    beginResetModel();
-    m_table = tableOf(questions);
-    endResetModel();
-}
-
 int QuestionGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_table.rowCount() - 1;

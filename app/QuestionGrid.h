@@ -2,7 +2,6 @@
 // The question grid: a table model over velbo::QuestionTable and the view
 // with its Insert and Delete keys. Row 0 of the table (the header texts) is
 // the view's horizontal header; table row r is model row r - 1.
-#include "exchange/ExchangeQuestion.h"
 #include "questions/QuestionTable.h"
 
 #include <QAbstractTableModel>
@@ -33,11 +32,6 @@ public:
     // EditRole: the edited text is stored (as one line) and the edit rules
     // run. CheckStateRole: the new state is stored and the click rules run.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
-    // Imported questions as rows by the grid's rules: after the rows that
-    // hold text, or instead of all rows. Nothing is saved.
-    void appendQuestions(const std::vector<ExchangeQuestion> &questions);
-    void replaceQuestions(const std::vector<ExchangeQuestion> &questions);
 
     // Table rows, counted with the header row.
     void insertEmptyRow(int tableRow);

@@ -393,8 +393,6 @@ void TForm1::buildSettingsTab()
         tieLabel(*r.label, *r.edit);
     FTPPathEdit->setText(QStringLiteral("/"));
     FTPPWEdit->setEchoMode(QLineEdit::Password);
-    for (const FtpRow &r : rows)
-        (*r.edit)->setAccessibleName(QString::fromUtf8(r.text).chopped(1));
 
     // How the files travel: one more row under the access data. The
     // protocol's names say what they are, so the box starts in the label
@@ -471,6 +469,7 @@ void TForm1::buildSettingsTab()
     // Tab goes down the left column of the quiz group, then down the right.
     QWidget *const order[] = {outPath,        Button1,         genOnlyInc,       useFTP,
                                     FTPServerEdit,  FTPPathEdit,     FTPUserEdit,      FTPPWEdit,
+                                    FTPProtocolBox, FTPPortEdit,
                                     PHPPageBGColor, PHPPageWidth,    PHPHeaderColor,   PHPHeaderSize,
                                     PHPTitleColor,  PHPTitleSize,    PHPQuestionColor, PHPQuestionSize,
                                     PHPQuestionsPadding};

@@ -192,6 +192,7 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
         states.push_back(snapshot(f));
         if (std::string(s.name) == "deleted row") {
             // Saving keeps the history.
+            boxes.preset({BoxAnswer::Ok});
             QTest::mouseClick(f.Speichern, Qt::LeftButton);
         }
     }
@@ -218,6 +219,7 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
     }
     EXPECT_EQ(f.Data.Title, QStringLiteral("Neuer Titel"));
     // What is saved is what is shown.
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(f.Speichern, Qt::LeftButton);
     EXPECT_TRUE(testsupport::readBytes(path(QStringLiteral("fragen.txt"))).contains("Neuer Titel\r\nP1\r\n"));
 }

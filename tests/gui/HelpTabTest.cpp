@@ -310,6 +310,7 @@ TEST_F(HelpTab, AQueryWithoutAnswerEndsWithATimeOut)
     ASSERT_EQ(TForm1().versionQueryTimeout, std::chrono::milliseconds(30000));
     QElapsedTimer clock;
     clock.start();
+    boxes.preset({BoxAnswer::Ok});
     check(QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()));
     EXPECT_GE(clock.elapsed(), 650);
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -152,7 +152,9 @@ TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+        // The export dialog, the active modal one (not one of an earlier test).
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->acceptMode() == QFileDialog::AcceptSave) {
             dialog->selectNameFilter(QStringLiteral("Moodle XML (*.xml)"));
             dialog->selectFile(path(QStringLiteral("neu")));
             static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
@@ -160,6 +162,7 @@ TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
         }
     });
     driver.start();
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ExportButton, Qt::LeftButton);
     driver.stop();
     // The suffix of the chosen format is added to a name without one.
@@ -174,6 +177,7 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 {
     testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Wahr?{T}\n");
     chosenFile = path(QStringLiteral("leer.gift"));
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ImportButton, Qt::LeftButton);
     guitest::settle();
     ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
@@ -181,6 +185,7 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
     EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("Zeile 1: Wahr/Falsch-Frage")));
 
     chosenFile = path(QStringLiteral("fehlt.csv"));
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ImportButton, Qt::LeftButton);
     guitest::settle();
     ASSERT_EQ(boxes.ofKind(BoxKind::Error).size(), 1u);
@@ -199,17 +204,19 @@ TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
     // The second question loses its mark in the grid.
     form->GridModel->setData(form->GridModel->index(1, 1), QStringLiteral("Rom"), Qt::EditRole);
     exportChoice = ExportChoice{path(QStringLiteral("quiz.txt")), ExchangeFormat::Aiken};
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ExportButton, Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("quiz.txt"))),
               QByteArray("Hauptstadt von Frankreich?\nA) Berlin\nB) Paris\nC) Rom\nANSWER: B\n\n"));
     ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
     const QString text = boxes.ofKind(BoxKind::Information)[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("1 Fragen wurden als Aiken in die Datei"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1 Frage wurde als Aiken in die Datei"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zeile 2 („Hauptstadt von Italien?“): keine richtige Antwort markiert")))
         << text.toStdString();
 
     exportChoice = ExportChoice{path(QStringLiteral("quiz.xml")), ExchangeFormat::MoodleXml};
+    boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ExportButton, Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);

@@ -39,6 +39,7 @@ TEST_F(KeyboardAccess, MainButtonsHaveTheirKeys)
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
     TForm1 &f = startActive(&TForm1::TabItem1);
     f.useFTP->setChecked(true);
+    boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok}); // the messages of saving and generating
     const struct {
         QPushButton *button;
         Qt::Key key;
@@ -240,9 +241,12 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
         return focused();
     };
 
-    // Questions: the title, the grid, out of the grid after its last cell
-    // (no row is appended), to the row buttons; Shift+Tab goes back.
+    // Questions: the title, import and export beside it, the grid, out of
+    // the grid after its last cell (no row is appended), to the row
+    // buttons; Shift+Tab goes back.
     focus(f.TitleEdit);
+    EXPECT_EQ(tab(), QStringLiteral("ImportButton"));
+    EXPECT_EQ(tab(), QStringLiteral("ExportButton"));
     EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1"));
     f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(0, 4));
     EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1")) << "Tab moves on within the grid";
@@ -257,10 +261,10 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
     f.useFTP->setChecked(true);
     focus(f.outPath);
     QStringList order{focused()};
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 18; ++i)
         order << tab();
     EXPECT_EQ(order, (QStringList{"outPath", "Button1", "genOnlyInc", "useFTP", "FTPServerEdit", "FTPPathEdit",
-                                  "FTPUserEdit", "FTPPWEdit", "PHPPageBGColor", "PHPPageWidth", "PHPHeaderColor",
+                                  "FTPUserEdit", "FTPPWEdit", "FTPProtocolBox", "FTPPortEdit", "PHPPageBGColor", "PHPPageWidth", "PHPHeaderColor",
                                   "PHPHeaderSize", "PHPTitleColor", "PHPTitleSize", "PHPQuestionColor",
                                   "PHPQuestionSize", "PHPQuestionsPadding"}));
 }

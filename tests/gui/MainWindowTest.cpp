@@ -211,7 +211,8 @@ TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     TForm1 &f = start();
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
-    boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok}); // "gespeichert", twice
+    // "gespeichert" twice, then the message of generating twice
+    boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok, BoxAnswer::Ok, BoxAnswer::Ok});
     click(f.Speichern);
     EXPECT_TRUE(f.TitleEdit->hasFocus());
     EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());

@@ -245,6 +245,7 @@ TEST_F(PublishRun, ATitleStillBeingTypedGoesOut)
     ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
     f.TitleEdit->selectAll();
     f.TitleEdit->insert(QStringLiteral("Flüsse"));
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
@@ -260,6 +261,7 @@ TEST_F(PublishRun, NoQuestionsUploadNothing)
     writeBytes(path(QStringLiteral("result.inc")), "alt");
     f.GridModel->setTable(QuestionTable());
     RunWatch watch(f);
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Keine Quizdaten vorhanden!"));

@@ -77,6 +77,7 @@ TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
     EXPECT_EQ(f.QuizOptionsBar->options(), QuizOptions{});
     clickCheckBox(f.QuizOptionsBar->shuffleAnswers);
     clickCheckBox(f.QuizOptionsBar->accessible);
+    boxes.preset({BoxAnswer::Ok});
     click(f.generate);
     ASSERT_EQ(boxes.shown().size(), 1u);
     const QByteArray quiz = readBytes(path(QStringLiteral("quiz.inc")));
@@ -122,6 +123,7 @@ TEST_F(QuizOptionsTab, ContrastWarningNamesThePairBesideThePickers)
     f.PHPPageBGColor->chooseEntry(ColorPickerEntries::FirstPreset + 39); // white
     f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 1); // FF003399
     EXPECT_TRUE(f.ContrastWarning->text().isEmpty());
+    boxes.preset({BoxAnswer::Ok});
     click(f.generate);
     EXPECT_EQ(boxes.shown().size(), 1u) << "generation is not blocked";
 }

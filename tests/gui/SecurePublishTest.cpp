@@ -45,7 +45,7 @@ TEST_F(SecurePublish, SftpHostKeyIsShownAndYesStoresItBesideTheSettings)
     EXPECT_EQ(f.FTPProtocolBox->currentText(), QStringLiteral("SFTP (SSH)"));
     EXPECT_EQ(f.FTPProtocolBox->accessibleName(), QStringLiteral("Protokoll"));
     EXPECT_EQ(f.FTPPortEdit->accessibleName(), QStringLiteral("Port"));
-    boxes.preset({BoxAnswer::Yes});
+    boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
     click(f.send2FTP);
 
     ASSERT_EQ(boxes.shown().size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     TForm1 &f = startWith(TransferProtocol::Ftps, port, servers->home());
 
     // "Abbrechen": nothing stored, nothing uploaded, the run's message.
-    boxes.preset({BoxAnswer::No});
+    boxes.preset({BoxAnswer::No, BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 2u);
     const ShownBox &question = boxes.shown()[0];
@@ -88,7 +88,7 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
 
     // "Diesem Zertifikat vertrauen": pinned, and the run goes on.
     boxes.clear();
-    boxes.preset({BoxAnswer::Yes});
+    boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
@@ -99,6 +99,7 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
 
     // The next run asks nothing.
     boxes.clear();
+    boxes.preset({BoxAnswer::Ok});
     click(f.send2FTP);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
