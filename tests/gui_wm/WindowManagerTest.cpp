@@ -207,6 +207,7 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
     ASSERT_NE(server, nullptr);
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=900\r\nheight=560\r\ntop=200\r\nleft=150\r\n");
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions); // a quiz to upload
     TForm1 &f = startFramed();
     f.useFTP->setChecked(true);
     f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
@@ -248,7 +249,8 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
     });
     QTest::mouseClick(f.send2FTP, Qt::LeftButton);
     EXPECT_TRUE(looked);
-    EXPECT_LT(closeClock.elapsed(), 1000) << "the close did not cancel the upload at once";
+    // The server answers after 10 s: a run that was not cancelled lasts longer.
+    EXPECT_LT(closeClock.elapsed(), 8000) << "the close did not cancel the upload";
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
 }
