@@ -17,11 +17,6 @@
 namespace velbo {
 namespace {
 
-const QString NoConnectionText = QStringLiteral("Keine Verbindung");
-const QString LoginFailedText = QStringLiteral("Loginfehler!");
-const QString DirectoryFailedText = QStringLiteral("Verzeichnisproblem!");
-const QString UploadFailedText = QStringLiteral("Failed to upload file!");
-const QString UploadedText = QStringLiteral("Datei erfolgreich übertragen!");
 
 // How far a session got. The outcome of a failed upload is told by the
 // stage it reached, not by libcurl's error code: a time-out while waiting

@@ -27,6 +27,13 @@ QString loggingInStep();                           // "Anmelden…"
 QString changingDirectoryStep(const QString &dir); // "Wechsle in das Verzeichnis <dir>…"
 QString transferringStep(const QString &fileName); // "Übertrage <file>…"
 
+// The five outcomes of an upload, whatever the protocol.
+inline const QString NoConnectionText = QStringLiteral("Keine Verbindung");
+inline const QString LoginFailedText = QStringLiteral("Loginfehler!");
+inline const QString DirectoryFailedText = QStringLiteral("Verzeichnisproblem!");
+inline const QString UploadFailedText = QStringLiteral("Failed to upload file!");
+inline const QString UploadedText = QStringLiteral("Datei erfolgreich übertragen!");
+
 // The message of an upload ended by FtpCancel.
 inline const QString UploadCancelledText = QStringLiteral("Übertragung abgebrochen");
 

@@ -10,12 +10,6 @@
 namespace velbo {
 namespace {
 
-const QString NoConnectionText = QStringLiteral("Keine Verbindung");
-const QString LoginFailedText = QStringLiteral("Loginfehler!");
-const QString DirectoryFailedText = QStringLiteral("Verzeichnisproblem!");
-const QString UploadFailedText = QStringLiteral("Failed to upload file!");
-const QString UploadedText = QStringLiteral("Datei erfolgreich übertragen!");
-
 struct SftpSession {
     QString host;
     int port = 22;
