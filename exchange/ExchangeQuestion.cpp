@@ -9,8 +9,10 @@ QString skippedItemText(const SkippedItem &item)
 
 QString cleanText(const QString &text)
 {
-    // Control characters (tabs and line breaks among them) become blanks.
+    // Control characters (tabs and line breaks among them) become blanks; a
+    // byte-order mark inside the text, invisible, goes.
     QString line = text;
+    line.remove(QChar(0xFEFF));
     for (QChar &c : line) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF)
