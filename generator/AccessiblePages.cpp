@@ -14,46 +14,6 @@ QByteArray css(Color color)
     return ColorToCSS(color).toLatin1();
 }
 
-// The scoring, as the classic "result.inc" does it.
-void writeScoring(LineSink &out, std::size_t count, const QuestionArr &Questions_Rec)
-{
-    LineBuilder line, num;
-    out.addLine("<?php");
-    out.addLine("$notall=false;");
-    for (std::size_t N = 1; N <= count; ++N) {
-        num.clear();
-        appendNumber(num, N);
-        line.clear();
-        line.append("  if (!empty($_POST['question");
-        line.append(num);
-        line.append("']))");
-        out.addLine(line.view());
-        line.clear();
-        line.append("    $result_q");
-        line.append(num);
-        line.append(" = $_POST['question");
-        line.append(num);
-        line.append("'];");
-        out.addLine(line.view());
-        line.clear();
-        line.append("  else { $result_q");
-        line.append(num);
-        line.append(" = 'na'; $notall=true; }");
-        out.addLine(line.view());
-    }
-    out.addLine("  $solved = 0;");
-    for (std::size_t N = 1; N <= count; ++N) {
-        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnsw : 0u);
-        line.clear();
-        line.append("  if ($result_q");
-        appendNumber(line, N);
-        line.append(" == \"");
-        appendPhpLetter(line, code);
-        line.append("\") { $solved++; }");
-        out.addLine(line.view());
-    }
-}
-
 } // namespace
 
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
@@ -64,7 +24,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         genResultInc(outStrings, count, Questions_Rec);
         return;
     }
-    writeScoring(outStrings, count, Questions_Rec);
+    appendScoring(outStrings, count, Questions_Rec, false);
 
     LineBuilder line, html;
     outStrings.addLine("  if ($notall) {");

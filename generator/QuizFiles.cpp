@@ -144,14 +144,12 @@ void genQuizInc(const QString &questions_Path, const QString &Title, const Quest
     file.commit();
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec)
+void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Questions_Rec, bool classicBreaks)
 {
     LineBuilder line;
     LineBuilder num;
-    LineBuilder html;
-
-    outStrings.addLine("<?php");
-    outStrings.addLine("$notall=false;\r");
+    out.addLine("<?php");
+    out.addLine(classicBreaks ? "$notall=false;\r" : "$notall=false;");
     for (std::size_t N = 1; N <= count; ++N) {
         num.clear();
         appendNumber(num, N);
@@ -159,7 +157,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         line.append("  if (!empty($_POST['question");
         line.append(num);
         line.append("']))");
-        outStrings.addLine(line.view());
+        out.addLine(line.view());
 
         line.clear();
         line.append("    $result_q");
@@ -167,15 +165,15 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         line.append(" = $_POST['question");
         line.append(num);
         line.append("'];");
-        outStrings.addLine(line.view());
+        out.addLine(line.view());
 
         line.clear();
         line.append("  else { $result_q");
         line.append(num);
         line.append(" = 'na'; $notall=true; }");
-        outStrings.addLine(line.view());
+        out.addLine(line.view());
     }
-    outStrings.addLine("\r  $solved = 0;\r");
+    out.addLine(classicBreaks ? "\r  $solved = 0;\r" : "  $solved = 0;");
     for (std::size_t N = 1; N <= count; ++N) {
         // A number beyond the records has no right answer: the backquote
         // letter, which no answer carries.
@@ -186,8 +184,16 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         line.append(" == \"");
         appendPhpLetter(line, code);
         line.append("\") { $solved++; }");
-        outStrings.addLine(line.view());
+        out.addLine(line.view());
     }
+}
+
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec)
+{
+    LineBuilder line;
+    LineBuilder html;
+
+    appendScoring(outStrings, count, Questions_Rec, true);
     outStrings.addLine(CR);
     outStrings.addLine("  if ($notall) {");
     outStrings.addLine("    echo \"Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, "

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the writers of the generated files share.
 #include "generator/OutputFile.h"
+#include "questions/QuestionRec.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -17,5 +18,9 @@ void appendHtmlLetter(LineBuilder &out, std::uint64_t code);
 // The same letter inside a PHP double-quoted string of "result.inc": as
 // the browser posts it, non-ASCII as "\xHH" escapes of its UTF-8 bytes.
 void appendPhpLetter(LineBuilder &out, std::uint64_t code);
+
+// The PHP that reads the posted answers and counts the right ones, opening
+// "result.inc". classicBreaks: with the lone CRs of the classic file.
+void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Questions_Rec, bool classicBreaks);
 
 } // namespace velbo
