@@ -118,6 +118,12 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
             skipped << skippedItemText(item);
         text += QStringLiteral("\n\nÜbersprungen:\n") + listed(skipped);
     }
+    if (!result.removed.empty()) {
+        QStringList removed;
+        for (const SkippedItem &item : result.removed)
+            removed << removedItemText(item);
+        text += QStringLiteral("\n\nAus Sicherheitsgründen geändert:\n") + listed(removed);
+    }
     text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
                            "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
     return text;

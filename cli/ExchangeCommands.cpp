@@ -45,6 +45,8 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     const ImportResult imported = importQuestions(bytes);
     for (const SkippedItem &item : imported.skipped)
         io.err << skippedItemText(item) << Qt::endl;
+    for (const SkippedItem &item : imported.removed)
+        io.err << removedItemText(item) << Qt::endl;
     if (imported.questions.empty()) {
         io.err << QStringLiteral("Keine Frage gefunden (gelesen als %1).").arg(formatName(imported.format)) << Qt::endl;
         return DefectiveQuestionFile;

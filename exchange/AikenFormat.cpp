@@ -1,5 +1,6 @@
 #include "exchange/AikenFormat.h"
 
+#include "exchange/HtmlFragment.h"
 #include "exchange/ImportText.h"
 
 #include <QRegularExpression>
@@ -9,7 +10,7 @@ namespace {
 
 const QRegularExpression &choicePattern()
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Z])[.)][ \\t](.*)$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Z])[.)]\\s*(.*)$"));
     return re;
 }
 
@@ -51,17 +52,25 @@ ReadResult readAiken(const QString &text)
             const QString letter = answer.captured(1);
             std::vector<FoundAnswer> found;
             bool known = false;
+            QStringList letters;
             for (size_t i = 0; i < q.choices.size(); ++i) {
                 const bool right = letter.size() == 1 && letter[0] == q.letters[i];
                 known = known || right;
-                found.push_back({q.choices[i], right});
+                found.push_back({plainTextFragment(q.choices[i]), right ? 100.0 : 0.0});
+                letters << q.letters[i];
             }
             if (q.choices.size() < 2)
                 skip(q.line, QStringLiteral("Frage mit weniger als zwei Antworten übersprungen"));
             else if (!known)
-                skip(q.line, QStringLiteral("Frage mit ungültiger ANSWER-Zeile (Zeile %1) übersprungen").arg(n + 1));
+                skip(q.line, letter.isEmpty()
+                                 ? QStringLiteral("Frage übersprungen: die ANSWER-Zeile (Zeile %1) nennt keine der Antworten")
+                                       .arg(n + 1)
+                                 : QStringLiteral("Frage übersprungen: die ANSWER-Zeile (Zeile %1) nennt „%2“, es gibt aber "
+                                                  "nur die Antworten %3")
+                                       .arg(QString::number(n + 1), cleanText(letter.left(20)),
+                                            letters.join(QStringLiteral(", "))));
             else {
-                BuiltQuestion built = buildQuestion(q.text, found);
+                BuiltQuestion built = buildQuestion(plainTextFragment(q.text), found);
                 if (built.question)
                     result.questions.push_back(std::move(*built.question));
                 else
@@ -98,16 +107,18 @@ QString aikenCannotHold(const ExchangeQuestion &question)
         return QStringLiteral("keine richtige Antwort markiert");
     if (question.answers.size() > 26)
         return QStringLiteral("mehr als 26 Antworten");
+
     return {};
 }
 
 QByteArray writeAiken(const std::vector<ExchangeQuestion> &questions)
 {
     QString out;
+    // Aiken carries plain text: what the texts show.
     for (const ExchangeQuestion &q : questions) {
-        out += q.text + QLatin1Char('\n');
+        out += fragmentText(q.text) + QLatin1Char('\n');
         for (int i = 0; i < q.answers.size(); ++i)
-            out += QChar(u'A' + i) + QStringLiteral(") ") + q.answers[i] + QLatin1Char('\n');
+            out += QChar(u'A' + i) + QStringLiteral(") ") + fragmentText(q.answers[i]) + QLatin1Char('\n');
         out += QStringLiteral("ANSWER: ") + QChar(u'A' + q.right) + QStringLiteral("\n\n");
     }
     return out.toUtf8();

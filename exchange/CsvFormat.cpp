@@ -1,5 +1,6 @@
 #include "exchange/CsvFormat.h"
 
+#include "exchange/HtmlFragment.h"
 #include "exchange/ImportText.h"
 #include "tools/Ansi1252.h"
 
@@ -126,6 +127,32 @@ bool isCsvHeader(const QStringList &fields)
 
 namespace {
 
+// Characters that make a spreadsheet read a cell as a formula (or that
+// hide its start); a cell beginning with one is written behind an apostrophe.
+bool startsFormula(QStringView cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar c = cell[0];
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// Whether the reader takes a leading apostrophe off the cell: before a
+// formula character or before another apostrophe.
+bool hasGuardApostrophe(QStringView cell)
+{
+    return cell.size() >= 2 && cell[0] == QLatin1Char('\'') &&
+           (startsFormula(cell.mid(1)) || cell[1] == QLatin1Char('\''));
+}
+
+// A cell as a fragment of ours: spreadsheet cells are plain text; the
+// apostrophe that guards a formula character goes.
+QString cellText(const QString &cell)
+{
+    return plainTextFragment(hasGuardApostrophe(cell) ? QStringView(cell).mid(1) : QStringView(cell));
+}
+
 // The column of the right answer named by a header, or -1.
 int rightColumnOfHeader(const QStringList &fields)
 {
@@ -190,8 +217,8 @@ ReadResult readCsv(QByteArrayView bytes)
         }
         std::vector<FoundAnswer> answers;
         for (int i = 0; i < answerCount; ++i)
-            answers.push_back({fields[i + 1], i == right});
-        BuiltQuestion built = buildQuestion(question, answers);
+            answers.push_back({cellText(fields[i + 1]), i == right ? 100.0 : 0.0});
+        BuiltQuestion built = buildQuestion(cellText(question), answers);
         if (built.question)
             result.questions.push_back(std::move(*built.question));
         else
@@ -202,8 +229,13 @@ ReadResult readCsv(QByteArrayView bytes)
 
 namespace {
 
-QString csvField(const QString &text)
+QString csvField(const QString &fragment)
 {
+    // A spreadsheet shows plain text; a cell a spreadsheet would run as a
+    // formula gets an apostrophe, as would one the reader would take it off.
+    QString text = fragmentText(fragment);
+    if (startsFormula(text) || hasGuardApostrophe(text))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\t')))
         return text;

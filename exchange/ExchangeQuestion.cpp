@@ -7,6 +7,11 @@ QString skippedItemText(const SkippedItem &item)
     return QStringLiteral("Zeile %1: %2").arg(item.line).arg(item.reason);
 }
 
+QString removedItemText(const SkippedItem &item)
+{
+    return QStringLiteral("Zeile %1: entfernt, was auf der Quizseite ausgeführt würde: %2").arg(item.line).arg(item.reason);
+}
+
 QString cleanText(const QString &text)
 {
     // Control characters (tabs and line breaks among them) become blanks; a
@@ -25,19 +30,24 @@ BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> 
 {
     ExchangeQuestion q;
     q.text = cleanText(text);
-    int rights = 0;
+    int full = 0;
+    int withCredit = 0;
     for (const FoundAnswer &a : answers) {
         const QString answer = cleanText(a.text);
         if (answer.isEmpty())
             continue;
-        if (a.right) {
-            ++rights;
+        if (a.credit > 0)
+            ++withCredit;
+        if (a.credit >= 100) {
+            ++full;
             q.right = int(q.answers.size());
         }
         q.answers << answer;
     }
-    if (rights > 1)
+    if (withCredit > 1 && full != 1)
         return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
+    if (withCredit > full)
+        return {std::nullopt, QStringLiteral("Frage mit Teilpunkten (eine Antwort nur zum Teil richtig) übersprungen")};
     if (q.text.isEmpty())
         return {std::nullopt, QStringLiteral("Frage ohne Fragetext übersprungen")};
     if (q.answers.size() < 2)

@@ -1,5 +1,6 @@
 #include "exchange/ImportText.h"
 
+#include "exchange/HtmlFragment.h"
 #include "tools/Ansi1252.h"
 
 #include <QHash>
@@ -120,34 +121,7 @@ QString decodeEntities(const QString &text)
 
 QString htmlToText(const QString &html)
 {
-    QString plain;
-    plain.reserve(html.size());
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        if (html[i] != QLatin1Char('<')) {
-            plain += html[i];
-            continue;
-        }
-        const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
-        if (end < 0) { // no tag closes any more: the rest is text
-            plain += QStringView(html).mid(i);
-            break;
-        }
-        // Tags that end a line or a cell leave a blank between the words.
-        QStringView tag = QStringView(html).mid(i + 1, end - i - 1).trimmed();
-        if (tag.startsWith(QLatin1Char('/')))
-            tag = tag.mid(1);
-        qsizetype nameLength = 0;
-        while (nameLength < tag.size() && tag[nameLength].isLetterOrNumber())
-            ++nameLength;
-        static const QStringList breaking{QStringLiteral("br"), QStringLiteral("p"), QStringLiteral("div"),
-                                          QStringLiteral("li"), QStringLiteral("tr"), QStringLiteral("td"),
-                                          QStringLiteral("th")};
-        if (breaking.contains(tag.first(nameLength).toString().toLower()))
-            plain += QLatin1Char(' ');
-        i = end;
-    }
-    QString text = decodeEntities(plain);
-    return text.simplified();
+    return fragmentText(html).simplified();
 }
 
 } // namespace velbo

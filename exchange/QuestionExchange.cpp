@@ -3,10 +3,12 @@
 #include "exchange/AikenFormat.h"
 #include "exchange/CsvFormat.h"
 #include "exchange/GiftFormat.h"
+#include "exchange/HtmlFragment.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace velbo {
 
@@ -82,22 +84,60 @@ bool hasGiftAnswerPart(const QString &text)
     return false;
 }
 
+// An Aiken answer line: "ANSWER:" and at most a letter, blanks around.
+bool isAnswerLine(QStringView line)
+{
+    line = line.trimmed();
+    if (!line.startsWith(QLatin1String("ANSWER")))
+        return false;
+    line = line.mid(6).trimmed();
+    if (!line.startsWith(QLatin1Char(':')))
+        return false;
+    line = line.mid(1).trimmed();
+    return line.isEmpty() || (line.size() == 1 && line[0] >= QLatin1Char('A') && line[0] <= QLatin1Char('Z'));
+}
+
+// Whether a line of the text is an Aiken answer line; lines end at LF, CR LF or CR.
+bool hasAnswerLine(QStringView text)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        // Only a short line can be one.
+        if (end - start < 64 && isAnswerLine(text.mid(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 ExchangeFormat detectFormat(QByteArrayView bytes)
 {
-    const QString text = decodeImportText(bytes);
-    const QString start = text.trimmed();
+    return detectFormatOfText(decodeImportText(bytes));
+}
+
+ExchangeFormat detectFormatOfText(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    const QStringView start = QStringView(text).mid(first);
     if (start.startsWith(QLatin1String("<?xml")) || start.startsWith(QLatin1String("<quiz")))
         return ExchangeFormat::MoodleXml;
     // A header row such as our CSV export writes: its texts may hold "{" or "ANSWER:".
-    const QString firstLine = splitLines(start).value(0);
+    qsizetype lineEnd = 0;
+    while (lineEnd < start.size() && lineEnd < 4096 && start[lineEnd] != QLatin1Char('\n') &&
+           start[lineEnd] != QLatin1Char('\r'))
+        ++lineEnd;
+    const QString firstLine = start.first(lineEnd).toString();
     const std::vector<CsvRow> head = splitCsv(firstLine, detectCsvSeparator(firstLine));
     if (!head.empty() && isCsvHeader(head.front().fields))
         return ExchangeFormat::Csv;
-    static const QRegularExpression answerLine(QStringLiteral("^[ \\t]*ANSWER[ \\t]*:[ \\t]*[A-Z]?[ \\t]*$"),
-                                               QRegularExpression::MultilineOption);
-    if (answerLine.match(text).hasMatch())
+    if (hasAnswerLine(text))
         return ExchangeFormat::Aiken;
     if (hasGiftAnswerPart(text))
         return ExchangeFormat::Gift;
@@ -107,14 +147,18 @@ ExchangeFormat detectFormat(QByteArrayView bytes)
 ImportResult importQuestions(QByteArrayView bytes)
 {
     ImportResult result;
-    result.format = detectFormat(bytes);
     ReadResult read;
+    {
+        const QString text = decodeImportText(bytes);
+        result.format = detectFormatOfText(text);
+        if (result.format == ExchangeFormat::Gift)
+            read = readGift(text);
+        else if (result.format == ExchangeFormat::Aiken)
+            read = readAiken(text);
+    }
     switch (result.format) {
     case ExchangeFormat::Gift:
-        read = readGift(decodeImportText(bytes));
-        break;
     case ExchangeFormat::Aiken:
-        read = readAiken(decodeImportText(bytes));
         break;
     case ExchangeFormat::MoodleXml:
         read = readMoodleXml(bytes);
@@ -125,6 +169,7 @@ ImportResult importQuestions(QByteArrayView bytes)
     }
     result.questions = std::move(read.questions);
     result.skipped = std::move(read.skipped);
+    result.removed = std::move(read.removed);
     return result;
 }
 
@@ -138,9 +183,15 @@ QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format)
     case ExchangeFormat::Gift:
         return giftCannotHold(question);
     case ExchangeFormat::Aiken:
-        return aikenCannotHold(question);
-    case ExchangeFormat::MoodleXml:
     case ExchangeFormat::Csv:
+        // These formats carry plain text: a text that shows no characters
+        // (only an image, say) would come back empty.
+        if (fragmentText(question.text).isEmpty() ||
+            std::any_of(question.answers.cbegin(), question.answers.cend(),
+                        [](const QString &a) { return fragmentText(a).isEmpty(); }))
+            return QStringLiteral("ein Text zeigt nur ein Bild oder Markup, %1 fasst nur Text").arg(formatName(format));
+        return format == ExchangeFormat::Aiken ? aikenCannotHold(question) : QString();
+    case ExchangeFormat::MoodleXml:
         break;
     }
     return {};

@@ -22,14 +22,17 @@ QString formatSuffix(ExchangeFormat format);
 // Aiken when a line begins with "ANSWER:", GIFT when an answer part in { }
 // is found, CSV otherwise.
 ExchangeFormat detectFormat(QByteArrayView bytes);
+ExchangeFormat detectFormatOfText(const QString &text);
 
 struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Csv;
     std::vector<ExchangeQuestion> questions;
     std::vector<SkippedItem> skipped;
+    std::vector<SkippedItem> removed; // see ReadResult
 };
 
-// The questions of a file in any of the formats.
+// The questions of a file in any of the formats. Texts become fragments of
+// ours that show as they showed where they came from (see HtmlFragment.h).
 ImportResult importQuestions(QByteArrayView bytes);
 
 struct ExportResult {
