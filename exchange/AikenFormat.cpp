@@ -36,16 +36,16 @@ ReadResult readAiken(const QString &text)
     ReadResult result;
     Pending q;
     auto skip = [&](int line, const QString &reason) { result.skipped.push_back({line, reason}); };
-    const QStringList lines = splitLines(text);
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString &line = lines[n];
-        if (line.trimmed().isEmpty())
-            continue;
+    forEachLine(text, [&](QStringView view, int number) {
+        const int n = number - 1;
+        if (view.trimmed().isEmpty())
+            return;
+        const QString line = view.toString();
         if (!q.active()) {
             // Whatever comes first is the question, even "A. Lincoln ..." or "ANSWER: ...".
             q.line = n + 1;
             q.text = line;
-            continue;
+            return;
         }
         const QRegularExpressionMatch answer = answerPattern().match(line);
         if (answer.hasMatch()) {
@@ -77,17 +77,17 @@ ReadResult readAiken(const QString &text)
                     skip(q.line, built.reason);
             }
             q = Pending();
-            continue;
+            return;
         }
         const QRegularExpressionMatch choice = choicePattern().match(line);
         if (choice.hasMatch()) {
             q.letters.push_back(choice.captured(1)[0]);
             q.choices.push_back(choice.captured(2));
-            continue;
+            return;
         }
         if (q.choices.empty()) {
             q.text += QLatin1Char(' ') + line.trimmed(); // the question goes on
-            continue;
+            return;
         }
         // A line that is neither a choice nor ANSWER: the question before
         // it ended without its ANSWER line, and this line begins the next.
@@ -95,7 +95,7 @@ ReadResult readAiken(const QString &text)
         q = Pending();
         q.line = n + 1;
         q.text = line;
-    }
+    });
     if (q.active())
         skip(q.line, QStringLiteral("Frage ohne ANSWER-Zeile übersprungen"));
     return result;

@@ -12,6 +12,12 @@ namespace velbo {
 std::vector<CsvRow> splitCsv(const QString &text, QChar separator)
 {
     std::vector<CsvRow> rows;
+    forEachCsvRow(text, separator, [&rows](CsvRow &&row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void forEachCsvRow(QStringView text, QChar separator, const std::function<void(CsvRow &&)> &take)
+{
     CsvRow row;
     QString field;
     bool quoted = false;
@@ -24,7 +30,7 @@ std::vector<CsvRow> splitCsv(const QString &text, QChar separator)
     };
     auto endRow = [&] {
         endField();
-        rows.push_back(std::move(row));
+        take(std::move(row));
         row = CsvRow();
         rowStarted = false;
     };
@@ -70,7 +76,6 @@ std::vector<CsvRow> splitCsv(const QString &text, QChar separator)
     }
     if (rowStarted)
         endRow();
-    return rows;
 }
 
 QChar detectCsvSeparator(const QString &text)
@@ -184,18 +189,21 @@ ReadResult readCsv(QByteArrayView bytes)
 {
     ReadResult result;
     const QString text = decodeCsv(bytes);
-    std::vector<CsvRow> rows = splitCsv(text, detectCsvSeparator(text));
     int rightColumn = -1;
-    size_t first = 0;
-    if (!rows.empty() && isCsvHeader(rows[0].fields)) {
-        rightColumn = rightColumnOfHeader(rows[0].fields);
-        first = 1;
-    }
-    for (size_t r = first; r < rows.size(); ++r) {
-        QStringList fields = rows[r].fields;
-        const int line = rows[r].line;
+    bool first = true;
+    // Row by row: a file of millions of rows is never held as rows.
+    forEachCsvRow(text, detectCsvSeparator(text), [&](CsvRow &&row) {
+        QStringList &fields = row.fields;
+        const int line = row.line;
+        if (first) {
+            first = false;
+            if (isCsvHeader(fields)) {
+                rightColumn = rightColumnOfHeader(fields);
+                return;
+            }
+        }
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); }))
-            continue;
+            return;
         QString rightField;
         if (rightColumn > 0) {
             // The header says where the right answer stands; an empty field there marks none.
@@ -213,7 +221,7 @@ ReadResult readCsv(QByteArrayView bytes)
         if (right < 0 && !(rightColumn > 0 && rightField.trimmed().isEmpty())) {
             result.skipped.push_back(
                 {line, QStringLiteral("Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen")});
-            continue;
+            return;
         }
         std::vector<FoundAnswer> answers;
         for (int i = 0; i < answerCount; ++i)
@@ -223,7 +231,7 @@ ReadResult readCsv(QByteArrayView bytes)
             result.questions.push_back(std::move(*built.question));
         else
             result.skipped.push_back({line, built.reason});
-    }
+    });
     return result;
 }
 

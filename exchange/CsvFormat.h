@@ -5,6 +5,7 @@
 #include "exchange/ExchangeQuestion.h"
 
 #include <QByteArrayView>
+#include <functional>
 
 namespace velbo {
 
@@ -17,6 +18,8 @@ struct CsvRow {
     QStringList fields;
 };
 std::vector<CsvRow> splitCsv(const QString &text, QChar separator);
+// The same, handing each row over as soon as it ends.
+void forEachCsvRow(QStringView text, QChar separator, const std::function<void(CsvRow &&)> &take);
 
 // The separator of the text: the one of ";", tab and "," found most often
 // outside quotes in its first line (";" when there is a tie or none).

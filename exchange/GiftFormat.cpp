@@ -165,23 +165,22 @@ std::vector<Block> blocksOf(const QString &text)
 {
     std::vector<Block> blocks;
     Block current;
-    const QStringList lines = splitLines(text);
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString trimmed = lines[n].trimmed();
+    forEachLine(text, [&](QStringView line, int number) {
+        const QStringView trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
-            continue;
+            return;
         if (trimmed.isEmpty()) {
             if (!current.text.isEmpty())
                 blocks.push_back(std::move(current));
             current = Block();
-            continue;
+            return;
         }
         if (current.text.isEmpty())
-            current.line = n + 1;
+            current.line = number;
         else
             current.text += QLatin1Char('\n');
         current.text += trimmed; // indentation is layout, not text
-    }
+    });
     if (!current.text.isEmpty())
         blocks.push_back(std::move(current));
     return blocks;
