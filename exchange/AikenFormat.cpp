@@ -1,6 +1,7 @@
 #include "exchange/AikenFormat.h"
 
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
 #include <QRegularExpression>
@@ -31,21 +32,27 @@ struct Pending {
 
 } // namespace
 
-ReadResult readAiken(const QString &text)
+namespace {
+
+ReadResult readAikenLines(const std::function<void(const LineTaker &)> &lines)
 {
     ReadResult result;
     Pending q;
     auto skip = [&](int line, const QString &reason) { result.skipped.push_back({line, reason}); };
-    forEachLine(text, [&](QStringView view, int number) {
+    lines([&](QStringView view, int number, bool cut) {
         const int n = number - 1;
+        if (cut) {
+            skip(number, tooLongLine());
+            return true;
+        }
         if (view.trimmed().isEmpty())
-            return;
+            return true;
         const QString line = view.toString();
         if (!q.active()) {
             // Whatever comes first is the question, even "A. Lincoln ..." or "ANSWER: ...".
             q.line = n + 1;
             q.text = line;
-            return;
+            return true;
         }
         const QRegularExpressionMatch answer = answerPattern().match(line);
         if (answer.hasMatch()) {
@@ -77,17 +84,18 @@ ReadResult readAiken(const QString &text)
                     skip(q.line, built.reason);
             }
             q = Pending();
-            return;
+            return true;
         }
         const QRegularExpressionMatch choice = choicePattern().match(line);
         if (choice.hasMatch()) {
             q.letters.push_back(choice.captured(1)[0]);
             q.choices.push_back(choice.captured(2));
-            return;
+            return true;
         }
         if (q.choices.empty()) {
-            q.text += QLatin1Char(' ') + line.trimmed(); // the question goes on
-            return;
+            if (q.text.size() < MaxImportText)
+                q.text += QLatin1Char(' ') + line.trimmed(); // the question goes on
+            return true;
         }
         // A line that is neither a choice nor ANSWER: the question before
         // it ended without its ANSWER line, and this line begins the next.
@@ -95,10 +103,23 @@ ReadResult readAiken(const QString &text)
         q = Pending();
         q.line = n + 1;
         q.text = line;
+        return true;
     });
     if (q.active())
         skip(q.line, QStringLiteral("Frage ohne ANSWER-Zeile übersprungen"));
     return result;
+}
+
+} // namespace
+
+ReadResult readAiken(const QString &text)
+{
+    return readAikenLines([&text](const LineTaker &take) { forEachTextLine(text, take); });
+}
+
+ReadResult readAikenBytes(QByteArrayView bytes)
+{
+    return readAikenLines([bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
 }
 
 QString aikenCannotHold(const ExchangeQuestion &question)

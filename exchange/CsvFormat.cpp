@@ -1,6 +1,7 @@
 #include "exchange/CsvFormat.h"
 
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "tools/Ansi1252.h"
 
@@ -18,63 +19,85 @@ std::vector<CsvRow> splitCsv(const QString &text, QChar separator)
 
 void forEachCsvRow(QStringView text, QChar separator, const std::function<void(CsvRow &&)> &take)
 {
-    CsvRow row;
-    QString field;
-    bool quoted = false;
-    bool rowStarted = false;
-    int line = 1;
-    row.line = 1;
-    auto endField = [&] {
-        row.fields << field;
-        field.clear();
-    };
-    auto endRow = [&] {
-        endField();
-        take(std::move(row));
-        row = CsvRow();
-        rowStarted = false;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (!rowStarted) {
-            row.line = line;
-            rowStarted = true;
+    CsvSplitter splitter(separator, take);
+    splitter.feed(text);
+    splitter.finish();
+}
+
+void CsvSplitter::add(QChar c)
+{
+    if (m_field.size() < MaxImportText)
+        m_field += c;
+    else
+        m_row.tooLong = true;
+}
+
+void CsvSplitter::endField()
+{
+    if (m_row.fields.size() < MaxCsvFields)
+        m_row.fields << m_field;
+    else
+        m_row.tooLong = true;
+    m_field.clear();
+}
+
+void CsvSplitter::endRow()
+{
+    endField();
+    m_take(std::move(m_row));
+    m_row = CsvRow();
+    m_rowStarted = false;
+}
+
+void CsvSplitter::feed(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (m_skipLF) {
+            m_skipLF = false;
+            if (c == QLatin1Char('\n'))
+                continue;
         }
-        if (quoted) {
+        if (!m_rowStarted) {
+            m_row.line = m_line;
+            m_rowStarted = true;
+        }
+        if (m_quotePending) { // a quote inside quotes: doubled, or the end of the quotes
+            m_quotePending = false;
             if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+                add(c);
                 continue;
             }
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                ++line;
-                field += QLatin1Char('\n');
-                continue;
+            m_quoted = false;
+        }
+        if (m_quoted) {
+            if (c == QLatin1Char('"')) {
+                m_quotePending = true;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                ++m_line;
+                add(QLatin1Char('\n'));
+                m_skipLF = c == QLatin1Char('\r');
+            } else {
+                add(c);
             }
-            field += c;
             continue;
         }
-        if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (c == separator) {
+        if (c == QLatin1Char('"') && m_field.isEmpty()) {
+            m_quoted = true;
+        } else if (c == m_separator) {
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
             endRow();
-            ++line;
+            ++m_line;
+            m_skipLF = c == QLatin1Char('\r');
         } else {
-            field += c;
+            add(c);
         }
     }
-    if (rowStarted)
+}
+
+void CsvSplitter::finish()
+{
+    if (m_rowStarted)
         endRow();
 }
 
@@ -103,18 +126,6 @@ QChar detectCsvSeparator(const QString &text)
     return QLatin1Char(';');
 }
 
-namespace {
-
-QString decodeCsv(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromAnsi(bytes) : text;
-}
-
-} // namespace
 
 bool isCsvHeader(const QStringList &fields)
 {
@@ -188,13 +199,23 @@ int rightIndex(const QString &field, int answers)
 ReadResult readCsv(QByteArrayView bytes)
 {
     ReadResult result;
-    const QString text = decodeCsv(bytes);
     int rightColumn = -1;
     bool first = true;
-    // Row by row: a file of millions of rows is never held as rows.
-    forEachCsvRow(text, detectCsvSeparator(text), [&](CsvRow &&row) {
+    // Piece by piece and row by row: neither the whole text nor all rows are ever held.
+    QString start;
+    forEachDecodedPiece(bytes, [&start](QStringView piece) {
+        start = piece.toString();
+        return false;
+    });
+    CsvSplitter splitter(detectCsvSeparator(start), [&](CsvRow &&row) {
         QStringList &fields = row.fields;
         const int line = row.line;
+        if (row.tooLong) {
+            first = false;
+            result.skipped.push_back(
+                {line, QStringLiteral("Zeile mit einem Feld über eine Million Zeichen oder über 1000 Feldern übersprungen")});
+            return;
+        }
         if (first) {
             first = false;
             if (isCsvHeader(fields)) {
@@ -232,6 +253,12 @@ ReadResult readCsv(QByteArrayView bytes)
         else
             result.skipped.push_back({line, built.reason});
     });
+    start.clear();
+    forEachDecodedPiece(bytes, [&splitter](QStringView piece) {
+        splitter.feed(piece);
+        return true;
+    });
+    splitter.finish();
     return result;
 }
 

@@ -12,6 +12,11 @@ QString removedItemText(const SkippedItem &item)
     return QStringLiteral("Zeile %1: entfernt, was auf der Quizseite ausgeführt würde: %2").arg(item.line).arg(item.reason);
 }
 
+QString tooLongLine()
+{
+    return QStringLiteral("Zeile mit mehr als einer Million Zeichen übersprungen");
+}
+
 QString cleanText(const QString &text)
 {
     // Control characters (tabs and line breaks among them) become blanks; a

@@ -58,6 +58,10 @@ struct BuiltQuestion {
 };
 BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers);
 
+// "Zeile mit mehr als einer Million Zeichen übersprungen": a line longer than any
+// question can be.
+QString tooLongLine();
+
 // A text from another program as one trimmed line.
 QString cleanText(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "exchange/GiftFormat.h"
 
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
 #include <QRegularExpression>
@@ -159,33 +160,6 @@ std::vector<RawAnswer> splitAnswers(const QString &part)
     return answers;
 }
 
-// The blocks of the file: runs of lines between blank lines, without
-// comment lines and category commands.
-std::vector<Block> blocksOf(const QString &text)
-{
-    std::vector<Block> blocks;
-    Block current;
-    forEachLine(text, [&](QStringView line, int number) {
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
-            return;
-        if (trimmed.isEmpty()) {
-            if (!current.text.isEmpty())
-                blocks.push_back(std::move(current));
-            current = Block();
-            return;
-        }
-        if (current.text.isEmpty())
-            current.line = number;
-        else
-            current.text += QLatin1Char('\n');
-        current.text += trimmed; // indentation is layout, not text
-    });
-    if (!current.text.isEmpty())
-        blocks.push_back(std::move(current));
-    return blocks;
-}
-
 // One block: a question of ours, or the reason why it is skipped.
 BuiltQuestion readBlock(const QString &block, QStringList &removed)
 {
@@ -248,20 +222,67 @@ BuiltQuestion readBlock(const QString &block, QStringList &removed)
 
 } // namespace
 
-ReadResult readGift(const QString &text)
+namespace {
+
+// The blocks of the file are runs of lines between blank lines, without
+// comment lines and category commands; each is read as soon as it ends.
+ReadResult readGiftLines(const std::function<void(const LineTaker &)> &lines)
 {
     ReadResult result;
-    for (const Block &block : blocksOf(text)) {
+    Block current;
+    bool tooLong = false;
+    auto endBlock = [&] {
+        if (current.text.isEmpty())
+            return;
         QStringList removed;
-        BuiltQuestion built = readBlock(block.text, removed);
+        BuiltQuestion built = tooLong ? BuiltQuestion{std::nullopt, QStringLiteral("Frage mit mehr als vier Millionen Zeichen übersprungen")}
+                                      : readBlock(current.text, removed);
         if (built.question) {
             result.questions.push_back(std::move(*built.question));
             if (!removed.isEmpty())
-                result.removed.push_back({block.line, removed.join(QStringLiteral(", "))});
-        } else
-            result.skipped.push_back({block.line, built.reason});
-    }
+                result.removed.push_back({current.line, removed.join(QStringLiteral(", "))});
+        } else {
+            result.skipped.push_back({current.line, built.reason});
+        }
+        current = Block();
+        tooLong = false;
+    };
+    lines([&](QStringView line, int number, bool cut) {
+        if (cut) {
+            result.skipped.push_back({number, tooLongLine()});
+            return true;
+        }
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
+            return true;
+        if (trimmed.isEmpty()) {
+            endBlock();
+            return true;
+        }
+        if (current.text.isEmpty())
+            current.line = number;
+        else
+            current.text += QLatin1Char('\n');
+        if (current.text.size() + trimmed.size() > 4 * MaxImportText)
+            tooLong = true;
+        else
+            current.text += trimmed; // indentation is layout, not text
+        return true;
+    });
+    endBlock();
     return result;
+}
+
+} // namespace
+
+ReadResult readGift(const QString &text)
+{
+    return readGiftLines([&text](const LineTaker &take) { forEachTextLine(text, take); });
+}
+
+ReadResult readGiftBytes(QByteArrayView bytes)
+{
+    return readGiftLines([bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
 }
 
 QString giftCannotHold(const ExchangeQuestion &question)

@@ -1,8 +1,10 @@
 #include "exchange/MoodleXmlFormat.h"
 
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -28,7 +30,7 @@ QString typeName(const QString &type)
 
 // The characters of the element the reader stands on, up to its end; the
 // tags of child elements are dropped. Nesting is counted, not recursed.
-QString readAllText(QXmlStreamReader &xml)
+QString readAllText(QXmlStreamReader &xml, bool &cut)
 {
     QString text;
     qint64 depth = 1;
@@ -42,7 +44,10 @@ QString readAllText(QXmlStreamReader &xml)
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
-            text += xml.text();
+            if (text.size() + xml.text().size() <= MaxImportText)
+                text += xml.text();
+            else
+                cut = true; // no quiz text is that long
             break;
         default:
             break;
@@ -62,13 +67,13 @@ bool isPlainFormat(const QString &format, bool inherited)
 }
 
 // The <text> of the element the reader stands on, as a fragment of ours.
-QString readTextElement(QXmlStreamReader &xml, bool &plain, bool inheritedPlain, QStringList &removed)
+QString readTextElement(QXmlStreamReader &xml, bool &plain, bool inheritedPlain, QStringList &removed, bool &cut)
 {
     plain = isPlainFormat(xml.attributes().value(QLatin1String("format")).toString(), inheritedPlain);
     QString text;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("text"))
-            text = readAllText(xml);
+            text = readAllText(xml, cut);
         else
             xml.skipCurrentElement();
     }
@@ -89,16 +94,17 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed)
     // Answers without a format of their own take the question's; the answers
     // may come before the question text, so they are made fragments at the end.
     bool textPlain = false;
+    bool cut = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("questiontext")) {
-            text = readTextElement(xml, textPlain, false, removed);
+            text = readTextElement(xml, textPlain, false, removed, cut);
         } else if (xml.name() == QLatin1String("answer")) {
             XmlAnswer a;
             a.fraction = xml.attributes().value(QLatin1String("fraction")).toDouble();
             a.format = xml.attributes().value(QLatin1String("format")).toString();
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("text"))
-                    a.text = readAllText(xml);
+                    a.text = readAllText(xml, cut);
                 else
                     xml.skipCurrentElement();
             }
@@ -107,6 +113,8 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed)
             xml.skipCurrentElement();
         }
     }
+    if (cut)
+        return {std::nullopt, QStringLiteral("Frage mit einem Text über eine Million Zeichen übersprungen")};
     // <single> does not matter: one rule for every format (see buildQuestion).
     std::vector<FoundAnswer> found;
     for (const XmlAnswer &a : answers) {
@@ -121,7 +129,12 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed)
 ReadResult readMoodleXml(QByteArrayView bytes)
 {
     ReadResult result;
-    QXmlStreamReader xml(bytes.toByteArray());
+    // Read from the bytes as they are, a block at a time, without a copy of the file.
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&buffer);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("question"))

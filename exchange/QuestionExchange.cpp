@@ -4,6 +4,7 @@
 #include "exchange/CsvFormat.h"
 #include "exchange/GiftFormat.h"
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
 
@@ -67,23 +68,6 @@ QString formatSuffix(ExchangeFormat format)
 
 namespace {
 
-// An answer part in { } that holds a marker, as GIFT writes them.
-bool hasGiftAnswerPart(const QString &text)
-{
-    qsizetype open = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (c == QLatin1Char('{')) {
-            open = i;
-        } else if (c == QLatin1Char('}') && open >= 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // An Aiken answer line: "ANSWER:" and at most a letter, blanks around.
 bool isAnswerLine(QStringView line)
 {
@@ -97,35 +81,53 @@ bool isAnswerLine(QStringView line)
     return line.isEmpty() || (line.size() == 1 && line[0] >= QLatin1Char('A') && line[0] <= QLatin1Char('Z'));
 }
 
-// Whether a line of the text is an Aiken answer line; lines end at LF, CR LF or CR.
-bool hasAnswerLine(QStringView text)
+// Whether a line of the file is an Aiken answer line.
+bool hasAnswerLine(QByteArrayView bytes)
 {
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        // Only a short line can be one.
-        if (end - start < 64 && isAnswerLine(text.mid(start, end - start)))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    bool found = false;
+    forEachImportLine(bytes, [&found](QStringView line, int, bool cut) {
+        found = !cut && line.size() < 64 && isAnswerLine(line); // only a short line can be one
+        return !found;
+    });
+    return found;
+}
+
+// Whether the file holds an answer part in { }, as GIFT writes them.
+bool hasGiftAnswerPart(QByteArrayView bytes)
+{
+    bool escaped = false;
+    bool open = false;
+    bool found = false;
+    forEachDecodedPiece(bytes, [&](QStringView piece) {
+        for (const QChar c : piece) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('{'))
+                open = true;
+            else if (c == QLatin1Char('}') && open)
+                found = true;
+        }
+        return !found;
+    });
+    return found;
 }
 
 } // namespace
 
 ExchangeFormat detectFormat(QByteArrayView bytes)
 {
-    return detectFormatOfText(decodeImportText(bytes));
-}
-
-ExchangeFormat detectFormatOfText(const QString &text)
-{
+    // The start of the file decides XML and a CSV header row.
+    QString head;
+    forEachDecodedPiece(bytes, [&head](QStringView piece) {
+        head = piece.toString();
+        return false;
+    });
     qsizetype first = 0;
-    while (first < text.size() && text[first].isSpace())
+    while (first < head.size() && head[first].isSpace())
         ++first;
-    const QStringView start = QStringView(text).mid(first);
+    const QStringView start = QStringView(head).mid(first);
     if (start.startsWith(QLatin1String("<?xml")) || start.startsWith(QLatin1String("<quiz")))
         return ExchangeFormat::MoodleXml;
     // A header row such as our CSV export writes: its texts may hold "{" or "ANSWER:".
@@ -134,12 +136,12 @@ ExchangeFormat detectFormatOfText(const QString &text)
            start[lineEnd] != QLatin1Char('\r'))
         ++lineEnd;
     const QString firstLine = start.first(lineEnd).toString();
-    const std::vector<CsvRow> head = splitCsv(firstLine, detectCsvSeparator(firstLine));
-    if (!head.empty() && isCsvHeader(head.front().fields))
+    const std::vector<CsvRow> row = splitCsv(firstLine, detectCsvSeparator(firstLine));
+    if (!row.empty() && isCsvHeader(row.front().fields))
         return ExchangeFormat::Csv;
-    if (hasAnswerLine(text))
+    if (hasAnswerLine(bytes))
         return ExchangeFormat::Aiken;
-    if (hasGiftAnswerPart(text))
+    if (hasGiftAnswerPart(bytes))
         return ExchangeFormat::Gift;
     return ExchangeFormat::Csv;
 }
@@ -148,17 +150,13 @@ ImportResult importQuestions(QByteArrayView bytes)
 {
     ImportResult result;
     ReadResult read;
-    {
-        const QString text = decodeImportText(bytes);
-        result.format = detectFormatOfText(text);
-        if (result.format == ExchangeFormat::Gift)
-            read = readGift(text);
-        else if (result.format == ExchangeFormat::Aiken)
-            read = readAiken(text);
-    }
+    result.format = detectFormat(bytes);
     switch (result.format) {
     case ExchangeFormat::Gift:
+        read = readGiftBytes(bytes);
+        break;
     case ExchangeFormat::Aiken:
+        read = readAikenBytes(bytes);
         break;
     case ExchangeFormat::MoodleXml:
         read = readMoodleXml(bytes);

@@ -22,7 +22,6 @@ QString formatSuffix(ExchangeFormat format);
 // Aiken when a line begins with "ANSWER:", GIFT when an answer part in { }
 // is found, CSV otherwise.
 ExchangeFormat detectFormat(QByteArrayView bytes);
-ExchangeFormat detectFormatOfText(const QString &text);
 
 struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Csv;

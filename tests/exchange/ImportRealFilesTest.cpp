@@ -2,6 +2,7 @@
 // shows it: line ends, choices without a blank, GIFT markers, "<" in HTML,
 // formats inherited, text layout, partial credit, deep nesting.
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/QuestionExchange.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,49 @@ TEST(ExportFormulas, CellsASpreadsheetWouldRunGetAnApostrophe)
     EXPECT_EQ(back.questions[0].answers, QStringList({u("=HYPERLINK(\"http://x\")"), u("+1+1"), u("-2+3"), u("@SUM(A1)")}));
     EXPECT_EQ(back.questions[1].text, u("'=x"));
     EXPECT_EQ(back.questions[1].answers, QStringList({u("''y"), u("'z"), u("a-b")}));
+}
+
+TEST(ImportRealFiles, TextsLongerThanAnyQuestionAreSkippedWithAReason)
+{
+    const QByteArray huge(MaxImportText + 10, 'x');
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"Aiken line", "Frage?\nA) " + huge + "\nB) b\nANSWER: B\n", "Zeile mit mehr als einer Million Zeichen übersprungen"},
+        {"CSV field", "Frage;" + huge + ";b;B\n", "Zeile mit einem Feld über eine Million Zeichen oder über 1000 Feldern übersprungen"},
+        {"CSV fields", "Frage;a;b" + QByteArray(2000, ';') + "\n", "Zeile mit einem Feld über eine Million Zeichen oder über 1000 Feldern übersprungen"},
+        {"Moodle XML text",
+         moodle("<question type=\"multichoice\"><questiontext><text>" + huge + "</text></questiontext>"
+                "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer></question>"),
+         "Frage mit einem Text über eine Million Zeichen übersprungen"},
+    };
+    for (const auto &c : cases) {
+        const ImportResult r = importQuestions(c.bytes);
+        EXPECT_TRUE(r.questions.empty()) << c.what;
+        QStringList reasons;
+        for (const SkippedItem &s : r.skipped)
+            reasons << s.reason;
+        EXPECT_TRUE(reasons.contains(u(c.reason))) << c.what << ": " << reasons.join(u" | ").toStdString();
+    }
+}
+
+TEST(ImportRealFiles, FilesAreReadInPiecesThatJoinWhereverTheyEnd)
+{
+    // Line ends, CR LF pairs and doubled quotes fall on every position
+    // around the end of a piece of 64 K characters.
+    for (int shift = -3; shift <= 3; ++shift) {
+        const QByteArray pad(65536 - 12 + shift, 'p');
+        const QByteArray csv = "\"" + pad + "\"\"x\";a;b;A\r\nF2;c;d;B\r\n";
+        const ImportResult r = importQuestions(csv);
+        ASSERT_EQ(r.questions.size(), 2u) << shift;
+        EXPECT_EQ(r.questions[0].text, QString::fromLatin1(pad + "\"x")) << shift;
+        EXPECT_EQ(r.questions[1].text, u("F2")) << shift;
+
+        const QByteArray aiken = pad + "?\r\nA) a\r\nB) b\r\nANSWER: C\r\n";
+        const ImportResult a = importQuestions(aiken);
+        ASSERT_EQ(a.skipped.size(), 1u) << shift;
+        EXPECT_TRUE(a.skipped[0].reason.contains(u("(Zeile 4)"))) << shift; // CR LF counted once
+    }
 }
