@@ -1,5 +1,7 @@
 #include "exchange/ExchangeQuestion.h"
 
+#include <algorithm>
+
 namespace velbo {
 
 QString skippedItemText(const SkippedItem &item)
@@ -21,6 +23,12 @@ QString cleanText(const QString &text)
 {
     // Control characters (tabs and line breaks among them) become blanks; a
     // byte-order mark inside the text, invisible, goes.
+    const bool clean = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF || u == 0xFEFF;
+    });
+    if (clean) // no copy: the text is shared
+        return text.trimmed();
     QString line = text;
     line.remove(QChar(0xFEFF));
     for (QChar &c : line) {
@@ -35,6 +43,7 @@ BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> 
 {
     ExchangeQuestion q;
     q.text = cleanText(text);
+    q.answers.reserve(qsizetype(answers.size()));
     int full = 0;
     int withCredit = 0;
     for (const FoundAnswer &a : answers) {

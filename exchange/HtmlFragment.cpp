@@ -40,7 +40,14 @@ public:
         out += s;
         lastBlank = false;
     }
-    QString finished() { return std::move(out).trimmed(); }
+    // The text without blanks at its ends, holding no more memory than it needs
+    // (a question bank of a million texts would otherwise keep the slack of each).
+    QString finished()
+    {
+        QString text = std::move(out).trimmed();
+        text.squeeze();
+        return text;
+    }
 };
 
 enum class Kind { Keep, Void, Break, DropWithContent, RawText };

@@ -42,24 +42,6 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-void forEachLine(QStringView text, const std::function<void(QStringView line, int number)> &take)
-{
-    qsizetype start = 0;
-    int number = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        take(text.mid(start, i - start), ++number);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        take(text.mid(start), ++number);
-}
-
 namespace {
 
 const QHash<QString, char16_t> &namedEntities()

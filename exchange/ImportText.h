@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace velbo {
 
@@ -16,8 +15,6 @@ QString decodeImportText(QByteArrayView bytes);
 // The lines of a text; a line ends at CR LF, a lone CR or a lone LF.
 QStringList splitLines(const QString &text);
 
-// The same, one line at a time (number from 1), without a list of them all.
-void forEachLine(QStringView text, const std::function<void(QStringView line, int number)> &take);
 
 // HTML as plain text: tags removed (a line break or paragraph becomes a
 // blank), character references and the common named entities decoded, a
