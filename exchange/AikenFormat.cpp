@@ -38,7 +38,7 @@ ReadResult readAikenLines(const std::function<void(const LineTaker &)> &lines)
 {
     ReadResult result;
     Pending q;
-    auto skip = [&](int line, const QString &reason) { result.skipped.push_back({line, reason}); };
+    auto skip = [&](int line, const QString &reason) { result.skip({line, reason}); };
     lines([&](QStringView view, int number, bool cut) {
         const int n = number - 1;
         if (cut) {

@@ -212,7 +212,7 @@ ReadResult readCsv(QByteArrayView bytes)
         const int line = row.line;
         if (row.tooLong) {
             first = false;
-            result.skipped.push_back(
+            result.skip(
                 {line, QStringLiteral("Zeile mit einem Feld über eine Million Zeichen oder über 1000 Feldern übersprungen")});
             return;
         }
@@ -240,7 +240,7 @@ ReadResult readCsv(QByteArrayView bytes)
         const int answerCount = int(std::max<qsizetype>(fields.size() - 1, 0));
         const int right = rightIndex(rightField, answerCount);
         if (right < 0 && !(rightColumn > 0 && rightField.trimmed().isEmpty())) {
-            result.skipped.push_back(
+            result.skip(
                 {line, QStringLiteral("Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen")});
             return;
         }
@@ -251,7 +251,7 @@ ReadResult readCsv(QByteArrayView bytes)
         if (built.question)
             result.questions.push_back(std::move(*built.question));
         else
-            result.skipped.push_back({line, built.reason});
+            result.skip({line, built.reason});
     });
     start.clear();
     forEachDecodedPiece(bytes, [&splitter](QStringView piece) {

@@ -9,6 +9,22 @@ QString skippedItemText(const SkippedItem &item)
     return QStringLiteral("Zeile %1: %2").arg(item.line).arg(item.reason);
 }
 
+void ReadResult::skip(SkippedItem item)
+{
+    if (skipped.size() < MaxNotedItems)
+        skipped.push_back(std::move(item));
+    else
+        ++moreSkipped;
+}
+
+void ReadResult::noteRemoved(SkippedItem item)
+{
+    if (removed.size() < MaxNotedItems)
+        removed.push_back(std::move(item));
+    else
+        ++moreRemoved;
+}
+
 QString removedItemText(const SkippedItem &item)
 {
     return QStringLiteral("Zeile %1: entfernt, was auf der Quizseite ausgeführt würde: %2").arg(item.line).arg(item.reason);

@@ -33,7 +33,15 @@ struct ReadResult {
     // Imported questions from which something was removed that would run on
     // the quiz page; reason names what ("<script>, onclick").
     std::vector<SkippedItem> removed;
+    // Items beyond the first MaxNotedItems of each list are only counted: a
+    // file of a million broken lines does not make a list of a million.
+    int moreSkipped = 0;
+    int moreRemoved = 0;
+    void skip(SkippedItem item);
+    void noteRemoved(SkippedItem item);
 };
+
+inline constexpr size_t MaxNotedItems = 1000;
 
 // "Zeile 7: entfernt, was auf der Quizseite ausgeführt würde: <script>, onclick"
 QString removedItemText(const SkippedItem &item);

@@ -240,16 +240,16 @@ ReadResult readGiftLines(const std::function<void(const LineTaker &)> &lines)
         if (built.question) {
             result.questions.push_back(std::move(*built.question));
             if (!removed.isEmpty())
-                result.removed.push_back({current.line, removed.join(QStringLiteral(", "))});
+                result.noteRemoved({current.line, removed.join(QStringLiteral(", "))});
         } else {
-            result.skipped.push_back({current.line, built.reason});
+            result.skip({current.line, built.reason});
         }
         current = Block();
         tooLong = false;
     };
     lines([&](QStringView line, int number, bool cut) {
         if (cut) {
-            result.skipped.push_back({number, tooLongLine()});
+            result.skip({number, tooLongLine()});
             return true;
         }
         const QStringView trimmed = line.trimmed();

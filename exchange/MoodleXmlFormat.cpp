@@ -148,7 +148,7 @@ ReadResult readMoodleXml(QByteArrayView bytes)
         if (type != QLatin1String("multichoice")) {
             xml.skipCurrentElement();
             if (!xml.hasError())
-                result.skipped.push_back({line, typeName(type) + QStringLiteral(" übersprungen")});
+                result.skip({line, typeName(type) + QStringLiteral(" übersprungen")});
             continue;
         }
         QStringList removed;
@@ -158,12 +158,12 @@ ReadResult readMoodleXml(QByteArrayView bytes)
         if (built.question) {
             result.questions.push_back(std::move(*built.question));
             if (!removed.isEmpty())
-                result.removed.push_back({line, removed.join(QStringLiteral(", "))});
+                result.noteRemoved({line, removed.join(QStringLiteral(", "))});
         } else
-            result.skipped.push_back({line, built.reason});
+            result.skip({line, built.reason});
     }
     if (xml.hasError())
-        result.skipped.push_back(
+        result.skip(
             {int(xml.lineNumber()), QStringLiteral("fehlerhaftes XML, der Rest der Datei wird übersprungen (%1)")
                                         .arg(xml.errorString())});
     return result;

@@ -168,6 +168,8 @@ ImportResult importQuestions(QByteArrayView bytes)
     result.questions = std::move(read.questions);
     result.skipped = std::move(read.skipped);
     result.removed = std::move(read.removed);
+    result.moreSkipped = read.moreSkipped;
+    result.moreRemoved = read.moreRemoved;
     return result;
 }
 

@@ -28,6 +28,8 @@ struct ImportResult {
     std::vector<ExchangeQuestion> questions;
     std::vector<SkippedItem> skipped;
     std::vector<SkippedItem> removed; // see ReadResult
+    int moreSkipped = 0;
+    int moreRemoved = 0;
 };
 
 // The questions of a file in any of the formats. Texts become fragments of

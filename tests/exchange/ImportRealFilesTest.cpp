@@ -274,3 +274,20 @@ TEST(ImportRealFiles, FilesAreReadInPiecesThatJoinWhereverTheyEnd)
         EXPECT_TRUE(a.skipped[0].reason.contains(u("(Zeile 4)"))) << shift; // CR LF counted once
     }
 }
+
+TEST(ImportRealFiles, AMillionBrokenLinesMakeNoListOfAMillion)
+{
+    QByteArray csv;
+    QByteArray gift;
+    for (int i = 0; i < 3000; ++i) {
+        csv += "x;A\n";
+        gift += "<b onclick=x>F</b> {=a ~b}\n\n";
+    }
+    const ImportResult r = importQuestions(csv);
+    EXPECT_EQ(r.skipped.size(), MaxNotedItems);
+    EXPECT_EQ(r.moreSkipped, 3000 - int(MaxNotedItems));
+    const ImportResult g = importQuestions(gift);
+    EXPECT_EQ(g.questions.size(), 3000u);
+    EXPECT_EQ(g.removed.size(), MaxNotedItems);
+    EXPECT_EQ(g.moreRemoved, 3000 - int(MaxNotedItems));
+}
