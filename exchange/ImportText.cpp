@@ -1,6 +1,7 @@
 #include "exchange/ImportText.h"
 
 #include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "tools/Ansi1252.h"
 
 #include <QHash>
@@ -10,17 +11,13 @@ namespace velbo {
 
 QString decodeImportText(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.sliced(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromAnsi(bytes);
+    // The same decoding as a piece at a time, so both read alike.
+    QString text;
+    forEachDecodedPiece(bytes, [&text](QStringView piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 QStringList splitLines(const QString &text)

@@ -56,6 +56,18 @@ void check(const Case &c)
     EXPECT_TRUE(r.removed.empty()) << c.what;
 }
 
+// Little-endian UTF-16 with its byte-order mark.
+QByteArray utf16(const char *utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 QByteArray moodle(const char *question)
 {
     return QByteArray("<?xml version=\"1.0\"?>\n<quiz>\n") + question + "\n</quiz>\n";
@@ -68,6 +80,8 @@ TEST(ImportRealFiles, AikenFromWindowsAndWithoutBlankAfterTheLetter)
     const Case cases[] = {
         {"CR LF", "Frage?\r\nA) ja\r\nB) nein\r\nANSWER: B\r\n", ExchangeFormat::Aiken, {q("Frage?", {"ja", "nein"}, 1)}},
         {"lone CR", "Frage?\rA) ja\rB) nein\rANSWER: A\r", ExchangeFormat::Aiken, {q("Frage?", {"ja", "nein"}, 0)}},
+        {"UTF-16 as Notepad saves it", utf16("Größe?\r\nA) ja\r\nB) nein\r\nANSWER: B\r\n"), ExchangeFormat::Aiken,
+         {q("Größe?", {"ja", "nein"}, 1)}},
         {"no blank", "Hauptstadt?\nA)Paris\nB.Rom\nANSWER: A\n", ExchangeFormat::Aiken,
          {q("Hauptstadt?", {"Paris", "Rom"}, 0)}},
         {"letter names no answer", "Frage?\nA) ja\nB) nein\nANSWER: C\n", ExchangeFormat::Aiken, {},
