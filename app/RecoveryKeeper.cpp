@@ -8,14 +8,16 @@
 #include "questions/RecoveryCopy.h"
 #include "tools/Error.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 
 namespace velbo {
 
-RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridModel *model, GridHistory *history,
-                               QLineEdit *title, std::function<void(const QString &)> applyTitle, QObject *parent)
-    : QObject(parent), m_questionFile(questionFile), m_model(model), m_history(history), m_title(title),
+RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridView *view, QuestionGridModel *model,
+                               GridHistory *history, QLineEdit *title, std::function<void(const QString &)> applyTitle,
+                               QObject *parent)
+    : QObject(parent), m_questionFile(questionFile), m_view(view), m_model(model), m_history(history), m_title(title),
       m_applyTitle(std::move(applyTitle))
 {
     setObjectName(QStringLiteral("RecoveryKeeper"));
@@ -33,6 +35,12 @@ RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridModel *m
     connect(m_model, &QAbstractItemModel::modelReset, this, onChange);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, onChange);
     connect(m_title, &QLineEdit::textChanged, this, onChange);
+    // Text typed into a cell counts before the cell is left.
+    connect(qApp, &QApplication::focusChanged, this, [this, onChange](QWidget *, QWidget *now) {
+        auto *editor = qobject_cast<QLineEdit *>(now);
+        if (editor && m_view->isAncestorOf(editor))
+            connect(editor, &QLineEdit::textEdited, this, onChange, Qt::UniqueConnection);
+    });
 }
 
 void RecoveryKeeper::offer()
@@ -70,8 +78,13 @@ void RecoveryKeeper::saved()
 
 void RecoveryKeeper::write()
 {
+    QuestionTable table = m_model->table();
+    // A cell's editor is there only while the cell is being typed in.
+    const QModelIndex cell = m_view->currentIndex();
+    if (auto *editor = qobject_cast<QLineEdit *>(m_view->indexWidget(cell)); editor && cell.isValid())
+        table.setCellText(cell.column(), cell.row() + 1, editor->text()); // row 0 is the header
     try {
-        writeRecoveryCopy(m_questionFile, Grid2Questions_Text(m_model->table(), m_title->text()));
+        writeRecoveryCopy(m_questionFile, Grid2Questions_Text(table, m_title->text()));
     } catch (const Failure &) {
         // The copy is a precaution; a directory that takes no file now is
         // the same one "Fragen speichern" will name when it fails.

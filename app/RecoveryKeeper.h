@@ -14,6 +14,7 @@ namespace velbo {
 
 class GridHistory;
 class QuestionGridModel;
+class QuestionGridView;
 
 class RecoveryKeeper : public QObject {
     Q_OBJECT
@@ -23,9 +24,11 @@ public:
 
     // Offers a copy left from the last run (restoring it through the grid's
     // history, so that undo goes back to the saved questions; the title
-    // through applyTitle), then watches the grid and the title.
-    RecoveryKeeper(const QString &questionFile, QuestionGridModel *model, GridHistory *history, QLineEdit *title,
-                   std::function<void(const QString &)> applyTitle, QObject *parent);
+    // through applyTitle), then watches the grid, a cell being typed in
+    // and the title.
+    RecoveryKeeper(const QString &questionFile, QuestionGridView *view, QuestionGridModel *model,
+                   GridHistory *history, QLineEdit *title, std::function<void(const QString &)> applyTitle,
+                   QObject *parent);
 
     // The questions were saved: no copy is needed any more.
     void saved();
@@ -36,6 +39,7 @@ private:
     void write();
 
     QString m_questionFile;
+    QuestionGridView *m_view;
     QuestionGridModel *m_model;
     GridHistory *m_history;
     QLineEdit *m_title;

@@ -614,7 +614,7 @@ void TForm1::FormCreate(QObject *Sender)
         break;
     }
     InitGrid();
-    Recovery = new RecoveryKeeper(questionFilePath(), GridModel, History, TitleEdit, [this](const QString &title) {
+    Recovery = new RecoveryKeeper(questionFilePath(), TMSFMXGrid1, GridModel, History, TitleEdit, [this](const QString &title) {
         TitleEdit->setText(title);
         TitleEditExit(TitleEdit);
     }, this);

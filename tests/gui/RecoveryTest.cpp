@@ -65,6 +65,7 @@ TEST_F(Recovery, AKilledWindowsEditsAreOfferedAndRestored)
     EXPECT_TRUE(box.text.contains(QStringLiteral("wiederhergestellt"))) << box.text.toStdString();
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Wie hoch ist die Zugspitze?"));
     EXPECT_EQ(table().cellText(0, 2), QStringLiteral("Hauptstadt von Italien?"));
+    EXPECT_EQ(table().cellText(2, 2), QStringLiteral("Turin")); // typed, the cell not yet left
     EXPECT_EQ(form->TitleEdit->text(), QStringLiteral("Gebirge"));
 
     // Undo goes back to the saved questions: the title, then the grid.

@@ -1,6 +1,7 @@
 // The program's window in a process of its own, for the test that kills it
 // during editing: starts in the working directory, types a new question into
-// the grid's first cell and a title, waits until the recovery copy is there,
+// the grid's first cell, a title and, in an editor still open, an answer,
+// waits until the recovery copy is there,
 // says "bereit" and goes on running until it is killed.
 #include "app/QuestionGrid.h"
 #include "app/VelboApplication.h"
@@ -40,6 +41,15 @@ int main(int argc, char **argv)
     form.TitleEdit->setFocus();
     form.TitleEdit->selectAll();
     QTest::keyClicks(form.TitleEdit, QStringLiteral("Gebirge"));
+    // An answer still being typed: its editor stays open.
+    const QModelIndex answer = form.GridModel->index(1, 2);
+    grid.setFocus();
+    grid.setCurrentIndex(answer);
+    QTest::keyClick(&grid, 'T');
+    auto *answerEditor = qobject_cast<QLineEdit *>(grid.indexWidget(answer));
+    if (!answerEditor)
+        return 6;
+    QTest::keyClicks(answerEditor, QStringLiteral("urin"));
 
     const QString copy = velbo::recoveryCopyPath(QDir::current().filePath(velbo::QuestionFileName));
     for (int waited = 0; !QFile::exists(copy); waited += 50) {
