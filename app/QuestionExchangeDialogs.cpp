@@ -26,11 +26,12 @@ ExportFileSeam &exportSeam()
 
 constexpr int MaxListed = 15; // lines of a list in a box; the rest is counted
 
-QString listed(const QStringList &lines)
+QString listed(const QStringList &lines, int more = 0)
 {
     QString text = lines.mid(0, MaxListed).join(QLatin1Char('\n'));
-    if (lines.size() > MaxListed)
-        text += QStringLiteral("\n… und %1 weitere").arg(lines.size() - MaxListed);
+    const qsizetype rest = std::max<qsizetype>(lines.size() - MaxListed, 0) + more;
+    if (rest > 0)
+        text += QStringLiteral("\n… und %1 weitere").arg(rest);
     return text;
 }
 
@@ -116,7 +117,13 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
         QStringList skipped;
         for (const SkippedItem &item : result.skipped)
             skipped << skippedItemText(item);
-        text += QStringLiteral("\n\nÜbersprungen:\n") + listed(skipped);
+        text += QStringLiteral("\n\nÜbersprungen:\n") + listed(skipped, result.moreSkipped);
+    }
+    if (!result.removed.empty()) {
+        QStringList removed;
+        for (const SkippedItem &item : result.removed)
+            removed << removedItemText(item);
+        text += QStringLiteral("\n\nAus Sicherheitsgründen geändert:\n") + listed(removed, result.moreRemoved);
     }
     text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
                            "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
@@ -154,7 +161,7 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
             QStringList skipped;
             for (const SkippedItem &item : result.skipped)
                 skipped << skippedItemText(item);
-            text += QStringLiteral("\n\n") + listed(skipped);
+            text += QStringLiteral("\n\n") + listed(skipped, result.moreSkipped);
         }
         InformationMessage(text);
         return;

@@ -9,6 +9,7 @@
 #include "app/ProgressForm.h"
 #include "app/QuestionExchangeDialogs.h"
 #include "app/QuizOptionsRow.h"
+#include "app/RecoveryKeeper.h"
 #include "app/Velbo_MessageBox.h"
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
@@ -613,6 +614,10 @@ void TForm1::FormCreate(QObject *Sender)
         break;
     }
     InitGrid();
+    Recovery = new RecoveryKeeper(questionFilePath(), TMSFMXGrid1, GridModel, History, TitleEdit, [this](const QString &title) {
+        TitleEdit->setText(title);
+        TitleEditExit(TitleEdit);
+    }, this);
     useFTPChange(Sender);
 }
 
@@ -785,6 +790,7 @@ void TForm1::SpeichernClick(QObject *Sender)
     backUpDefectiveFileBefore(path);
     Data.Questions_Text.lines = Grid2Questions_Text(GridModel->table(), Data.Title);
     saveQuestions_Text(Data.Questions_Text, path);
+    Recovery->saved();
     if (Sender)
         InformationMessage(QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
 }

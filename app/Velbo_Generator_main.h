@@ -33,6 +33,7 @@ class TForm3;
 class QuizOptionsRow;
 class ContrastWarningLabel;
 class GridHistory;
+class RecoveryKeeper;
 class GridRowBar;
 struct SizeCorrection;
 
@@ -143,6 +144,7 @@ public:
     QPushButton *ExportButton; // "Exportieren…"
     GridHistory *History;  // undo and redo of the grid and the title
     GridRowBar *RowBar;    // the row buttons and the key hint under the grid
+    RecoveryKeeper *Recovery = nullptr; // the copy of unsaved edits beside the question file
     // Einstellungen
     QGroupBox *FileGroup;
     QLabel *outPathLabel;

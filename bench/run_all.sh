@@ -18,6 +18,8 @@ echo "start-up ..." >&2
 VELBO_BUILD_DIR=$release RUNS=${RUNS:-5} bash "$root/bench/startup_bench.sh" >"$out/startup.txt"
 echo "publish ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/ftp_bench.sh" 20 >"$out/ftp.txt"
+echo "import ..." >&2
+bash "$root/bench/import_bench.sh" >"$out/import.txt"
 echo "publish by FTPS and SFTP ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/secure_bench.sh" 10 >"$out/secure.txt"
 
@@ -64,3 +66,8 @@ awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
   printf "| Publish a 50-question quiz by FTPS / by SFTP (5 files, 5 connections, server checked each time) | %.2f ms / %.2f ms | curl, 5 calls: %.2f ms / %.2f ms | %.2fx / %.2fx | | not slower than curl |\n", \
     fv, sv, fc, sc, fv / fc, sv / sc
 }'
+echo
+echo "Import: files of 1 to 200 MB written by bench/make_import_input.py (German questions of about 90 characters,"
+echo "four answers of about 20); peak memory includes the file read into memory."
+echo
+/usr/bin/python3 "$root/bench/import_summary.py" <"$out/import.txt"

@@ -45,6 +45,12 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     const ImportResult imported = importQuestions(bytes);
     for (const SkippedItem &item : imported.skipped)
         io.err << skippedItemText(item) << Qt::endl;
+    if (imported.moreSkipped > 0)
+        io.err << QStringLiteral("… und %1 weitere übersprungen").arg(imported.moreSkipped) << Qt::endl;
+    for (const SkippedItem &item : imported.removed)
+        io.err << removedItemText(item) << Qt::endl;
+    if (imported.moreRemoved > 0)
+        io.err << QStringLiteral("… und aus %1 weiteren Fragen entfernt").arg(imported.moreRemoved) << Qt::endl;
     if (imported.questions.empty()) {
         io.err << QStringLiteral("Keine Frage gefunden (gelesen als %1).").arg(formatName(imported.format)) << Qt::endl;
         return DefectiveQuestionFile;
@@ -72,7 +78,7 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     io.out << QStringLiteral("%1 Fragen aus %2 importiert (%3), %4 übersprungen.")
                   .arg(imported.questions.size())
                   .arg(formatName(imported.format), replace ? QStringLiteral("ersetzt") : QStringLiteral("angehängt"))
-                  .arg(imported.skipped.size())
+                  .arg(imported.skipped.size() + size_t(imported.moreSkipped))
            << Qt::endl;
     return Ok;
 }

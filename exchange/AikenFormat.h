@@ -4,9 +4,13 @@
 // questions are optional.
 #include "exchange/ExchangeQuestion.h"
 
+#include <QByteArrayView>
+
 namespace velbo {
 
 ReadResult readAiken(const QString &text);
+// The same for the bytes of a file, decoded a piece at a time.
+ReadResult readAikenBytes(QByteArrayView bytes);
 
 // Why Aiken cannot hold the question; empty when it can (a right answer and
 // at most 26 choices are needed).

@@ -1,5 +1,7 @@
 #include "exchange/CsvFormat.h"
 
+#include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "tools/Ansi1252.h"
 
@@ -11,65 +13,92 @@ namespace velbo {
 std::vector<CsvRow> splitCsv(const QString &text, QChar separator)
 {
     std::vector<CsvRow> rows;
-    CsvRow row;
-    QString field;
-    bool quoted = false;
-    bool rowStarted = false;
-    int line = 1;
-    row.line = 1;
-    auto endField = [&] {
-        row.fields << field;
-        field.clear();
-    };
-    auto endRow = [&] {
-        endField();
-        rows.push_back(std::move(row));
-        row = CsvRow();
-        rowStarted = false;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (!rowStarted) {
-            row.line = line;
-            rowStarted = true;
+    forEachCsvRow(text, separator, [&rows](CsvRow &&row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void forEachCsvRow(QStringView text, QChar separator, const std::function<void(CsvRow &&)> &take)
+{
+    CsvSplitter splitter(separator, take);
+    splitter.feed(text);
+    splitter.finish();
+}
+
+void CsvSplitter::add(QChar c)
+{
+    if (m_field.size() < MaxImportText)
+        m_field += c;
+    else
+        m_row.tooLong = true;
+}
+
+void CsvSplitter::endField()
+{
+    if (m_row.fields.size() < MaxCsvFields)
+        m_row.fields << m_field;
+    else
+        m_row.tooLong = true;
+    m_field.clear();
+}
+
+void CsvSplitter::endRow()
+{
+    endField();
+    m_take(std::move(m_row));
+    m_row = CsvRow();
+    m_rowStarted = false;
+}
+
+void CsvSplitter::feed(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (m_skipLF) {
+            m_skipLF = false;
+            if (c == QLatin1Char('\n'))
+                continue;
         }
-        if (quoted) {
+        if (!m_rowStarted) {
+            m_row.line = m_line;
+            m_rowStarted = true;
+        }
+        if (m_quotePending) { // a quote inside quotes: doubled, or the end of the quotes
+            m_quotePending = false;
             if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+                add(c);
                 continue;
             }
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                ++line;
-                field += QLatin1Char('\n');
-                continue;
+            m_quoted = false;
+        }
+        if (m_quoted) {
+            if (c == QLatin1Char('"')) {
+                m_quotePending = true;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                ++m_line;
+                add(QLatin1Char('\n'));
+                m_skipLF = c == QLatin1Char('\r');
+            } else {
+                add(c);
             }
-            field += c;
             continue;
         }
-        if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (c == separator) {
+        if (c == QLatin1Char('"') && m_field.isEmpty()) {
+            m_quoted = true;
+        } else if (c == m_separator) {
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
             endRow();
-            ++line;
+            ++m_line;
+            m_skipLF = c == QLatin1Char('\r');
         } else {
-            field += c;
+            add(c);
         }
     }
-    if (rowStarted)
+}
+
+void CsvSplitter::finish()
+{
+    if (m_rowStarted)
         endRow();
-    return rows;
 }
 
 QChar detectCsvSeparator(const QString &text)
@@ -97,18 +126,6 @@ QChar detectCsvSeparator(const QString &text)
     return QLatin1Char(';');
 }
 
-namespace {
-
-QString decodeCsv(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromAnsi(bytes) : text;
-}
-
-} // namespace
 
 bool isCsvHeader(const QStringList &fields)
 {
@@ -125,6 +142,32 @@ bool isCsvHeader(const QStringList &fields)
 }
 
 namespace {
+
+// Characters that make a spreadsheet read a cell as a formula (or that
+// hide its start); a cell beginning with one is written behind an apostrophe.
+bool startsFormula(QStringView cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar c = cell[0];
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// Whether the reader takes a leading apostrophe off the cell: before a
+// formula character or before another apostrophe.
+bool hasGuardApostrophe(QStringView cell)
+{
+    return cell.size() >= 2 && cell[0] == QLatin1Char('\'') &&
+           (startsFormula(cell.mid(1)) || cell[1] == QLatin1Char('\''));
+}
+
+// A cell as a fragment of ours: spreadsheet cells are plain text; the
+// apostrophe that guards a formula character goes.
+QString cellText(const QString &cell)
+{
+    return plainTextFragment(hasGuardApostrophe(cell) ? QStringView(cell).mid(1) : QStringView(cell));
+}
 
 // The column of the right answer named by a header, or -1.
 int rightColumnOfHeader(const QStringList &fields)
@@ -156,19 +199,32 @@ int rightIndex(const QString &field, int answers)
 ReadResult readCsv(QByteArrayView bytes)
 {
     ReadResult result;
-    const QString text = decodeCsv(bytes);
-    std::vector<CsvRow> rows = splitCsv(text, detectCsvSeparator(text));
     int rightColumn = -1;
-    size_t first = 0;
-    if (!rows.empty() && isCsvHeader(rows[0].fields)) {
-        rightColumn = rightColumnOfHeader(rows[0].fields);
-        first = 1;
-    }
-    for (size_t r = first; r < rows.size(); ++r) {
-        QStringList fields = rows[r].fields;
-        const int line = rows[r].line;
+    bool first = true;
+    // Piece by piece and row by row: neither the whole text nor all rows are ever held.
+    QString start;
+    forEachDecodedPiece(bytes, [&start](QStringView piece) {
+        start = piece.toString();
+        return false;
+    });
+    CsvSplitter splitter(detectCsvSeparator(start), [&](CsvRow &&row) {
+        QStringList &fields = row.fields;
+        const int line = row.line;
+        if (row.tooLong) {
+            first = false;
+            result.skip(
+                {line, QStringLiteral("Zeile mit einem Feld über eine Million Zeichen oder über 1000 Feldern übersprungen")});
+            return;
+        }
+        if (first) {
+            first = false;
+            if (isCsvHeader(fields)) {
+                rightColumn = rightColumnOfHeader(fields);
+                return;
+            }
+        }
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); }))
-            continue;
+            return;
         QString rightField;
         if (rightColumn > 0) {
             // The header says where the right answer stands; an empty field there marks none.
@@ -184,26 +240,37 @@ ReadResult readCsv(QByteArrayView bytes)
         const int answerCount = int(std::max<qsizetype>(fields.size() - 1, 0));
         const int right = rightIndex(rightField, answerCount);
         if (right < 0 && !(rightColumn > 0 && rightField.trimmed().isEmpty())) {
-            result.skipped.push_back(
+            result.skip(
                 {line, QStringLiteral("Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen")});
-            continue;
+            return;
         }
         std::vector<FoundAnswer> answers;
         for (int i = 0; i < answerCount; ++i)
-            answers.push_back({fields[i + 1], i == right});
-        BuiltQuestion built = buildQuestion(question, answers);
+            answers.push_back({cellText(fields[i + 1]), i == right ? 100.0 : 0.0});
+        BuiltQuestion built = buildQuestion(cellText(question), answers);
         if (built.question)
             result.questions.push_back(std::move(*built.question));
         else
-            result.skipped.push_back({line, built.reason});
-    }
+            result.skip({line, built.reason});
+    });
+    start.clear();
+    forEachDecodedPiece(bytes, [&splitter](QStringView piece) {
+        splitter.feed(piece);
+        return true;
+    });
+    splitter.finish();
     return result;
 }
 
 namespace {
 
-QString csvField(const QString &text)
+QString csvField(const QString &fragment)
 {
+    // A spreadsheet shows plain text; a cell a spreadsheet would run as a
+    // formula gets an apostrophe, as would one the reader would take it off.
+    QString text = fragmentText(fragment);
+    if (startsFormula(text) || hasGuardApostrophe(text))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\t')))
         return text;

@@ -5,18 +5,49 @@
 #include "exchange/ExchangeQuestion.h"
 
 #include <QByteArrayView>
+#include <functional>
 
 namespace velbo {
 
-// The bytes: UTF-8 with or without byte-order mark, else Windows-1252.
+// The bytes: UTF-8 or UTF-16 by their byte-order mark, UTF-8 without one
+// when they are valid UTF-8, else Windows-1252; read a piece at a time.
 ReadResult readCsv(QByteArrayView bytes);
 
 // The fields of CSV text split at separator, rows with the line each begins on.
 struct CsvRow {
     int line = 0;
     QStringList fields;
+    bool tooLong = false; // a field over MaxImportText characters or more than MaxCsvFields fields
+};
+
+inline constexpr qsizetype MaxCsvFields = 1000;
+
+// Splits CSV text handed over in pieces of any size into rows.
+class CsvSplitter {
+public:
+    CsvSplitter(QChar separator, std::function<void(CsvRow &&)> take)
+        : m_separator(separator), m_take(std::move(take)) {}
+    void feed(QStringView piece);
+    void finish();
+
+private:
+    void add(QChar c);
+    void endField();
+    void endRow();
+
+    QChar m_separator;
+    std::function<void(CsvRow &&)> m_take;
+    CsvRow m_row;
+    QString m_field;
+    int m_line = 1;
+    bool m_rowStarted = false;
+    bool m_quoted = false;
+    bool m_quotePending = false;
+    bool m_skipLF = false;
 };
 std::vector<CsvRow> splitCsv(const QString &text, QChar separator);
+// The same, handing each row over as soon as it ends.
+void forEachCsvRow(QStringView text, QChar separator, const std::function<void(CsvRow &&)> &take);
 
 // The separator of the text: the one of ";", tab and "," found most often
 // outside quotes in its first line (";" when there is a tie or none).

@@ -1,5 +1,7 @@
 #include "exchange/ExchangeQuestion.h"
 
+#include <algorithm>
+
 namespace velbo {
 
 QString skippedItemText(const SkippedItem &item)
@@ -7,10 +9,42 @@ QString skippedItemText(const SkippedItem &item)
     return QStringLiteral("Zeile %1: %2").arg(item.line).arg(item.reason);
 }
 
+void ReadResult::skip(SkippedItem item)
+{
+    if (skipped.size() < MaxNotedItems)
+        skipped.push_back(std::move(item));
+    else
+        ++moreSkipped;
+}
+
+void ReadResult::noteRemoved(SkippedItem item)
+{
+    if (removed.size() < MaxNotedItems)
+        removed.push_back(std::move(item));
+    else
+        ++moreRemoved;
+}
+
+QString removedItemText(const SkippedItem &item)
+{
+    return QStringLiteral("Zeile %1: entfernt, was auf der Quizseite ausgeführt würde: %2").arg(item.line).arg(item.reason);
+}
+
+QString tooLongLine()
+{
+    return QStringLiteral("Zeile mit mehr als einer Million Zeichen übersprungen");
+}
+
 QString cleanText(const QString &text)
 {
     // Control characters (tabs and line breaks among them) become blanks; a
     // byte-order mark inside the text, invisible, goes.
+    const bool clean = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF || u == 0xFEFF;
+    });
+    if (clean) // no copy: the text is shared
+        return text.trimmed();
     QString line = text;
     line.remove(QChar(0xFEFF));
     for (QChar &c : line) {
@@ -25,19 +59,25 @@ BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> 
 {
     ExchangeQuestion q;
     q.text = cleanText(text);
-    int rights = 0;
+    q.answers.reserve(qsizetype(answers.size()));
+    int full = 0;
+    int withCredit = 0;
     for (const FoundAnswer &a : answers) {
         const QString answer = cleanText(a.text);
         if (answer.isEmpty())
             continue;
-        if (a.right) {
-            ++rights;
+        if (a.credit > 0)
+            ++withCredit;
+        if (a.credit >= 100) {
+            ++full;
             q.right = int(q.answers.size());
         }
         q.answers << answer;
     }
-    if (rights > 1)
+    if (withCredit > 1 && full != 1)
         return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
+    if (withCredit > full)
+        return {std::nullopt, QStringLiteral("Frage mit Teilpunkten (eine Antwort nur zum Teil richtig) übersprungen")};
     if (q.text.isEmpty())
         return {std::nullopt, QStringLiteral("Frage ohne Fragetext übersprungen")};
     if (q.answers.size() < 2)

@@ -30,23 +30,45 @@ QString skippedItemText(const SkippedItem &item);
 struct ReadResult {
     std::vector<ExchangeQuestion> questions;
     std::vector<SkippedItem> skipped;
+    // Imported questions from which something was removed that would run on
+    // the quiz page; reason names what ("<script>, onclick").
+    std::vector<SkippedItem> removed;
+    // Items beyond the first MaxNotedItems of each list are only counted: a
+    // file of a million broken lines does not make a list of a million.
+    int moreSkipped = 0;
+    int moreRemoved = 0;
+    void skip(SkippedItem item);
+    void noteRemoved(SkippedItem item);
 };
 
-// One answer as a reader found it.
+inline constexpr size_t MaxNotedItems = 1000;
+
+// "Zeile 7: entfernt, was auf der Quizseite ausgeführt würde: <script>, onclick"
+QString removedItemText(const SkippedItem &item);
+
+// One answer as a reader found it, with the credit it gives in percent
+// (100 the right answer, 0 or less a wrong one, in between partial credit).
 struct FoundAnswer {
     QString text;
-    bool right = false;
+    double credit = 0;
 };
 
-// Builds a question from what a reader found: texts become one trimmed line,
-// empty answers are dropped (the mark stays with its answer). The reason
-// why it is no question of ours otherwise: no question text, fewer than two
-// answers, more than one right answer.
+// Builds a question from what a reader found (texts already fragments of
+// ours): texts become one trimmed line, empty answers are dropped (the mark
+// stays with its answer). A quiz of ours knows one right answer, so for
+// every format: several answers with credit are "mehrere richtige
+// Antworten", an answer with partial credit beside a full one (100 % and
+// 50 %) is "Teilpunkte"; both are skipped. Other reasons: no question text,
+// fewer than two answers.
 struct BuiltQuestion {
     std::optional<ExchangeQuestion> question;
     QString reason; // set when question is empty
 };
 BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers);
+
+// "Zeile mit mehr als einer Million Zeichen übersprungen": a line longer than any
+// question can be.
+QString tooLongLine();
 
 // A text from another program as one trimmed line.
 QString cleanText(const QString &text);

@@ -1,8 +1,11 @@
 #include "exchange/GiftFormat.h"
 
+#include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace velbo {
 namespace {
@@ -75,13 +78,33 @@ QString escape(const QString &text)
     return out;
 }
 
-enum class TextFormat { Moodle, Html, Plain, Markdown };
+// How a text of the file shows: as HTML ([html], and [moodle], the
+// default, which passes HTML too) or as plain text ([plain], [markdown]).
+enum class TextFormat { Html, Plain };
 
-// A text of the file as plain text of ours.
-QString plainText(const QString &raw, TextFormat format)
+// Takes a format marker off the start of the text; none when it has none.
+std::optional<TextFormat> takeFormatMarker(QString &text)
+{
+    static const std::pair<const char *, TextFormat> markers[] = {{"[html]", TextFormat::Html},
+                                                                  {"[moodle]", TextFormat::Html},
+                                                                  {"[plain]", TextFormat::Plain},
+                                                                  {"[markdown]", TextFormat::Plain}};
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    for (const auto &[marker, format] : markers)
+        if (QStringView(text).mid(start).startsWith(QLatin1String(marker))) {
+            text.remove(0, start + qsizetype(qstrlen(marker)));
+            return format;
+        }
+    return std::nullopt;
+}
+
+// A text of the file as a fragment of ours.
+QString fragmentOf(const QString &raw, TextFormat format, QStringList &removed)
 {
     const QString text = unescape(raw);
-    return format == TextFormat::Html ? htmlToText(text) : text;
+    return format == TextFormat::Html ? safeHtmlFragment(text, &removed) : plainTextFragment(text);
 }
 
 const QRegularExpression &weightPattern()
@@ -100,6 +123,7 @@ struct RawAnswer {
     QString text; // without marker, weight and feedback, still escaped
     double weight = 0;
     bool hasWeight = false;
+    std::optional<TextFormat> format; // its own marker
 };
 
 // The answers of an answer part, split at the "=" and "~" that no backslash escapes.
@@ -127,6 +151,7 @@ std::vector<RawAnswer> splitAnswers(const QString &part)
             a.weight = m.captured(1).toDouble();
             a.text = a.text.mid(m.capturedEnd());
         }
+        a.format = takeFormatMarker(a.text);
         const qsizetype feedback = findUnescaped(a.text, QLatin1Char('#'));
         if (feedback >= 0)
             a.text.truncate(feedback);
@@ -135,36 +160,8 @@ std::vector<RawAnswer> splitAnswers(const QString &part)
     return answers;
 }
 
-// The blocks of the file: runs of lines between blank lines, without
-// comment lines and category commands.
-std::vector<Block> blocksOf(const QString &text)
-{
-    std::vector<Block> blocks;
-    Block current;
-    const QStringList lines = splitLines(text);
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString trimmed = lines[n].trimmed();
-        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
-            continue;
-        if (trimmed.isEmpty()) {
-            if (!current.text.isEmpty())
-                blocks.push_back(std::move(current));
-            current = Block();
-            continue;
-        }
-        if (current.text.isEmpty())
-            current.line = n + 1;
-        else
-            current.text += QLatin1Char('\n');
-        current.text += lines[n];
-    }
-    if (!current.text.isEmpty())
-        blocks.push_back(std::move(current));
-    return blocks;
-}
-
 // One block: a question of ours, or the reason why it is skipped.
-BuiltQuestion readBlock(const QString &block)
+BuiltQuestion readBlock(const QString &block, QStringList &removed)
 {
     QString rest = block.trimmed();
     if (rest.startsWith(QLatin1String("::"))) {
@@ -172,17 +169,7 @@ BuiltQuestion readBlock(const QString &block)
         if (end >= 0)
             rest = rest.mid(end + 2).trimmed();
     }
-    TextFormat format = TextFormat::Moodle;
-    static const std::pair<const char *, TextFormat> tags[] = {{"[html]", TextFormat::Html},
-                                                               {"[moodle]", TextFormat::Moodle},
-                                                               {"[plain]", TextFormat::Plain},
-                                                               {"[markdown]", TextFormat::Markdown}};
-    for (const auto &[tag, f] : tags)
-        if (rest.startsWith(QLatin1String(tag))) {
-            format = f;
-            rest = rest.mid(qsizetype(qstrlen(tag)));
-            break;
-        }
+    const TextFormat format = takeFormatMarker(rest).value_or(TextFormat::Html);
     const qsizetype open = findUnescaped(rest, QLatin1Char('{'));
     if (open < 0)
         return {std::nullopt, QStringLiteral("Beschreibung (ohne Antworten) übersprungen")};
@@ -217,36 +204,85 @@ BuiltQuestion readBlock(const QString &block)
     std::vector<FoundAnswer> answers;
     for (const RawAnswer &a : raw) {
         FoundAnswer found;
-        found.text = plainText(a.text, format);
-        if (a.marker == QLatin1Char('='))
-            found.right = !a.hasWeight || a.weight >= 100;
+        found.text = fragmentOf(a.text, a.format.value_or(format), removed);
+        if (a.hasWeight)
+            found.credit = a.weight;
         else
-            found.right = a.hasWeight && a.weight >= 100;
-        const bool partial = a.hasWeight && a.weight > 0 && a.weight < 100;
-        if (partial)
-            return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
+            found.credit = a.marker == QLatin1Char('=') ? 100 : 0;
         answers.push_back(std::move(found));
     }
-    QString text = plainText(rest.left(open), format);
-    const QString after = plainText(rest.mid(close + 1), format).trimmed();
-    if (!after.isEmpty()) // a gap in the sentence ("missing word")
-        text = text.trimmed() + QStringLiteral(" _____ ") + after;
-    return buildQuestion(text, answers);
+    // Text after the answer part makes it a gap in the sentence ("missing
+    // word"): the gap stands where the braces stood.
+    QString text = rest.left(open);
+    const QString after = rest.mid(close + 1);
+    if (!after.trimmed().isEmpty())
+        text += QStringLiteral("_____") + after;
+    return buildQuestion(fragmentOf(text, format, removed), answers);
+}
+
+} // namespace
+
+namespace {
+
+// The blocks of the file are runs of lines between blank lines, without
+// comment lines and category commands; each is read as soon as it ends.
+ReadResult readGiftLines(const std::function<void(const LineTaker &)> &lines)
+{
+    ReadResult result;
+    Block current;
+    bool tooLong = false;
+    auto endBlock = [&] {
+        if (current.text.isEmpty())
+            return;
+        QStringList removed;
+        BuiltQuestion built = tooLong ? BuiltQuestion{std::nullopt, QStringLiteral("Frage mit mehr als vier Millionen Zeichen übersprungen")}
+                                      : readBlock(current.text, removed);
+        if (built.question) {
+            result.questions.push_back(std::move(*built.question));
+            if (!removed.isEmpty())
+                result.noteRemoved({current.line, removed.join(QStringLiteral(", "))});
+        } else {
+            result.skip({current.line, built.reason});
+        }
+        current = Block();
+        tooLong = false;
+    };
+    lines([&](QStringView line, int number, bool cut) {
+        if (cut) {
+            result.skip({number, tooLongLine()});
+            return true;
+        }
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
+            return true;
+        if (trimmed.isEmpty()) {
+            endBlock();
+            return true;
+        }
+        if (current.text.isEmpty())
+            current.line = number;
+        else
+            current.text += QLatin1Char('\n');
+        if (current.text.size() + trimmed.size() > 4 * MaxImportText)
+            tooLong = true;
+        else
+            current.text += trimmed; // indentation is layout, not text
+        return true;
+    });
+    endBlock();
+    return result;
 }
 
 } // namespace
 
 ReadResult readGift(const QString &text)
 {
-    ReadResult result;
-    for (const Block &block : blocksOf(text)) {
-        BuiltQuestion built = readBlock(block.text);
-        if (built.question)
-            result.questions.push_back(std::move(*built.question));
-        else
-            result.skipped.push_back({block.line, built.reason});
-    }
-    return result;
+    return readGiftLines([&text](const LineTaker &take) { forEachTextLine(text, take); });
+}
+
+ReadResult readGiftBytes(QByteArrayView bytes)
+{
+    return readGiftLines([bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
 }
 
 QString giftCannotHold(const ExchangeQuestion &question)
@@ -261,21 +297,31 @@ QString giftCannotHold(const ExchangeQuestion &question)
     return {};
 }
 
+namespace {
+
+// A text of ours, escaped, with the marker [html] when it holds markup (so
+// that every reader takes it as HTML) or when it begins like a comment, a
+// category or a marker of its own.
+QString marked(const QString &fragment)
+{
+    QString text = escape(fragment);
+    if (holdsMarkup(fragment) || text.startsWith(QLatin1String("//")) || text.startsWith(QLatin1Char('[')) ||
+        text.startsWith(QLatin1Char('$')))
+        text.prepend(QStringLiteral("[html]"));
+    return text;
+}
+
+} // namespace
+
 QByteArray writeGift(const std::vector<ExchangeQuestion> &questions, const QString &title)
 {
     QString out;
     if (!title.trimmed().isEmpty())
         out += QStringLiteral("// ") + cleanText(title) + QStringLiteral("\n\n");
     for (const ExchangeQuestion &q : questions) {
-        QString text = escape(q.text);
-        // A question line that begins like a comment, a category, a format
-        // tag or XML gets a format tag of its own.
-        if (text.startsWith(QLatin1String("//")) || text.startsWith(QLatin1Char('[')) ||
-            text.startsWith(QLatin1Char('$')) || text.startsWith(QLatin1Char('<')))
-            text.prepend(QStringLiteral("[plain]"));
-        out += text + QStringLiteral(" {\n");
+        out += marked(q.text) + QStringLiteral(" {\n");
         for (int i = 0; i < q.answers.size(); ++i)
-            out += (i == q.right ? QStringLiteral("\t=") : QStringLiteral("\t~")) + escape(q.answers[i]) +
+            out += (i == q.right ? QStringLiteral("\t=") : QStringLiteral("\t~")) + marked(q.answers[i]) +
                    QLatin1Char('\n');
         out += QStringLiteral("}\n\n");
     }

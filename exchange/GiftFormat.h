@@ -4,12 +4,16 @@
 // for the right and "~" for a wrong one, "#" feedback, escapes with "\".
 #include "exchange/ExchangeQuestion.h"
 
+#include <QByteArrayView>
+
 namespace velbo {
 
 // Reads multiple-choice questions with one right answer (or none marked);
 // every other kind of item is skipped with its line and kind. Feedback and
 // names are dropped.
 ReadResult readGift(const QString &text);
+// The same for the bytes of a file, decoded a piece at a time.
+ReadResult readGiftBytes(QByteArrayView bytes);
 
 // Why GIFT cannot hold the question as one of ours; empty when it can.
 QString giftCannotHold(const ExchangeQuestion &question);

@@ -1,5 +1,7 @@
 #include "exchange/ImportText.h"
 
+#include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "tools/Ansi1252.h"
 
 #include <QHash>
@@ -9,17 +11,13 @@ namespace velbo {
 
 QString decodeImportText(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.sliced(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromAnsi(bytes);
+    // The same decoding as a piece at a time, so both read alike.
+    QString text;
+    forEachDecodedPiece(bytes, [&text](QStringView piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 QStringList splitLines(const QString &text)
@@ -120,34 +118,7 @@ QString decodeEntities(const QString &text)
 
 QString htmlToText(const QString &html)
 {
-    QString plain;
-    plain.reserve(html.size());
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        if (html[i] != QLatin1Char('<')) {
-            plain += html[i];
-            continue;
-        }
-        const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
-        if (end < 0) { // no tag closes any more: the rest is text
-            plain += QStringView(html).mid(i);
-            break;
-        }
-        // Tags that end a line or a cell leave a blank between the words.
-        QStringView tag = QStringView(html).mid(i + 1, end - i - 1).trimmed();
-        if (tag.startsWith(QLatin1Char('/')))
-            tag = tag.mid(1);
-        qsizetype nameLength = 0;
-        while (nameLength < tag.size() && tag[nameLength].isLetterOrNumber())
-            ++nameLength;
-        static const QStringList breaking{QStringLiteral("br"), QStringLiteral("p"), QStringLiteral("div"),
-                                          QStringLiteral("li"), QStringLiteral("tr"), QStringLiteral("td"),
-                                          QStringLiteral("th")};
-        if (breaking.contains(tag.first(nameLength).toString().toLower()))
-            plain += QLatin1Char(' ');
-        i = end;
-    }
-    QString text = decodeEntities(plain);
-    return text.simplified();
+    return fragmentText(html).simplified();
 }
 
 } // namespace velbo

@@ -15,8 +15,10 @@ QString decodeImportText(QByteArrayView bytes);
 // The lines of a text; a line ends at CR LF, a lone CR or a lone LF.
 QStringList splitLines(const QString &text);
 
+
 // HTML as plain text: tags removed (a line break or paragraph becomes a
-// blank), character references and the common named entities decoded.
+// blank), character references and the common named entities decoded, a
+// "<" that begins no tag kept.
 QString htmlToText(const QString &html);
 
 // Decodes &name; &#123; &#x7B; in text; unknown names stay as they are.

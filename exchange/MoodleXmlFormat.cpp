@@ -1,7 +1,10 @@
 #include "exchange/MoodleXmlFormat.h"
 
+#include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -25,61 +28,99 @@ QString typeName(const QString &type)
     return QStringLiteral("Frage vom Typ „%1“").arg(type);
 }
 
-// The <text> of the element the reader stands on, as plain text by the
-// element's format attribute (HTML unless it says otherwise, as Moodle does).
-QString readTextElement(QXmlStreamReader &xml)
+// The characters of the element the reader stands on, up to its end; the
+// tags of child elements are dropped. Nesting is counted, not recursed.
+QString readAllText(QXmlStreamReader &xml, bool &cut)
 {
-    const QString format = xml.attributes().value(QLatin1String("format")).toString();
+    QString text;
+    qint64 depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (text.size() + xml.text().size() <= MaxImportText)
+                text += xml.text();
+            else
+                cut = true; // no quiz text is that long
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// How a text shows, by its format attribute: plain text ("plain_text",
+// "markdown") or HTML ("html", "moodle_auto_format"). An element without
+// the attribute takes the format of its question's text.
+bool isPlainFormat(const QString &format, bool inherited)
+{
+    if (format.isEmpty())
+        return inherited;
+    return format == QLatin1String("plain_text") || format == QLatin1String("markdown");
+}
+
+// The <text> of the element the reader stands on, as a fragment of ours.
+QString readTextElement(QXmlStreamReader &xml, bool &plain, bool inheritedPlain, QStringList &removed, bool &cut)
+{
+    plain = isPlainFormat(xml.attributes().value(QLatin1String("format")).toString(), inheritedPlain);
     QString text;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("text"))
-            text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text = readAllText(xml, cut);
         else
             xml.skipCurrentElement();
     }
-    const bool plain = format == QLatin1String("plain_text") || format == QLatin1String("markdown");
-    return plain ? text : htmlToText(text);
+    return plain ? plainTextFragment(text) : safeHtmlFragment(text, &removed);
 }
 
 struct XmlAnswer {
-    QString text;
+    QString text; // as the file has it
+    QString format;
     double fraction = 0;
 };
 
 // Reads the <question> the reader stands on, up to its end.
-BuiltQuestion readMultichoice(QXmlStreamReader &xml)
+BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed)
 {
     QString text;
     std::vector<XmlAnswer> answers;
-    bool single = true;
+    // Answers without a format of their own take the question's; the answers
+    // may come before the question text, so they are made fragments at the end.
+    bool textPlain = false;
+    bool cut = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("questiontext")) {
-            text = readTextElement(xml);
+            text = readTextElement(xml, textPlain, false, removed, cut);
         } else if (xml.name() == QLatin1String("answer")) {
             XmlAnswer a;
             a.fraction = xml.attributes().value(QLatin1String("fraction")).toDouble();
-            a.text = readTextElement(xml);
+            a.format = xml.attributes().value(QLatin1String("format")).toString();
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("text"))
+                    a.text = readAllText(xml, cut);
+                else
+                    xml.skipCurrentElement();
+            }
             answers.push_back(std::move(a));
-        } else if (xml.name() == QLatin1String("single")) {
-            const QString value = xml.readElementText().trimmed().toLower();
-            single = value == QLatin1String("true") || value == QLatin1String("1");
         } else {
             xml.skipCurrentElement();
         }
     }
-    int full = 0;
-    int partial = 0;
-    for (const XmlAnswer &a : answers) {
-        if (a.fraction >= 100)
-            ++full;
-        else if (a.fraction > 0)
-            ++partial;
-    }
-    if (!single && (full != 1 || partial > 0))
-        return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
+    if (cut)
+        return {std::nullopt, QStringLiteral("Frage mit einem Text über eine Million Zeichen übersprungen")};
+    // <single> does not matter: one rule for every format (see buildQuestion).
     std::vector<FoundAnswer> found;
-    for (const XmlAnswer &a : answers)
-        found.push_back({a.text, a.fraction >= 100});
+    for (const XmlAnswer &a : answers) {
+        const bool plain = isPlainFormat(a.format, textPlain);
+        found.push_back({plain ? plainTextFragment(a.text) : safeHtmlFragment(a.text, &removed), a.fraction});
+    }
     return buildQuestion(text, found);
 }
 
@@ -88,7 +129,12 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml)
 ReadResult readMoodleXml(QByteArrayView bytes)
 {
     ReadResult result;
-    QXmlStreamReader xml(bytes.toByteArray());
+    // Read from the bytes as they are, a block at a time, without a copy of the file.
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&buffer);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("question"))
@@ -102,19 +148,22 @@ ReadResult readMoodleXml(QByteArrayView bytes)
         if (type != QLatin1String("multichoice")) {
             xml.skipCurrentElement();
             if (!xml.hasError())
-                result.skipped.push_back({line, typeName(type) + QStringLiteral(" übersprungen")});
+                result.skip({line, typeName(type) + QStringLiteral(" übersprungen")});
             continue;
         }
-        BuiltQuestion built = readMultichoice(xml);
+        QStringList removed;
+        BuiltQuestion built = readMultichoice(xml, removed);
         if (xml.hasError())
             break;
-        if (built.question)
+        if (built.question) {
             result.questions.push_back(std::move(*built.question));
-        else
-            result.skipped.push_back({line, built.reason});
+            if (!removed.isEmpty())
+                result.noteRemoved({line, removed.join(QStringLiteral(", "))});
+        } else
+            result.skip({line, built.reason});
     }
     if (xml.hasError())
-        result.skipped.push_back(
+        result.skip(
             {int(xml.lineNumber()), QStringLiteral("fehlerhaftes XML, der Rest der Datei wird übersprungen (%1)")
                                         .arg(xml.errorString())});
     return result;
@@ -161,16 +210,17 @@ QByteArray writeMoodleXml(const std::vector<ExchangeQuestion> &questions)
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
         xml.writeStartElement(QStringLiteral("name"));
-        writeText(xml, nameOf(q.text));
+        writeText(xml, nameOf(fragmentText(q.text)));
         xml.writeEndElement();
+        // The texts are HTML fragments: "html" makes every reader show them as here.
         xml.writeStartElement(QStringLiteral("questiontext"));
-        xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
+        xml.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
         writeText(xml, q.text);
         xml.writeEndElement();
         for (int i = 0; i < q.answers.size(); ++i) {
             xml.writeStartElement(QStringLiteral("answer"));
             xml.writeAttribute(QStringLiteral("fraction"), i == q.right ? QStringLiteral("100") : QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
+            xml.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
             writeText(xml, q.answers[i]);
             xml.writeEndElement();
         }

@@ -3,10 +3,13 @@
 #include "exchange/AikenFormat.h"
 #include "exchange/CsvFormat.h"
 #include "exchange/GiftFormat.h"
+#include "exchange/HtmlFragment.h"
+#include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace velbo {
 
@@ -65,41 +68,80 @@ QString formatSuffix(ExchangeFormat format)
 
 namespace {
 
-// An answer part in { } that holds a marker, as GIFT writes them.
-bool hasGiftAnswerPart(const QString &text)
+// An Aiken answer line: "ANSWER:" and at most a letter, blanks around.
+bool isAnswerLine(QStringView line)
 {
-    qsizetype open = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (c == QLatin1Char('{')) {
-            open = i;
-        } else if (c == QLatin1Char('}') && open >= 0) {
-            return true;
+    line = line.trimmed();
+    if (!line.startsWith(QLatin1String("ANSWER")))
+        return false;
+    line = line.mid(6).trimmed();
+    if (!line.startsWith(QLatin1Char(':')))
+        return false;
+    line = line.mid(1).trimmed();
+    return line.isEmpty() || (line.size() == 1 && line[0] >= QLatin1Char('A') && line[0] <= QLatin1Char('Z'));
+}
+
+// Whether a line of the file is an Aiken answer line.
+bool hasAnswerLine(QByteArrayView bytes)
+{
+    bool found = false;
+    forEachImportLine(bytes, [&found](QStringView line, int, bool cut) {
+        found = !cut && line.size() < 64 && isAnswerLine(line); // only a short line can be one
+        return !found;
+    });
+    return found;
+}
+
+// Whether the file holds an answer part in { }, as GIFT writes them.
+bool hasGiftAnswerPart(QByteArrayView bytes)
+{
+    bool escaped = false;
+    bool open = false;
+    bool found = false;
+    forEachDecodedPiece(bytes, [&](QStringView piece) {
+        for (const QChar c : piece) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('{'))
+                open = true;
+            else if (c == QLatin1Char('}') && open)
+                found = true;
         }
-    }
-    return false;
+        return !found;
+    });
+    return found;
 }
 
 } // namespace
 
 ExchangeFormat detectFormat(QByteArrayView bytes)
 {
-    const QString text = decodeImportText(bytes);
-    const QString start = text.trimmed();
+    // The start of the file decides XML and a CSV header row.
+    QString head;
+    forEachDecodedPiece(bytes, [&head](QStringView piece) {
+        head = piece.toString();
+        return false;
+    });
+    qsizetype first = 0;
+    while (first < head.size() && head[first].isSpace())
+        ++first;
+    const QStringView start = QStringView(head).mid(first);
     if (start.startsWith(QLatin1String("<?xml")) || start.startsWith(QLatin1String("<quiz")))
         return ExchangeFormat::MoodleXml;
     // A header row such as our CSV export writes: its texts may hold "{" or "ANSWER:".
-    const QString firstLine = splitLines(start).value(0);
-    const std::vector<CsvRow> head = splitCsv(firstLine, detectCsvSeparator(firstLine));
-    if (!head.empty() && isCsvHeader(head.front().fields))
+    qsizetype lineEnd = 0;
+    while (lineEnd < start.size() && lineEnd < 4096 && start[lineEnd] != QLatin1Char('\n') &&
+           start[lineEnd] != QLatin1Char('\r'))
+        ++lineEnd;
+    const QString firstLine = start.first(lineEnd).toString();
+    const std::vector<CsvRow> row = splitCsv(firstLine, detectCsvSeparator(firstLine));
+    if (!row.empty() && isCsvHeader(row.front().fields))
         return ExchangeFormat::Csv;
-    static const QRegularExpression answerLine(QStringLiteral("^[ \\t]*ANSWER[ \\t]*:[ \\t]*[A-Z]?[ \\t]*$"),
-                                               QRegularExpression::MultilineOption);
-    if (answerLine.match(text).hasMatch())
+    if (hasAnswerLine(bytes))
         return ExchangeFormat::Aiken;
-    if (hasGiftAnswerPart(text))
+    if (hasGiftAnswerPart(bytes))
         return ExchangeFormat::Gift;
     return ExchangeFormat::Csv;
 }
@@ -107,14 +149,14 @@ ExchangeFormat detectFormat(QByteArrayView bytes)
 ImportResult importQuestions(QByteArrayView bytes)
 {
     ImportResult result;
-    result.format = detectFormat(bytes);
     ReadResult read;
+    result.format = detectFormat(bytes);
     switch (result.format) {
     case ExchangeFormat::Gift:
-        read = readGift(decodeImportText(bytes));
+        read = readGiftBytes(bytes);
         break;
     case ExchangeFormat::Aiken:
-        read = readAiken(decodeImportText(bytes));
+        read = readAikenBytes(bytes);
         break;
     case ExchangeFormat::MoodleXml:
         read = readMoodleXml(bytes);
@@ -125,6 +167,9 @@ ImportResult importQuestions(QByteArrayView bytes)
     }
     result.questions = std::move(read.questions);
     result.skipped = std::move(read.skipped);
+    result.removed = std::move(read.removed);
+    result.moreSkipped = read.moreSkipped;
+    result.moreRemoved = read.moreRemoved;
     return result;
 }
 
@@ -138,9 +183,15 @@ QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format)
     case ExchangeFormat::Gift:
         return giftCannotHold(question);
     case ExchangeFormat::Aiken:
-        return aikenCannotHold(question);
-    case ExchangeFormat::MoodleXml:
     case ExchangeFormat::Csv:
+        // These formats carry plain text: a text that shows no characters
+        // (only an image, say) would come back empty.
+        if (fragmentText(question.text).isEmpty() ||
+            std::any_of(question.answers.cbegin(), question.answers.cend(),
+                        [](const QString &a) { return fragmentText(a).isEmpty(); }))
+            return QStringLiteral("ein Text zeigt nur ein Bild oder Markup, %1 fasst nur Text").arg(formatName(format));
+        return format == ExchangeFormat::Aiken ? aikenCannotHold(question) : QString();
+    case ExchangeFormat::MoodleXml:
         break;
     }
     return {};

@@ -27,9 +27,13 @@ struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Csv;
     std::vector<ExchangeQuestion> questions;
     std::vector<SkippedItem> skipped;
+    std::vector<SkippedItem> removed; // see ReadResult
+    int moreSkipped = 0;
+    int moreRemoved = 0;
 };
 
-// The questions of a file in any of the formats.
+// The questions of a file in any of the formats. Texts become fragments of
+// ours that show as they showed where they came from (see HtmlFragment.h).
 ImportResult importQuestions(QByteArrayView bytes);
 
 struct ExportResult {

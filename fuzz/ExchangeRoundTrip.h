@@ -2,6 +2,7 @@
 // The round-trip property of the exchange readers: what our writer writes
 // of the questions a reader found, the reader reads back as the same
 // questions. Questions the format cannot hold are left out first.
+#include "exchange/HtmlFragment.h"
 #include "exchange/QuestionExchange.h"
 
 #include <cstdlib>
@@ -16,6 +17,12 @@ void checkRoundTrip(const ReadResult &first, ExchangeFormat format, Reader read,
         // A reader gives only clean texts and whole questions.
         if (q.text.isEmpty() || q.text != cleanText(q.text) || q.answers.size() < 2 || q.right >= q.answers.size())
             std::abort();
+        // Every text is a fragment that passed the allow-list: passing it again changes nothing.
+        if (safeHtmlFragment(q.text) != q.text)
+            std::abort();
+        for (const QString &a : q.answers)
+            if (safeHtmlFragment(a) != a)
+                std::abort();
         if (cannotHold(q, format).isEmpty())
             kept.push_back(q);
     }

@@ -8,8 +8,13 @@ using namespace velbo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = decodeImportText(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    fuzz::checkRoundTrip(readAiken(text), ExchangeFormat::Aiken, [](const QByteArray &b) { return readAiken(QString::fromUtf8(b)); },
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The file read a piece at a time gives what the whole decoded text gives.
+    const ReadResult read = readAikenBytes(bytes);
+    const ReadResult whole = readAiken(decodeImportText(bytes));
+    if (read.questions != whole.questions || read.skipped != whole.skipped || read.removed != whole.removed)
+        std::abort();
+    fuzz::checkRoundTrip(read, ExchangeFormat::Aiken, [](const QByteArray &b) { return readAikenBytes(b); },
                          [](const std::vector<ExchangeQuestion> &q) { return writeAiken(q); });
     return 0;
 }

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {q("Welche Stadt ist die Hauptstadt von Frankreich?", {"Paris", "Lyon", "Marseille"}, 0),
                      q("Was bedeutet {a=b} in der Mathematik: #1?",
                        {"Nichts", "Eine Menge mit der Aussage a=b", "Ein ~Zeichen"}, 1),
-                     q("Welcher Fluss ist der längste in \"Europa\"?", {"Rhein", "Wolga", "Donau"}, 1),
+                     q("Welcher Fluss ist der <b>längste</b> in &quot;Europa&quot;?", {"Rhein", "<i>Wolga</i>", "Donau"}, 1),
                      q("Der Mount Everest ist _____ der Mont Blanc.", {"niedriger als", "höher als"}, 1)},
                     {"Zeile 13: Wahr/Falsch-Frage übersprungen", "Zeile 15: Kurzantwort-Frage übersprungen",
                      "Zeile 17: Numerische Frage übersprungen", "Zeile 19: Zuordnungsfrage übersprungen",
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                      q("A. Lincoln wurde in welchem Bundesstaat geboren?", {"Kentucky", "Illinois"}, 0),
                      q("Was ist 7 × 6?", {"42", "36"}, 0)},
                     {"Zeile 11: Frage ohne ANSWER-Zeile übersprungen",
-                     "Zeile 16: Frage mit ungültiger ANSWER-Zeile (Zeile 19) übersprungen",
+                     "Zeile 16: Frage übersprungen: die ANSWER-Zeile (Zeile 19) nennt „E“, es gibt aber nur die Antworten A, B",
                      "Zeile 21: Frage mit weniger als zwei Antworten übersprungen"}},
         // As a German spreadsheet saves it: ";", Windows-1252, quotes,
         // a line break inside a field, an empty row, a number as the right
@@ -105,12 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
                      q("Eine Frage über zwei Zeilen", {"Ja", "Nein"}, 1),
                      q("Was kostet ein Brötchen?", {"0,40 €", "1,00 €"}, 1)},
                     {"Zeile 7: Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen"}},
-        // HTML texts in CDATA and escaped, entities, a category, a true/false
-        // question, several right answers, and one right answer with single false.
+        // HTML texts in CDATA and escaped (markup stays markup), entities, a
+        // plain-text question (its "<" stays literal), a category, a
+        // true/false question, several right answers, and one right answer
+        // with single false.
         FixtureCase{"moodle_export.xml",
                     ExchangeFormat::MoodleXml,
-                    {q("Welche Stadt ist die Hauptstadt von Spanien?", {"Barcelona", "Madrid", "Sevilla & Córdoba"}, 1),
-                     q("In welcher Einheit misst man 5 < 7 km?", {"Kilometer <km>", "Meilen"}, 0)},
+                    {q("Welche Stadt ist die <strong>Hauptstadt</strong> von Spanien?",
+                       {"Barcelona", "Madrid", "Sevilla &amp; C&oacute;rdoba"}, 1),
+                     q("In welcher Einheit misst man 5 &lt; 7 km?", {"Kilometer &lt;km>", "Meilen"}, 0)},
                     {"Zeile 45: Wahr/Falsch-Frage übersprungen",
                      "Zeile 61: Frage mit mehreren richtigen Antworten übersprungen"}}));
 

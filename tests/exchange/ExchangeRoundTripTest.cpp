@@ -1,5 +1,6 @@
 // Grid -> export -> import gives the same questions, for every format; what a
 // format cannot hold is left out and named; imported rows follow the grid's rules.
+#include "exchange/HtmlFragment.h"
 #include "exchange/ImportText.h"
 #include "exchange/QuestionExchange.h"
 
@@ -26,7 +27,8 @@ std::vector<ExchangeQuestion> awkwardQuestions()
           4),
         q(QStringLiteral("A. Lincoln oder B) Washington?"), {QStringLiteral("ANSWER: A"), QStringLiteral("B) nein")}, 0),
         q(QStringLiteral("// kein Kommentar [html] \\n kein Umbruch \\"), {QStringLiteral("a\\"), QStringLiteral("\\b")}, 1),
-        q(QStringLiteral("<p>Kein HTML</p> &amp; keine Entität &lt;"), {QStringLiteral("<b>x</b>"), QStringLiteral("&quot;")}, 0),
+        q(QStringLiteral("<b>Fett</b> &amp; Entität &lt; und 3 &lt; 5 & 7 > 2"), {QStringLiteral("<b>x</b>"), QStringLiteral("&quot;")}, 0),
+        q(QStringLiteral("[Klammer] am Anfang"), {QStringLiteral("[html]x"), QStringLiteral("[plain]<i>y</i>"), QStringLiteral("[z]")}, 2),
         q(QStringLiteral("Frage,mit;Trennern und \"Anführung\""), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("B")}, 2),
     };
 }
@@ -36,6 +38,20 @@ std::vector<GridQuestion> inGrid(const std::vector<ExchangeQuestion> &questions)
     std::vector<GridQuestion> out;
     for (size_t i = 0; i < questions.size(); ++i)
         out.push_back({int(i) + 1, questions[i]});
+    return out;
+}
+
+// Texts are HTML fragments. GIFT and Moodle XML carry them as they are;
+// Aiken and CSV carry plain text, so a text comes back as the literal text it
+// showed (markup gone, "<" escaped).
+ExchangeQuestion cameBack(const ExchangeQuestion &sent, ExchangeFormat format)
+{
+    if (format == ExchangeFormat::Gift || format == ExchangeFormat::MoodleXml)
+        return sent;
+    ExchangeQuestion out = sent;
+    out.text = plainTextFragment(fragmentText(sent.text));
+    for (QString &a : out.answers)
+        a = plainTextFragment(fragmentText(a));
     return out;
 }
 
@@ -57,7 +73,7 @@ TEST_P(ExchangeRoundTrip, ExportedQuestionsComeBackTheSame)
     EXPECT_TRUE(back.skipped.empty()) << skippedItemText(back.skipped.front()).toStdString();
     ASSERT_EQ(back.questions.size(), questions.size()) << exported.bytes.toStdString();
     for (size_t i = 0; i < questions.size(); ++i)
-        EXPECT_EQ(back.questions[i], questions[i]) << i << "\n" << exported.bytes.toStdString();
+        EXPECT_EQ(back.questions[i], cameBack(questions[i], format)) << i << "\n" << exported.bytes.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ExchangeRoundTrip,

@@ -221,3 +221,19 @@ TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
     guitest::settle();
     EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);
 }
+
+TEST_F(ImportExport, TheImportBoxNamesWhatWasRemovedAndTheGridGetsNoScript)
+{
+    testsupport::writeBytes(path(QStringLiteral("fremd.gift")),
+                            "Frage <b onclick=\"x()\">eins</b>? {=<script>alert(1)</script>ja ~3 < 5}\n");
+    chosenFile = path(QStringLiteral("fremd.gift"));
+    importWith(BoxAnswer::Button2); // "Ersetzen"
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString text = boxes.shown().front().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Aus Sicherheitsgründen geändert:\nZeile 1: entfernt, was auf der "
+                                             "Quizseite ausgeführt würde: <script>, onclick")))
+        << text.toStdString();
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Frage <b>eins</b>?"));
+    EXPECT_EQ(table().cellText(1, 1), QStringLiteral("ja"));
+    EXPECT_EQ(table().cellText(2, 1), QStringLiteral("3 &lt; 5"));
+}

@@ -1,0 +1,63 @@
+// The program's window in a process of its own, for the test that kills it
+// during editing: starts in the working directory, types a new question into
+// the grid's first cell, a title and, in an editor still open, an answer,
+// waits until the recovery copy is there,
+// says "bereit" and goes on running until it is killed.
+#include "app/QuestionGrid.h"
+#include "app/VelboApplication.h"
+#include "app/Velbo_Generator_main.h"
+#include "questions/QuestionFile.h"
+#include "questions/RecoveryCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    velbo::TVelboApplication app(argc, argv);
+    velbo::TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 3;
+    form.TabControl1->setCurrentWidget(form.TabItem1);
+    form.activateWindow();
+
+    // A new question text, typed into the cell's editor and taken with Return.
+    auto &grid = *form.TMSFMXGrid1;
+    const QModelIndex cell = form.GridModel->index(0, 0);
+    grid.setFocus();
+    grid.setCurrentIndex(cell);
+    QTest::keyClick(&grid, 'W');
+    auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(cell));
+    if (!editor)
+        return 4;
+    QTest::keyClicks(editor, QStringLiteral("ie hoch ist die Zugspitze?"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The title, still in its field (not left yet).
+    form.TitleEdit->setFocus();
+    form.TitleEdit->selectAll();
+    QTest::keyClicks(form.TitleEdit, QStringLiteral("Gebirge"));
+    // An answer still being typed: its editor stays open.
+    const QModelIndex answer = form.GridModel->index(1, 2);
+    grid.setFocus();
+    grid.setCurrentIndex(answer);
+    QTest::keyClick(&grid, 'T');
+    auto *answerEditor = qobject_cast<QLineEdit *>(grid.indexWidget(answer));
+    if (!answerEditor)
+        return 6;
+    QTest::keyClicks(answerEditor, QStringLiteral("urin"));
+
+    const QString copy = velbo::recoveryCopyPath(QDir::current().filePath(velbo::QuestionFileName));
+    for (int waited = 0; !QFile::exists(copy); waited += 50) {
+        if (waited > 20000)
+            return 5;
+        QTest::qWait(50);
+    }
+    std::printf("bereit\n");
+    std::fflush(stdout);
+    return app.exec();
+}
