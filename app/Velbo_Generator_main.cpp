@@ -13,6 +13,7 @@
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
 #include "publish/ServerTrust.h"
+#include "publish/TrustQuestionText.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
@@ -882,12 +883,12 @@ bool TForm1::askToTrust(const IdentityRefusal &refusal)
 {
     if (refusal.seen.kind == ServerIdentity::Kind::Certificate)
         return TrustQuestion(QStringLiteral("Zertifikat prüfen"),
-                             refusalMessage(refusal)
+                             trustQuestionText(refusal)
                                  + QStringLiteral("\n\nVertrauen Sie diesem Zertifikat nur, wenn Ihr Anbieter Ihnen "
                                                   "denselben Fingerabdruck genannt hat."),
                              QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen"));
     return TrustQuestion(QStringLiteral("Serverschlüssel prüfen"),
-                         refusalMessage(refusal)
+                         trustQuestionText(refusal)
                              + QStringLiteral("\n\nDiesem Schlüssel vertrauen und ihn speichern? Antworten Sie nur "
                                               "mit „Ja“, wenn Ihr Anbieter Ihnen denselben Fingerabdruck genannt hat."),
                          QStringLiteral("Ja"), QStringLiteral("Nein"));
