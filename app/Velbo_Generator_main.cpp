@@ -102,6 +102,9 @@ QIcon searchIcon()
     return QIcon(pm);
 }
 
+// Where the contrast warning starts in the quiz group: under its last row.
+constexpr int ContrastWarningTop = 235;
+
 QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
@@ -506,11 +509,15 @@ void TForm1::buildSettingsTab()
                  {paddingLabel, PHPQuestionsPadding}},
                 247, -1, 314);
 
-    // Below the pickers of the headings, where the left column has room.
+    // Under the last row of the group, across its width; the group grows
+    // to hold the whole text (layOutSettingsTab).
     ContrastWarning = new ContrastWarningLabel(GroupBox2);
-    ContrastWarning->setGeometry(12, 207, 178, 50);
+    ContrastWarning->setGeometry(12, ContrastWarningTop, GroupBox2->width() - 24, 0);
     for (ColorPicker *p : {PHPPageBGColor, PHPTitleColor, PHPHeaderColor, PHPQuestionColor})
-        connect(p, &ColorPicker::colorChanged, this, [this] { ContrastWarning->showFor(settingsFromControls()); });
+        connect(p, &ColorPicker::colorChanged, this, [this] {
+            ContrastWarning->showFor(settingsFromControls());
+            layOutSettingsTab();
+        });
     TabItem2->installEventFilter(this);
 
     // The options of the generated quiz and its preview: a tab of their own,
@@ -530,8 +537,15 @@ void TForm1::layOutSettingsTab()
     // distance to the right edge.
     const int right = std::max(345, TabItem2->width() - 376);
     GroupBox2->move(right, 15);
-    NoKeychainLabel->move(right, 280);
+    const int warningWidth = GroupBox2->width() - 24;
+    const int warningHeight = ContrastWarning->text().isEmpty() ? 0 : ContrastWarning->heightForWidth(warningWidth);
+    ContrastWarning->setGeometry(12, ContrastWarningTop, warningWidth, warningHeight);
+    GroupBox2->resize(GroupBox2->width(), std::max(259, ContrastWarningTop + warningHeight + 6));
+    NoKeychainLabel->move(right, std::max(280, GroupBox2->geometry().bottom() + 6));
     FileGroup->resize(std::max(321, right - 79), 291);
+    // The directory field grows with the group, its button at the end.
+    Button1->move(FileGroup->width() - 33, Button1->y());
+    outPath->resize(Button1->x() - 4 - outPath->x(), outPath->height());
 }
 
 void TForm1::buildHelpTab()
@@ -1097,6 +1111,7 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
     PHPQuestionsPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
     QuizOptionsBar->setOptions(s.options);
     ContrastWarning->showFor(s);
+    layOutSettingsTab();
 }
 
 void TForm1::ReadIniFile()
