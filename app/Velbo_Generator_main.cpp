@@ -154,6 +154,18 @@ int spinValue(SpinRange range, double value)
     return int(roundHalfEven(range.clamp(value)));
 }
 
+// "Soll diese Zeile wirklich gelöscht werden?" and, below it, the row's
+// number and question (a long one cut short).
+QString deleteRowQuestion(int tableRow, const QString &question)
+{
+    constexpr qsizetype Shown = 80;
+    const QString named = question.trimmed().isEmpty()
+                              ? QStringLiteral("(ohne Frage)")
+                              : QStringLiteral("„%1“").arg(question.size() > Shown ? question.left(Shown) + QChar(u'…')
+                                                                                   : question);
+    return QStringLiteral("Soll diese Zeile wirklich gelöscht werden?\n\nZeile %1: %2").arg(tableRow).arg(named);
+}
+
 // Runs its function when the scope is left, also by an error.
 template <typename F>
 class AtScopeEnd {
@@ -762,11 +774,12 @@ void TForm1::TitleEditExit(QObject *)
     Data.Title = TitleEdit->text();
 }
 
-void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int /*ARow*/, bool &Allow)
+void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int ARow, bool &Allow)
 {
+    // The question names the row by its number and its question.
     const int answer = TDAMessageBox::MessageDialog(QStringLiteral("Warnung"),
-                                                    QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
-                                                    mtWarning, {mbYes, mbNo, mbCancel}, 0);
+                                                    deleteRowQuestion(ARow, GridModel->table().cellText(0, ARow)),
+                                                    mtWarning, {mbYes, mbNo}, 0);
     Allow = answer == IDYES && GridModel->table().mayDeleteRow();
 }
 
