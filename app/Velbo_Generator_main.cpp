@@ -5,6 +5,7 @@
 #include "app/DirectoryChooser.h"
 #include "app/GridHistory.h"
 #include "app/GridRowBar.h"
+#include "app/MainKeyGuard.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/QuestionExchangeDialogs.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -220,6 +222,35 @@ void ClickLabel::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
+void ClickLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The link the keyboard is on: underlined text would not show on every
+    // style, the focus frame does.
+    QStylePainter p(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().intersected(rect().adjusted(0, 0, -1, -1));
+    option.backgroundColor = palette().color(backgroundRole());
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ClickLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void ClickLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -258,18 +289,19 @@ void TForm1::buildWindow()
     Speichern = new QPushButton(QStringLiteral("Fragen speichern"), this);
     Speichern->setObjectName(QStringLiteral("Speichern"));
     Speichern->setGeometry(16, 58, 126, 55);
-    Speichern->setFocusPolicy(Qt::NoFocus);
+    Speichern->setFocusPolicy(Qt::TabFocus);
 
     generate = new QPushButton(QStringLiteral("PHP-Quiz erstellen"), this);
     generate->setObjectName(QStringLiteral("generate"));
     generate->setGeometry(171, 58, 126, 55);
-    generate->setFocusPolicy(Qt::NoFocus);
+    generate->setFocusPolicy(Qt::TabFocus);
 
     send2FTP = new WrapButton(QStringLiteral("Auf Server übertragen"), this);
     send2FTP->setObjectName(QStringLiteral("send2FTP"));
     send2FTP->setGeometry(329, 58, 126, 55);
-    send2FTP->setFocusPolicy(Qt::NoFocus);
-    // The three buttons take no focus; their keys work from anywhere.
+    send2FTP->setFocusPolicy(Qt::TabFocus);
+    // Tab reaches the three buttons, a click leaves the focus where it is;
+    // their keys work from every field of the window.
     const struct {
         QPushButton *button;
         QKeySequence key;
@@ -281,6 +313,7 @@ void TForm1::buildWindow()
         k.button->setShortcut(k.key);
         k.button->setToolTip(k.button->text() + QStringLiteral(" (") + QLatin1String(k.keyText) + QLatin1Char(')'));
     }
+    new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key});
 
     TabControl1 = new TabControl(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -404,6 +437,8 @@ void TForm1::buildSettingsTab()
         (*r.edit)->setGeometry(78, r.y, 230, 22);
     }
     tieLabel(outPathLabel, outPath);
+    // A path longer than the field shows whole in the tool tip.
+    connect(outPath, &QLineEdit::textChanged, outPath, [this](const QString &text) { outPath->setToolTip(text); });
     Button1->setAccessibleName(QStringLiteral("Verzeichnis auswählen"));
     for (const FtpRow &r : rows)
         tieLabel(*r.label, *r.edit);
@@ -822,8 +857,13 @@ void TForm1::SpeichernClick(QObject *Sender)
 void TForm1::generateClick(QObject *Sender)
 {
     takePendingEdits();
-    genINC_Files(Sender);
+    // The message comes once every file is written, so that it can name them.
+    const IncOutcome outcome = genINC_Files(nullptr);
     genPageFiles();
+    if (Sender)
+        InformationMessage(generationReport(outcome, Data.Questions_Rec,
+                                            {questions_Path, genOnlyInc->isChecked(),
+                                             questionRowsOf(GridModel->table())}));
 }
 
 IncOutcome TForm1::genINC_Files(QObject *Sender)
@@ -837,7 +877,7 @@ IncOutcome TForm1::genINC_Files(QObject *Sender)
 
 void TForm1::genPageFiles()
 {
-    velbo::genPageFiles(settingsFromControls(), questions_Path);
+    velbo::genPageFiles(settingsFromControls(), questions_Path, Data.Title);
 }
 
 // --- Publishing --------------------------------------------------------------------
@@ -967,6 +1007,11 @@ PublishResult TForm1::runUploads(const PublishRequest &request, const std::share
 void TForm1::enableSend2FTP()
 {
     send2FTP->setEnabled(useFTP->isChecked() && !m_publishRunning);
+    // A greyed button says what it waits for.
+    send2FTP->setToolTip(useFTP->isChecked()
+                             ? QStringLiteral("Auf Server übertragen (Strg+U)")
+                             : QStringLiteral("Auf Server übertragen (Strg+U): erst unter „Einstellungen“ „Quiz auch "
+                                              "auf FTP-Server speichern“ einschalten"));
 }
 
 void TForm1::closeIfDeferred()
