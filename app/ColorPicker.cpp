@@ -56,8 +56,8 @@ private:
 };
 
 // The drop-down: the entries in a grid, one of them highlighted for the
-// keyboard. Entry 0 is "Automatic", 1 to 40 the colours eight to a row,
-// 41 "More Colors...".
+// keyboard. Entry 0 is "Automatisch", 1 to 40 the colours eight to a row,
+// 41 "Weitere Farben…".
 class DropDown : public QFrame {
 public:
     DropDown(ColorPicker *picker) : QFrame(picker, Qt::Popup), m_picker(picker) {}
@@ -82,7 +82,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        const int last = int(entries.size()) - 1; // "More Colors..."
+        const int last = int(entries.size()) - 1; // "Weitere Farben…"
         const int e = highlighted;
         switch (event->key()) {
         case Qt::Key_Left:
@@ -189,7 +189,7 @@ void ColorPicker::setColor(Color color)
 
 void ColorPicker::showValue()
 {
-    const QString text = m_entries.selected() == ColorPickerEntries::Automatic ? QStringLiteral("Automatic")
+    const QString text = m_entries.selected() == ColorPickerEntries::Automatic ? AutomaticText
                                                                                : ColorToText(color());
     setToolTip(text);
     setAccessibleDescription(text);
@@ -253,7 +253,7 @@ void ColorPicker::showDropDown()
     grid->setSpacing(1);
     const int selected = m_entries.selected();
 
-    auto *automatic = new QPushButton(QStringLiteral("Automatic"), frame);
+    auto *automatic = new QPushButton(AutomaticText, frame);
     automatic->setFlat(selected != ColorPickerEntries::Automatic);
     automatic->setFocusPolicy(Qt::NoFocus);
     connect(automatic, &QPushButton::clicked, this, [this] { chooseEntry(ColorPickerEntries::Automatic); });
@@ -268,7 +268,7 @@ void ColorPicker::showDropDown()
         frame->entries << swatch;
     }
 
-    auto *more = new QPushButton(QStringLiteral("More Colors..."), frame);
+    auto *more = new QPushButton(MoreColorsText, frame);
     more->setFlat(true);
     more->setFocusPolicy(Qt::NoFocus);
     connect(more, &QPushButton::clicked, this, [this] { chooseEntry(ColorPickerEntries::MoreColors); });
@@ -277,7 +277,7 @@ void ColorPicker::showDropDown()
 
     frame->move(mapToGlobal(QPoint(0, height())));
     frame->show();
-    // The keyboard starts on the chosen entry ("Automatic" when the colour
+    // The keyboard starts on the chosen entry ("Automatisch" when the colour
     // is in none of them).
     frame->highlight(selected == ColorPickerEntries::Custom ? 0 : selected);
     frame->setFocus(Qt::PopupFocusReason);

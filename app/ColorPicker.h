@@ -1,6 +1,6 @@
 #pragma once
-// A drop-down colour picker: "Automatic" (black), the 40 preset colours eight
-// to a row, "More Colors..." (a free colour dialog) and a hidden entry that
+// A drop-down colour picker: "Automatisch" (black), the 40 preset colours eight
+// to a row, "Weitere Farben…" (a free colour dialog) and a hidden entry that
 // holds any other colour.
 #include "settings/QuizSettings.h"
 
@@ -12,6 +12,10 @@
 class QFrame;
 
 namespace velbo {
+
+// The texts of the two wide entries of the drop-down.
+inline const QString AutomaticText = QStringLiteral("Automatisch");
+inline const QString MoreColorsText = QStringLiteral("Weitere Farben…");
 
 // The picker's list of entries and its selection, without any widget.
 class ColorPickerEntries {
@@ -54,11 +58,11 @@ public:
     QFrame *dropDown() const { return m_dropDown; }
     // The entry highlighted in the open drop-down; -1 when closed.
     int highlightedEntry() const;
-    // What a click on an entry of the drop-down does ("More Colors..." asks
+    // What a click on an entry of the drop-down does ("Weitere Farben…" asks
     // the colour dialog).
     void chooseEntry(int entry);
 
-    // The free colour dialog of "More Colors...": the colour chosen, or none
+    // The free colour dialog of "Weitere Farben…": the colour chosen, or none
     // when cancelled. Tests replace it.
     using MoreColorsDialog = std::function<std::optional<Color>(Color current, QWidget *parent)>;
     static void setMoreColorsDialog(MoreColorsDialog dialog); // empty: the real one

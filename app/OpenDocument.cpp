@@ -14,6 +14,12 @@ DocumentOpener &seam()
     return s;
 }
 
+ReportingDocumentOpener &reportingSeam()
+{
+    static ReportingDocumentOpener s;
+    return s;
+}
+
 } // namespace
 
 QUrl documentUrl(const QString &target)
@@ -33,6 +39,23 @@ void OpenDocument(const QString &target, const QString & /*parameters*/)
         return;
     }
     QDesktopServices::openUrl(url); // the outcome is not reported
+}
+
+bool openDocumentReported(const QString &target)
+{
+    const QUrl url = documentUrl(target);
+    if (reportingSeam())
+        return reportingSeam()(url);
+    if (seam()) {
+        seam()(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void setReportingDocumentOpenerSeam(ReportingDocumentOpener opener)
+{
+    reportingSeam() = std::move(opener);
 }
 
 void setDocumentOpenerSeam(DocumentOpener opener)

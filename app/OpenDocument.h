@@ -15,6 +15,10 @@ namespace velbo {
 // is not reported.
 void OpenDocument(const QString &target, const QString &parameters);
 
+// The same, telling whether the desktop took the address: false when no
+// program could be started for it (no browser, no desktop at all).
+bool openDocumentReported(const QString &target);
+
 // The address OpenDocument hands to the desktop for a target.
 QUrl documentUrl(const QString &target);
 
@@ -24,5 +28,9 @@ QUrl documentUrl(const QString &target);
 // desktop. An empty function removes the seam.
 using DocumentOpener = std::function<void(const QUrl &url)>;
 void setDocumentOpenerSeam(DocumentOpener opener);
+// While set, openDocumentReported hands its address to this function and
+// returns its answer.
+using ReportingDocumentOpener = std::function<bool(const QUrl &url)>;
+void setReportingDocumentOpenerSeam(ReportingDocumentOpener opener);
 
 } // namespace velbo

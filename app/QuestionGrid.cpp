@@ -1,6 +1,7 @@
 #include "app/QuestionGrid.h"
 
 #include "app/GridHistory.h"
+#include "app/Velbo_MessageBox.h"
 #include "questions/PastedCells.h"
 
 #include <QApplication>
@@ -179,7 +180,7 @@ QuestionGridView::QuestionGridView(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
-    verticalHeader()->hide();
+    // The row numbers are the numbers the messages about questions use.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(10);
     verticalHeader()->setDefaultSectionSize(30);
@@ -355,6 +356,23 @@ void QuestionGridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void QuestionGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex at = currentIndex();
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    const bool backward = hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool leaves = m_model && at.isValid()
+                        && ((forward && at.row() == m_model->rowCount() - 1 && at.column() == m_model->columnCount() - 1)
+                            || (backward && at.row() == 0 && at.column() == 0));
+    if (!leaves) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The next control in the Tab order, as Tab on the cell itself does.
+    QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
 void QuestionGridView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!m_model)
@@ -400,7 +418,8 @@ void QuestionGridView::insertRowAtFocus()
         m_history->insertRow(tableRow);
     else
         m_model->insertEmptyRow(tableRow);
-    const QModelIndex target = m_model->index(tableRow - 1, focused.isValid() ? focused.column() : 0);
+    // The new row is typed from its question on.
+    const QModelIndex target = m_model->index(tableRow - 1, 0);
     setCurrentIndex(target);
     scrollTo(target);
 }
@@ -535,6 +554,21 @@ void QuestionGridView::pasteAtFocus()
     setCurrentIndex(focused);
     selectionModel()->select(QItemSelection(focused, m_model->index(lastRow, lastColumn)),
                              QItemSelectionModel::ClearAndSelect);
+    if (rows.size() < 2)
+        return; // a cell or a line: what it did shows in the grid
+    // Several lines: how many, and which of them still lack a right answer.
+    const QuestionTable &table = m_model->table();
+    std::vector<int> withoutRightAnswer;
+    for (int tableRow = focused.row() + 1; tableRow <= lastRow + 1; ++tableRow) {
+        bool filled = false, marked = false;
+        for (int c = 0; c < table.columnCount(); ++c) {
+            filled = filled || !table.cellText(c, tableRow).isEmpty();
+            marked = marked || (c > 0 && table.isChecked(c, tableRow));
+        }
+        if (filled && !marked)
+            withoutRightAnswer.push_back(tableRow);
+    }
+    InformationMessage(pasteSummary(int(rows.size()), withoutRightAnswer));
 }
 
 } // namespace velbo

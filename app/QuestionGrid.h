@@ -93,6 +93,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab in the editor of the last cell (Shift+Tab in the first) ends the
+    // edit and leaves the grid instead of wrapping round to the other end.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 

@@ -1,8 +1,10 @@
 #include "app/QuizOptionsRow.h"
 
 #include "app/OpenDocument.h"
+#include "app/Velbo_MessageBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 
 namespace velbo {
@@ -78,7 +80,17 @@ void QuizOptionsRow::startPreview(const QString &Title, const CellTable &grid, c
         throw;
     }
     QApplication::restoreOverrideCursor();
-    OpenDocument(m_preview->address().toString(), QString());
+    const QString address = m_preview->address().toString();
+    if (openDocumentReported(address))
+        return;
+    // No browser came up: the preview runs all the same, at this address.
+    const int pressed = ChoiceDialog(QStringLiteral("Vorschau im Browser"),
+                                     QStringLiteral("Der Browser ließ sich nicht öffnen. Die Vorschau läuft trotzdem; "
+                                                    "öffnen Sie diese Adresse in einem Browser:\n\n")
+                                         + address,
+                                     mtInformation, {QStringLiteral("Adresse kopieren"), QStringLiteral("Schließen")}, 1);
+    if (pressed == 0)
+        QGuiApplication::clipboard()->setText(address);
 }
 
 void QuizOptionsRow::stopPreview()

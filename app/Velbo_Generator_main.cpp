@@ -5,6 +5,7 @@
 #include "app/DirectoryChooser.h"
 #include "app/GridHistory.h"
 #include "app/GridRowBar.h"
+#include "app/MainKeyGuard.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
 #include "app/QuestionExchangeDialogs.h"
@@ -14,6 +15,7 @@
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
 #include "publish/ServerTrust.h"
+#include "publish/TrustQuestionText.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -102,6 +105,9 @@ QIcon searchIcon()
     return QIcon(pm);
 }
 
+// Where the contrast warning starts in the quiz group: under its last row.
+constexpr int ContrastWarningTop = 235;
+
 QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
@@ -149,6 +155,18 @@ void alignColumn(const std::vector<std::pair<QLabel *, QWidget *>> &rows, int de
 int spinValue(SpinRange range, double value)
 {
     return int(roundHalfEven(range.clamp(value)));
+}
+
+// "Soll diese Zeile wirklich gelöscht werden?" and, below it, the row's
+// number and question (a long one cut short).
+QString deleteRowQuestion(int tableRow, const QString &question)
+{
+    constexpr qsizetype Shown = 80;
+    const QString named = question.trimmed().isEmpty()
+                              ? QStringLiteral("(ohne Frage)")
+                              : QStringLiteral("„%1“").arg(question.size() > Shown ? question.left(Shown) + QChar(u'…')
+                                                                                   : question);
+    return QStringLiteral("Soll diese Zeile wirklich gelöscht werden?\n\nZeile %1: %2").arg(tableRow).arg(named);
 }
 
 // Runs its function when the scope is left, also by an error.
@@ -205,6 +223,35 @@ void ClickLabel::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
+void ClickLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The link the keyboard is on: underlined text would not show on every
+    // style, the focus frame does.
+    QStylePainter p(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().intersected(rect().adjusted(0, 0, -1, -1));
+    option.backgroundColor = palette().color(backgroundRole());
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ClickLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void ClickLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -243,18 +290,19 @@ void TForm1::buildWindow()
     Speichern = new QPushButton(QStringLiteral("Fragen speichern"), this);
     Speichern->setObjectName(QStringLiteral("Speichern"));
     Speichern->setGeometry(16, 58, 126, 55);
-    Speichern->setFocusPolicy(Qt::NoFocus);
+    Speichern->setFocusPolicy(Qt::TabFocus);
 
     generate = new QPushButton(QStringLiteral("PHP-Quiz erstellen"), this);
     generate->setObjectName(QStringLiteral("generate"));
     generate->setGeometry(171, 58, 126, 55);
-    generate->setFocusPolicy(Qt::NoFocus);
+    generate->setFocusPolicy(Qt::TabFocus);
 
     send2FTP = new WrapButton(QStringLiteral("Auf Server übertragen"), this);
     send2FTP->setObjectName(QStringLiteral("send2FTP"));
     send2FTP->setGeometry(329, 58, 126, 55);
-    send2FTP->setFocusPolicy(Qt::NoFocus);
-    // The three buttons take no focus; their keys work from anywhere.
+    send2FTP->setFocusPolicy(Qt::TabFocus);
+    // Tab reaches the three buttons, a click leaves the focus where it is;
+    // their keys work from every field of the window.
     const struct {
         QPushButton *button;
         QKeySequence key;
@@ -266,6 +314,7 @@ void TForm1::buildWindow()
         k.button->setShortcut(k.key);
         k.button->setToolTip(k.button->text() + QStringLiteral(" (") + QLatin1String(k.keyText) + QLatin1Char(')'));
     }
+    new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key});
 
     TabControl1 = new TabControl(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -389,6 +438,8 @@ void TForm1::buildSettingsTab()
         (*r.edit)->setGeometry(78, r.y, 230, 22);
     }
     tieLabel(outPathLabel, outPath);
+    // A path longer than the field shows whole in the tool tip.
+    connect(outPath, &QLineEdit::textChanged, outPath, [this](const QString &text) { outPath->setToolTip(text); });
     Button1->setAccessibleName(QStringLiteral("Verzeichnis auswählen"));
     for (const FtpRow &r : rows)
         tieLabel(*r.label, *r.edit);
@@ -506,11 +557,15 @@ void TForm1::buildSettingsTab()
                  {paddingLabel, PHPQuestionsPadding}},
                 247, -1, 314);
 
-    // Below the pickers of the headings, where the left column has room.
+    // Under the last row of the group, across its width; the group grows
+    // to hold the whole text (layOutSettingsTab).
     ContrastWarning = new ContrastWarningLabel(GroupBox2);
-    ContrastWarning->setGeometry(12, 207, 178, 50);
+    ContrastWarning->setGeometry(12, ContrastWarningTop, GroupBox2->width() - 24, 0);
     for (ColorPicker *p : {PHPPageBGColor, PHPTitleColor, PHPHeaderColor, PHPQuestionColor})
-        connect(p, &ColorPicker::colorChanged, this, [this] { ContrastWarning->showFor(settingsFromControls()); });
+        connect(p, &ColorPicker::colorChanged, this, [this] {
+            ContrastWarning->showFor(settingsFromControls());
+            layOutSettingsTab();
+        });
     TabItem2->installEventFilter(this);
 
     // The options of the generated quiz and its preview: a tab of their own,
@@ -530,8 +585,15 @@ void TForm1::layOutSettingsTab()
     // distance to the right edge.
     const int right = std::max(345, TabItem2->width() - 376);
     GroupBox2->move(right, 15);
-    NoKeychainLabel->move(right, 280);
+    const int warningWidth = GroupBox2->width() - 24;
+    const int warningHeight = ContrastWarning->text().isEmpty() ? 0 : ContrastWarning->heightForWidth(warningWidth);
+    ContrastWarning->setGeometry(12, ContrastWarningTop, warningWidth, warningHeight);
+    GroupBox2->resize(GroupBox2->width(), std::max(259, ContrastWarningTop + warningHeight + 6));
+    NoKeychainLabel->move(right, std::max(280, GroupBox2->geometry().bottom() + 6));
     FileGroup->resize(std::max(321, right - 79), 291);
+    // The directory field grows with the group, its button at the end.
+    Button1->move(FileGroup->width() - 33, Button1->y());
+    outPath->resize(Button1->x() - 4 - outPath->x(), outPath->height());
 }
 
 void TForm1::buildHelpTab()
@@ -752,11 +814,12 @@ void TForm1::TitleEditExit(QObject *)
     Data.Title = TitleEdit->text();
 }
 
-void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int /*ARow*/, bool &Allow)
+void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int ARow, bool &Allow)
 {
+    // The question names the row by its number and its question.
     const int answer = TDAMessageBox::MessageDialog(QStringLiteral("Warnung"),
-                                                    QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
-                                                    mtWarning, {mbYes, mbNo, mbCancel}, 0);
+                                                    deleteRowQuestion(ARow, GridModel->table().cellText(0, ARow)),
+                                                    mtWarning, {mbYes, mbNo}, 0);
     Allow = answer == IDYES && GridModel->table().mayDeleteRow();
 }
 
@@ -800,8 +863,13 @@ void TForm1::SpeichernClick(QObject *Sender)
 void TForm1::generateClick(QObject *Sender)
 {
     takePendingEdits();
-    genINC_Files(Sender);
+    // The message comes once every file is written, so that it can name them.
+    const IncOutcome outcome = genINC_Files(nullptr);
     genPageFiles();
+    if (Sender)
+        InformationMessage(generationReport(outcome, Data.Questions_Rec,
+                                            {questions_Path, genOnlyInc->isChecked(),
+                                             questionRowsOf(GridModel->table())}));
 }
 
 IncOutcome TForm1::genINC_Files(QObject *Sender)
@@ -815,7 +883,7 @@ IncOutcome TForm1::genINC_Files(QObject *Sender)
 
 void TForm1::genPageFiles()
 {
-    velbo::genPageFiles(settingsFromControls(), questions_Path);
+    velbo::genPageFiles(settingsFromControls(), questions_Path, Data.Title);
 }
 
 // --- Publishing --------------------------------------------------------------------
@@ -888,12 +956,12 @@ bool TForm1::askToTrust(const IdentityRefusal &refusal)
 {
     if (refusal.seen.kind == ServerIdentity::Kind::Certificate)
         return TrustQuestion(QStringLiteral("Zertifikat prüfen"),
-                             refusalMessage(refusal)
+                             trustQuestionText(refusal)
                                  + QStringLiteral("\n\nVertrauen Sie diesem Zertifikat nur, wenn Ihr Anbieter Ihnen "
                                                   "denselben Fingerabdruck genannt hat."),
                              QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen"));
     return TrustQuestion(QStringLiteral("Serverschlüssel prüfen"),
-                         refusalMessage(refusal)
+                         trustQuestionText(refusal)
                              + QStringLiteral("\n\nDiesem Schlüssel vertrauen und ihn speichern? Antworten Sie nur "
                                               "mit „Ja“, wenn Ihr Anbieter Ihnen denselben Fingerabdruck genannt hat."),
                          QStringLiteral("Ja"), QStringLiteral("Nein"));
@@ -945,6 +1013,11 @@ PublishResult TForm1::runUploads(const PublishRequest &request, const std::share
 void TForm1::enableSend2FTP()
 {
     send2FTP->setEnabled(useFTP->isChecked() && !m_publishRunning);
+    // A greyed button says what it waits for.
+    send2FTP->setToolTip(useFTP->isChecked()
+                             ? QStringLiteral("Auf Server übertragen (Strg+U)")
+                             : QStringLiteral("Auf Server übertragen (Strg+U): erst unter „Einstellungen“ „Quiz auch "
+                                              "auf FTP-Server speichern“ einschalten"));
 }
 
 void TForm1::closeIfDeferred()
@@ -1102,6 +1175,7 @@ void TForm1::controlsFromSettings(const QuizSettings &s)
     PHPQuestionsPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
     QuizOptionsBar->setOptions(s.options);
     ContrastWarning->showFor(s);
+    layOutSettingsTab();
 }
 
 void TForm1::ReadIniFile()

@@ -48,6 +48,9 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override; // Enter and Space follow the link
+    void paintEvent(QPaintEvent *event) override;   // a focus frame while it has the focus
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 // A push button whose text wraps at word boundaries.

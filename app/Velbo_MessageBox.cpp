@@ -220,6 +220,8 @@ int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, 
     QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
+    // What the box says can be selected and copied (an address, a fingerprint).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     std::vector<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i) {
         made.push_back(box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
@@ -248,6 +250,7 @@ bool TrustQuestion(const QString &caption, const QString &text, const QString &y
     QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.addButton(QMessageBox::Yes)->setText(yesText);
     box.addButton(QMessageBox::No)->setText(noText);
     box.setDefaultButton(QMessageBox::No); // trusting takes a deliberate click

@@ -44,7 +44,7 @@ IncOutcome generateFiles(StartState &s)
 {
     const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
     const IncOutcome outcome = genINC_Files(s.data, grid, s.settings.questions_Path, s.settings.options);
-    genPageFiles(s.settings, s.settings.questions_Path);
+    genPageFiles(s.settings, s.settings.questions_Path, s.data.Title);
     return outcome;
 }
 

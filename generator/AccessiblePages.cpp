@@ -6,6 +6,8 @@
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 
+#include <algorithm>
+
 namespace velbo {
 namespace {
 
@@ -19,9 +21,10 @@ QByteArray css(Color color)
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
                   const QuizOptions &options)
 {
-    // Shuffling changes nothing here: the form sends the classic names and values.
+    // The form sends the classic names and values; only the list of right
+    // answers follows the order of shuffled questions.
     if (!options.accessible) {
-        genResultInc(outStrings, count, Questions_Rec);
+        genClassicResultInc(outStrings, count, Questions_Rec, options.shuffleQuestions);
         return;
     }
     appendScoring(outStrings, count, Questions_Rec, false);
@@ -37,6 +40,13 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
     outStrings.addLine("  echo \"        <br><br>\\r\\n\";");
     outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\\r\\n\";");
 
+    if (options.shuffleQuestions) {
+        appendRightAnswersInShownOrder(outStrings, Questions_Rec,
+                                       {"<h2>", "</h2>", "<div class='erg'>", "</div>", "\\r\\n"});
+        outStrings.addLine("   }");
+        outStrings.addLine("?>");
+        return;
+    }
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
     std::uint64_t N = 0;
     for (const QuestionRec &rec : Questions_Rec) {
@@ -94,6 +104,15 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
                        + css(settings.PHPHeaderColor) + ";}");
     outStrings.addLine(".ergebnis {text-align: center;}");
     outStrings.addLine(".erg {font: 14px Verdana, sans-serif;}");
+    // On a phone no text is smaller than 16 px, whatever the sizes set for
+    // the wide screen; larger sizes stay as they are.
+    const auto atLeast16 = [&](double v) { return number(std::max(16.0, double(roundHalfEven(v)))); };
+    outStrings.addLine("@media (max-width: 600px) {");
+    outStrings.addLine("  body {font-size: " + atLeast16(settings.PHPQuestionSize) + "px;}");
+    outStrings.addLine("  h1 {font-size: " + atLeast16(settings.PHPTitleSize) + "px;}");
+    outStrings.addLine("  #velbo legend, #velbo h2 {font-size: " + atLeast16(settings.PHPHeaderSize) + "px;}");
+    outStrings.addLine("  .erg, #velbo input {font-size: " + atLeast16(settings.PHPQuestionSize) + "px;}");
+    outStrings.addLine("}");
 }
 
 } // namespace velbo

@@ -49,6 +49,11 @@ QString incOutcomeMessage(IncOutcome outcome)
 
 QStringList generationWarnings(const QuestionArr &Questions_Rec)
 {
+    return generationWarnings(Questions_Rec, {});
+}
+
+QStringList generationWarnings(const QuestionArr &Questions_Rec, const std::vector<int> &rowNumbers)
+{
     const QLocale german(QLocale::German, QLocale::Germany);
     QStringList warnings;
     constexpr qsizetype Named = 20;
@@ -58,7 +63,7 @@ QStringList generationWarnings(const QuestionArr &Questions_Rec)
         if (hasRightAnswer(Questions_Rec[i]))
             continue;
         if (numbers.size() < Named)
-            numbers << german.toString(qulonglong(i + 1));
+            numbers << german.toString(qulonglong(i < rowNumbers.size() ? size_t(rowNumbers[i]) : i + 1));
         else
             ++unnamed;
     }
@@ -92,10 +97,31 @@ QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec)
     return message;
 }
 
-void genPageFiles(const QuizSettings &settings, const QString &questions_Path)
+QString generationReport(IncOutcome outcome, const QuestionArr &Questions_Rec, const GenerationPlace &place)
+{
+    QString message = incOutcomeMessage(outcome);
+    QStringList written;
+    if (outcome == IncOutcome::Written)
+        written << QStringLiteral("quiz.inc") << QStringLiteral("result.inc");
+    if (!place.genOnlyInc)
+        written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
+    written << QStringLiteral("style.css") << QuestionFileName;
+    message += QStringLiteral("\n\nOrdner: ") + place.questions_Path;
+    message += QStringLiteral("\nGeschrieben: ") + written.join(QStringLiteral(", "));
+    if (place.genOnlyInc)
+        message += QStringLiteral("\n\nquiz.php und result.php wurden nicht geschrieben, weil unter „Einstellungen“ "
+                                  "„Nur INC-Dateien erzeugen“ eingeschaltet ist.");
+    message += QStringLiteral("\n\n„%1“ enthält die Lösungen und gehört nicht auf den Webserver.").arg(QuestionFileName);
+    if (outcome == IncOutcome::Written)
+        for (const QString &w : generationWarnings(Questions_Rec, place.rowNumbers))
+            message += QStringLiteral("\n\n") + w;
+    return message;
+}
+
+void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title)
 {
     if (!settings.genOnlyInc)
-        genPHP_Files(questions_Path, settings.options);
+        genPHP_Files(questions_Path, settings.options, Title);
     genCSS_File(questions_Path, settings);
 }
 

@@ -34,12 +34,30 @@ QString incOutcomeMessage(IncOutcome outcome);
 // than 1,000 questions, which PHP's default max_input_vars of 1,000 cuts
 // short on most servers. Empty when there is nothing to say.
 QStringList generationWarnings(const QuestionArr &Questions_Rec);
+// The same, naming each question by the number of its row in the grid
+// (rowNumbers[i] for record i; the record's own number where none is given).
+QStringList generationWarnings(const QuestionArr &Questions_Rec, const std::vector<int> &rowNumbers);
 
 // The message of the run followed by its warnings, one paragraph each.
 QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec);
 
+// Where a run from the button wrote to, for its message.
+struct GenerationPlace {
+    QString questions_Path; // the output directory, ending in "/"
+    bool genOnlyInc = false;
+    std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
+};
+
+// The message after "PHP-Quiz erstellen", once every file is written: the
+// run's message as its first line, then the folder and the files written,
+// why quiz.php and result.php are missing with only-INC, that the question
+// file holds the solutions, and the warnings.
+QString generationReport(IncOutcome outcome, const QuestionArr &Questions_Rec, const GenerationPlace &place);
+
 // The steps after genINC_Files: the page shells unless only-INC, then the
 // style sheet; with the quiz options of the settings.
-void genPageFiles(const QuizSettings &settings, const QString &questions_Path);
+// Title: the quiz title, the page's title on the pages for phones and
+// screen readers.
+void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {});
 
 } // namespace velbo

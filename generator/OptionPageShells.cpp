@@ -11,14 +11,28 @@ namespace velbo {
 namespace {
 
 // The head of the accessible pages, up to the opening of the page's column.
-void accessibleShellHead(LineSink &out)
+// The page's title: the quiz's own, so that a tab or a screen reader tells
+// one quiz from another.
+QByteArray pageTitle(const QString &Title, const char *prefix)
+{
+    if (Title.trimmed().isEmpty())
+        return "Multiple-Choice-Test mit PHP";
+    // The title element holds plain text: what looks like markup is shown.
+    QString text = Title.trimmed();
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return QByteArray(prefix) + htmlText(text);
+}
+
+void accessibleShellHead(LineSink &out, const QByteArray &title)
 {
     out.addLine("<!DOCTYPE html>");
     out.addLine("<html lang=\"de\">");
     out.addLine("<head>");
     out.addLine("  <meta charset=\"utf-8\">");
     out.addLine("  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-    out.addLine("  <title>Multiple-Choice-Test mit PHP</title>");
+    out.addLine("  <title>" + title + "</title>");
     out.addLine("  <link rel=\"stylesheet\" href=\"style.css\">");
     out.addLine("</head>");
     out.addLine("<body>");
@@ -35,13 +49,13 @@ void accessibleShellTail(LineSink &out)
 
 } // namespace
 
-void resultPhpLines(LineSink &outStrings, const QuizOptions &options)
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title)
 {
     if (!options.accessible) {
         resultPhpLines(outStrings);
         return;
     }
-    accessibleShellHead(outStrings);
+    accessibleShellHead(outStrings, pageTitle(Title, "Ergebnis: "));
     outStrings.addLine("   <h1>Quiz-Ergebnis</h1>");
     outStrings.addLine("   <div id=\"velbo\">");
     outStrings.addLine("     <?php");
@@ -51,26 +65,26 @@ void resultPhpLines(LineSink &outStrings, const QuizOptions &options)
     accessibleShellTail(outStrings);
 }
 
-void quizPhpLines(LineSink &outStrings, const QuizOptions &options)
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title)
 {
     if (!options.accessible) {
         quizPhpLines(outStrings);
         return;
     }
-    accessibleShellHead(outStrings);
+    accessibleShellHead(outStrings, pageTitle(Title, ""));
     outStrings.addLine("     <?php");
     outStrings.addLine("       include 'quiz.inc';");
     outStrings.addLine("     ?>");
     accessibleShellTail(outStrings);
 }
 
-void genPHP_Files(const QString &questions_Path, const QuizOptions &options)
+void genPHP_Files(const QString &questions_Path, const QuizOptions &options, const QString &Title)
 {
     OutputFile result(questions_Path + QStringLiteral("result.php"));
-    resultPhpLines(result, options);
+    resultPhpLines(result, options, Title);
     result.commit();
     OutputFile quiz(questions_Path + QStringLiteral("quiz.php"));
-    quizPhpLines(quiz, options);
+    quizPhpLines(quiz, options, Title);
     quiz.commit();
 }
 
@@ -80,7 +94,7 @@ void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionAr
     QuizOptions inPlace = options;
     inPlace.shuffleAnswers = inPlace.shuffleQuestions = false;
     if (options.accessible) {
-        accessibleShellHead(outStrings);
+        accessibleShellHead(outStrings, pageTitle(Title, ""));
     } else {
         // The classic head, without the PHP.
         outStrings.addLine("<!DOCTYPE html>");

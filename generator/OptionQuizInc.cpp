@@ -261,8 +261,12 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
     if (options.shuffleQuestions)
         out.addLine("shuffle($quiz);");
     out.addLine("$shown = 0;");
+    if (options.shuffleQuestions)
+        out.addLine("$order = array();");
     out.addLine("foreach ($quiz as $q) {");
     out.addLine("  $shown++;");
+    if (options.shuffleQuestions)
+        out.addLine("  $order[] = $q[0];");
     out.addLine("  $answers = $q[2];");
     if (options.shuffleAnswers)
         out.addLine("  shuffle($answers);");
@@ -272,6 +276,10 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
     out.addLine("  }");
     writeEcho(out, markup.tail, "  ");
     out.addLine("}");
+    // The result page lists the right answers in the order shown here.
+    if (options.shuffleQuestions)
+        out.addLine("echo \"<input type=\\\"hidden\\\" name=\\\"order\\\" value=\\\"\" . implode(\",\", $order) . "
+                    "\"\\\">\\r\\n\";");
     out.addLine("})();");
     out.addLine("?>");
 }

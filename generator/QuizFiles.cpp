@@ -190,6 +190,11 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Question
 
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec)
 {
+    genClassicResultInc(outStrings, count, Questions_Rec, false);
+}
+
+void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec, bool inShownOrder)
+{
     LineBuilder line;
     LineBuilder html;
 
@@ -205,6 +210,12 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
     outStrings.addLine(line.view());
     outStrings.addLine("  echo \"        <br><br><div id='velbo'>\r\";");
     outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\r\";");
+    if (inShownOrder) {
+        appendRightAnswersInShownOrder(outStrings, Questions_Rec, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\\r"});
+        outStrings.addLine("   }");
+        outStrings.addLine("?>");
+        return;
+    }
 
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
     std::uint64_t N = 0;

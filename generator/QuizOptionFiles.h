@@ -29,10 +29,11 @@ void genResultInc(const QString &questions_Path, std::size_t count, const Questi
                   const QuizOptions &options);
 
 // "result.php" and "quiz.php"; accessible: current HTML with the language,
-// the character set and a viewport for phones.
-void resultPhpLines(LineSink &outStrings, const QuizOptions &options);
-void quizPhpLines(LineSink &outStrings, const QuizOptions &options);
-void genPHP_Files(const QString &questions_Path, const QuizOptions &options);
+// the character set and a viewport for phones, and the quiz title as the
+// page's title (the classic title when there is none).
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title = {});
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title = {});
+void genPHP_Files(const QString &questions_Path, const QuizOptions &options, const QString &Title = {});
 
 // The style sheet for the accessible pages: the same look, valid CSS, the
 // page width as a maximum width.

@@ -46,7 +46,7 @@ QuizPreview::QuizPreview(const QString &Title, const CellTable &grid, const Quiz
         throw Failure(incOutcomeMessage(IncOutcome::NoQuizData));
     QuizSettings pages = settings;
     pages.genOnlyInc = false; // the preview needs the pages themselves
-    genPageFiles(pages, sitePath);
+    genPageFiles(pages, sitePath, data.Title);
 
     if (!phpProgram.isEmpty()) {
         startServer(phpProgram);

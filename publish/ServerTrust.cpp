@@ -51,7 +51,9 @@ void storeEntry(const QString &path, const QByteArray &header, const QList<QByte
     writeFileAtomically(path, out);
 }
 
-QString reasonText(const IdentityRefusal &r)
+} // namespace
+
+QString refusalReasonText(const IdentityRefusal &r)
 {
     switch (r.reason) {
     case RefusalReason::Expired:
@@ -82,13 +84,11 @@ QString reasonText(const IdentityRefusal &r)
     return {};
 }
 
-} // namespace
-
 QString refusalMessage(const IdentityRefusal &refusal)
 {
     const bool certificate = refusal.seen.kind == ServerIdentity::Kind::Certificate;
     return QStringLiteral("%1 SHA-256-Fingerabdruck %2: %3")
-        .arg(reasonText(refusal),
+        .arg(refusalReasonText(refusal),
              certificate ? QStringLiteral("des Zertifikats") : QStringLiteral("des Schlüssels"),
              refusal.seen.fingerprint);
 }

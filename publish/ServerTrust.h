@@ -49,6 +49,8 @@ struct IdentityRefusal {
 
 // The German message for the user: reason, host and fingerprint.
 QString refusalMessage(const IdentityRefusal &refusal);
+// Its first sentence: why the identity was refused.
+QString refusalReasonText(const IdentityRefusal &refusal);
 
 // The fingerprint of a host key as ssh-keygen -l shows it.
 QString hostKeyFingerprint(const QByteArray &key);

@@ -2,6 +2,7 @@
 // Any table of cells the question file can be written from: the grid of the
 // desktop program, or a plain table filled the same way.
 #include <QStringList>
+#include <vector>
 
 namespace velbo {
 
@@ -17,5 +18,9 @@ public:
 
 // The lines of the question file for Title and the table (`Grid2Questions_Text`).
 QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title);
+
+// The table rows that become questions of the file, in file order: every
+// row except those without any text.
+std::vector<int> questionRowsOf(const CellTable &grid);
 
 } // namespace velbo

@@ -98,15 +98,50 @@ std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int fi
 {
     std::vector<PastedRow> out;
     const int fit = std::max(0, columnCount - firstColumn);
+    const int answers = columnCount - 1;
+    qsizetype width = 0;
+    for (const QStringList &fields : rows)
+        width = std::max(width, fields.size());
+    // Is the last column a column of right answers?
+    const qsizetype last = width - 1;
+    qsizetype filled = 0, readable = 0;
+    if (width >= 2)
+        for (const QStringList &fields : rows)
+            if (fields.size() == width && !fields.at(last).trimmed().isEmpty()) {
+                ++filled;
+                if (rightAnswerFromText(fields.at(last), answers) > 0)
+                    ++readable;
+            }
+    const bool keyColumn = readable > 0 && 2 * readable >= filled;
     out.reserve(size_t(rows.size()));
     for (const QStringList &fields : rows) {
         PastedRow r;
-        r.texts = fields.mid(0, fit);
-        if (fields.size() > fit)
-            r.rightAnswer = rightAnswerFromText(fields.at(fit), columnCount - 1);
+        const bool hasKey = keyColumn && fields.size() == width;
+        r.texts = fields.mid(0, std::min<qsizetype>(hasKey ? last : fields.size(), fit));
+        if (hasKey)
+            r.rightAnswer = rightAnswerFromText(fields.at(last), answers);
         out.push_back(std::move(r));
     }
     return out;
+}
+
+QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer)
+{
+    QString text = pastedRows == 1 ? QStringLiteral("1 Zeile eingefügt") : QStringLiteral("%1 Zeilen eingefügt").arg(pastedRows);
+    if (rowsWithoutRightAnswer.empty())
+        return text + QStringLiteral(", jede mit richtiger Antwort.");
+    const size_t n = rowsWithoutRightAnswer.size();
+    text += n == 1 ? QStringLiteral(", davon 1 ohne richtige Antwort: Zeile ")
+                   : QStringLiteral(", davon %1 ohne richtige Antwort: Zeile ").arg(n);
+    constexpr size_t Named = 20;
+    QStringList numbers;
+    for (size_t i = 0; i < std::min(n, Named); ++i)
+        numbers << QString::number(rowsWithoutRightAnswer[i]);
+    text += numbers.join(QStringLiteral(", "));
+    if (n > Named)
+        text += QStringLiteral(" und %1 weitere").arg(n - Named);
+    return text + QStringLiteral(".\nDie richtige Antwort steht in der letzten Spalte, als Buchstabe (a, b, …) oder "
+                                 "Zahl (1, 2, …).");
 }
 
 } // namespace velbo

@@ -28,10 +28,16 @@ struct PastedRow {
     int rightAnswer = 0; // the answer column to mark (1 = answer a); 0: none
 };
 
-// A pasted block as question rows. Fields that fit into the grid's columns
-// from firstColumn on are cell texts; the first field beyond the last
-// column, when it reads as a right answer (letter or number), names the
-// answer to mark. Further fields are dropped.
+// A pasted block as question rows, read as question, answers, right answer.
+// The block's last column names the right answer (letter or number) of each
+// row that reaches it, whatever the grid's width, when at least half of its
+// filled fields read as one; otherwise it holds texts like the others. The
+// texts fill the grid's columns from firstColumn on; texts beyond the last
+// column are dropped.
 std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount);
+
+// The message after a paste of several lines: how many rows were pasted and
+// which of them (numbered as the grid shows them) have no right answer.
+QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer);
 
 } // namespace velbo

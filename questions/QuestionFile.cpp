@@ -356,4 +356,17 @@ QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
     return lines;
 }
 
+std::vector<int> questionRowsOf(const CellTable &grid)
+{
+    std::vector<int> rows;
+    const int cols = grid.columnCount();
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int col = 0; col < cols; ++col)
+            if (!grid.cellText(col, row).isEmpty()) {
+                rows.push_back(row);
+                break;
+            }
+    return rows;
+}
+
 } // namespace velbo

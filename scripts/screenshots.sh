@@ -3,7 +3,9 @@
 # Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, hilfe.png; the
 # settings tab once more with yellow questions on white and the quiz options
 # on: kontrast.png; the progress window during an upload, taken by the
-# window-manager test under openbox: docs/screenshots/fortschritt.png. The
+# window-manager test under openbox: docs/screenshots/fortschritt.png, and the
+# contrast warning at 1024x600 and at full width: kontrast-1024x600.png and
+# kontrast-breit.png. The
 # quiz on a phone (handy-quiz.png) comes from the browser test of the quiz
 # options, when it has run.
 # Uses the program in build/ (or $VELBO_BUILD_DIR); build it first.
@@ -29,7 +31,7 @@ printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' 'FT
 mkdir -p "$out"
 (cd "$work" && VELBO_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
 VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
-  --gtest_filter='*ProgressWindowDuringAnUpload*' >/dev/null
+  --gtest_filter='*ProgressWindowDuringAnUpload*:*ContrastWarningShowsWholeAtSmallAndFullWidth*' >/dev/null
 
 mkdir "$work/kontrast"
 cp "$work/fragen.txt" "$work/kontrast/"

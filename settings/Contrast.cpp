@@ -32,17 +32,18 @@ std::vector<ContrastShortfall> lowContrastPairs(const QuizSettings &settings)
 {
     const struct {
         const char *pair;
+        const char *name;
         Color text;
     } pairs[] = {
-        {"Titel/Hintergrund", settings.PHPTitleColor},
-        {"Überschriften/Hintergrund", settings.PHPHeaderColor},
-        {"Fragen/Hintergrund", settings.PHPQuestionColor},
+        {"Titel/Hintergrund", "den Titel", settings.PHPTitleColor},
+        {"Überschriften/Hintergrund", "die Überschriften", settings.PHPHeaderColor},
+        {"Fragen/Hintergrund", "die Fragen", settings.PHPQuestionColor},
     };
     std::vector<ContrastShortfall> low;
     for (const auto &p : pairs) {
         const double ratio = contrastRatio(p.text, settings.PHPPageBGColor);
         if (ratio < MinimumTextContrast)
-            low.push_back({QString::fromUtf8(p.pair), ratio});
+            low.push_back({QString::fromUtf8(p.pair), ratio, QString::fromUtf8(p.name), p.text});
     }
     return low;
 }
@@ -60,7 +61,43 @@ QString contrastWarning(const QuizSettings &settings)
         parts << s.pair + QLatin1Char(' ') + ratioText(s.ratio);
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("Zu wenig Kontrast (unter 4,5:1): ") + parts.join(QStringLiteral("; "));
+    return QStringLiteral("Zu wenig Kontrast (unter 4,5:1): ") + parts.join(QStringLiteral("; ")) + QLatin1Char('\n')
+           + contrastAdvice(settings);
+}
+
+QString contrastAdvice(const QuizSettings &settings)
+{
+    // Each text goes the way that can reach 4.5:1 on this background: the
+    // way it already lies (darker or lighter than the background) when that
+    // is possible, else the other. On every background black or white
+    // reaches it, so one of the two ways is always open.
+    const Color black = 0xFF000000, white = 0xFFFFFFFF;
+    const Color background = settings.PHPPageBGColor;
+    const bool darkerHelps = contrastRatio(black, background) >= MinimumTextContrast;
+    const bool lighterHelps = contrastRatio(white, background) >= MinimumTextContrast;
+    QStringList darker, lighter;
+    for (const ContrastShortfall &s : lowContrastPairs(settings)) {
+        const bool isDarker = relativeLuminance(s.text) <= relativeLuminance(background);
+        if (darkerHelps && (isDarker || !lighterHelps))
+            darker << s.textName;
+        else
+            lighter << s.textName;
+    }
+    const auto names = [](QStringList list) {
+        // "den Titel und die Fragen"
+        if (list.size() < 2)
+            return list.join(QString());
+        const QString last = list.takeLast();
+        return list.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
+    };
+    QStringList advice;
+    if (!darker.isEmpty())
+        advice << QStringLiteral("für %1 eine dunklere Farbe wählen").arg(names(darker));
+    if (!lighter.isEmpty())
+        advice << QStringLiteral("für %1 eine hellere Farbe wählen").arg(names(lighter));
+    if (advice.isEmpty())
+        return {};
+    return QStringLiteral("Abhilfe: ") + advice.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace velbo

@@ -20,12 +20,20 @@ double contrastRatio(Color a, Color b);
 struct ContrastShortfall {
     QString pair; // "Fragen/Hintergrund"
     double ratio;
+    QString textName = {}; // "die Fragen", as the advice names it
+    Color text = 0;
 };
 std::vector<ContrastShortfall> lowContrastPairs(const QuizSettings &settings);
 
 // The warning beside the colour pickers; empty when every pair reaches 4.5:1.
+// Its first line names the pairs, its second what to change:
 // "Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 2,1:1"
+// "Abhilfe: für die Fragen eine dunklere Farbe wählen."
 QString contrastWarning(const QuizSettings &settings);
+
+// The second line of the warning: which colour to make darker or lighter.
+// Empty when every pair reaches 4.5:1.
+QString contrastAdvice(const QuizSettings &settings);
 
 // A ratio as the warning writes it: one decimal, cut rather than rounded up
 // so that 4.49 never shows as 4,5 ("4,4:1").

@@ -124,6 +124,9 @@ try {
   assert.ok(answerOrders.size > 1, 'answers in more than one order');
 
   await page.goto(`${base}/quiz.php`);
+  // The tab shows the quiz title; the order shown is the order of the result.
+  assert.equal(await page.title(), title);
+  const shownOrder = (await readForm(page)).map(({ legend }) => legend);
   for (const { q, answers, right } of questions) {
     const label = page.locator('fieldset', { has: page.locator('legend', { hasText: q }) })
       .locator('label', { hasText: answers[right - 1] });
@@ -133,6 +136,9 @@ try {
   await Promise.all([page.waitForNavigation(), page.click('input[type=submit]')]);
   const body = await page.textContent('body');
   assert.match(body, new RegExp(`${questions.length} von ${questions.length} Fragen richtig beantwortet`));
+  assert.equal(await page.title(), `Ergebnis: ${title}`);
+  assert.deepEqual(await page.$$eval('#velbo h2', (hs) => hs.map((h) => h.textContent.trim())), shownOrder,
+    'the right answers in the order the questions were shown');
   // The result page's styles apply: the right answers in their own font.
   assert.equal(await page.$eval('.erg', (e) => getComputedStyle(e).fontSize), '14px');
   assert.equal(await page.$eval('#velbo h2', (e) => getComputedStyle(e).fontWeight), '700');
@@ -151,6 +157,22 @@ try {
     if (width === 360) {
       await phone.goto(`${base}/quiz.php`);
       await phone.screenshot({ path: join(outDir, 'handy-quiz.png'), fullPage: true });
+      // No text smaller than 16 px on a phone: labels, legends, the button,
+      // and on the result page the score and the right answers.
+      const smallText = () => phone.evaluate(() => {
+        const small = [];
+        for (const el of document.querySelectorAll('body *')) {
+          const ownText = [...el.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim());
+          const size = parseFloat(getComputedStyle(el).fontSize);
+          if ((ownText || el.matches('input[type=submit]')) && size < 16) small.push(`${el.tagName} ${size}px`);
+        }
+        return small;
+      });
+      assert.deepEqual(await smallText(), [], 'quiz.php at 360px');
+      for (const fieldset of await phone.$$('fieldset')) await (await fieldset.$('input[type=radio]')).check();
+      await Promise.all([phone.waitForNavigation(), phone.click('input[type=submit]')]);
+      assert.match(await phone.textContent('body'), /Fragen richtig beantwortet/);
+      assert.deepEqual(await smallText(), [], 'result.php at 360px');
     }
     await phone.close();
   }

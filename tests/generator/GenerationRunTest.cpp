@@ -160,6 +160,47 @@ TEST(GenerationMessages, TextsAreExact)
     EXPECT_EQ(incOutcomeMessage(IncOutcome::NoQuizData), u8("Keine Quizdaten vorhanden!"));
 }
 
+// The message after the button's run: its first line kept, then where the
+// files went, which were written, and what to keep off the web server; a
+// question without a right answer named by its row in the grid.
+TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
+{
+    QuestionTable grid = twoQuestionGrid();
+    grid.setRowCount(5); // rows 3 and 4: an empty row, then a question without a mark
+    grid.setCellText(0, 4, u8("Ohne Markierung"));
+    grid.setCellText(1, 4, u8("x"));
+    EXPECT_EQ(questionRowsOf(grid), (std::vector<int>{1, 2, 4}));
+    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+
+    struct Case {
+        bool onlyInc;
+        IncOutcome outcome;
+        const char *files;
+    };
+    const Case cases[] = {
+        {false, IncOutcome::Written, "quiz.inc, result.inc, quiz.php, result.php, style.css, fragen.txt"},
+        {true, IncOutcome::Written, "quiz.inc, result.inc, style.css, fragen.txt"},
+        {false, IncOutcome::NoQuizData, "quiz.php, result.php, style.css, fragen.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.files));
+        const QString report = generationReport(c.outcome, data.Questions_Rec, {out, c.onlyInc, questionRowsOf(grid)});
+        const QStringList lines = report.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.at(0), incOutcomeMessage(c.outcome));
+        EXPECT_TRUE(lines.contains(u8("Ordner: ") + out)) << report.toStdString();
+        EXPECT_TRUE(lines.contains(u8("Geschrieben: ") + u8(c.files))) << report.toStdString();
+        EXPECT_EQ(report.contains(u8("quiz.php und result.php wurden nicht geschrieben, weil unter „Einstellungen“ "
+                                     "„Nur INC-Dateien erzeugen“ eingeschaltet ist.")),
+                  c.onlyInc);
+        EXPECT_TRUE(lines.contains(u8("„fragen.txt“ enthält die Lösungen und gehört nicht auf den Webserver.")));
+        EXPECT_EQ(report.contains(u8("(nie als richtig gezählt): Frage 4.")), c.outcome == IncOutcome::Written)
+            << report.toStdString();
+    }
+    // Without the grid's rows (velbo-cli), the record's own number.
+    EXPECT_EQ(generationWarnings(data.Questions_Rec).value(0),
+              u8("Achtung: Ohne markierte richtige Antwort (nie als richtig gezählt): Frage 3."));
+}
+
 TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
 {
     TempDir dir;

@@ -12,11 +12,13 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace velbo;
@@ -175,12 +177,26 @@ TEST(QuizOptionsOff, EveryFileIsTheClassicOne)
     genResultInc(withOptions, records.size(), records, none);
     EXPECT_EQ(asStrings(withOptions.lines), asStrings(classic.lines));
 
-    // Shuffling alone leaves the scoring and the page shells as they are.
-    for (const QuizOptions &o : {none, opts(true, true, false)}) {
+    // Shuffling alone leaves the scoring and the page shells as they are;
+    // with shuffled questions only the list of right answers after the
+    // heading "Richtige Antworten" differs (it follows the order shown).
+    for (const QuizOptions &o : {none, opts(true, false, false), opts(true, true, false)}) {
         withOptions.lines.clear(), classic.lines.clear();
         genResultInc(classic, records.size(), records);
         genResultInc(withOptions, records.size(), records, o);
-        EXPECT_EQ(asStrings(withOptions.lines), asStrings(classic.lines));
+        std::vector<std::string> c = asStrings(classic.lines), w = asStrings(withOptions.lines);
+        if (o.shuffleQuestions) {
+            const auto heading = [](const std::vector<std::string> &lines) {
+                return std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+                           return l.find("<h1>Richtige Antworten:</h1>") != std::string::npos;
+                       }) - lines.begin() + 1;
+            };
+            const auto n = heading(c);
+            ASSERT_EQ(heading(w), n);
+            EXPECT_NE(w, c);
+            c.resize(size_t(n)), w.resize(size_t(n));
+        }
+        EXPECT_EQ(w, c);
         classic.lines.clear(), withOptions.lines.clear();
         resultPhpLines(classic), quizPhpLines(classic);
         resultPhpLines(withOptions, o), quizPhpLines(withOptions, o);
@@ -222,7 +238,12 @@ TEST_F(PhpForm, NothingToShuffleRendersTheFixedFormByteForByte)
     for (const Case &c : cases) {
         QuizOptions fixed = c.options;
         fixed.shuffleAnswers = fixed.shuffleQuestions = false;
-        EXPECT_EQ(render(quizInc(c.records, c.options), 1).toStdString(), quizInc(c.records, fixed).toStdString())
+        QByteArray rendered = render(quizInc(c.records, c.options), 1);
+        // Shuffled questions send the order shown along; otherwise the same.
+        const QByteArray order = "<input type=\"hidden\" name=\"order\" value=\"1\">\r\n";
+        EXPECT_EQ(rendered.contains(order), c.options.shuffleQuestions);
+        rendered.replace(order, "");
+        EXPECT_EQ(rendered.toStdString(), quizInc(c.records, fixed).toStdString())
             << c.options.shuffleAnswers << c.options.shuffleQuestions << c.options.accessible;
     }
 }
@@ -346,4 +367,140 @@ TEST(AccessiblePages, ShellsStyleSheetAndStaticPreview)
     EXPECT_FALSE(page.contains("<?")) << page.toStdString();
     EXPECT_TRUE(page.contains(htmlText(StaticPreviewNote)));
     EXPECT_TRUE(page.contains(quizInc(typedQuiz(), accessible)));
+}
+
+// With shuffled questions, the result page lists the right answers in the
+// order the pupil saw them, numbered as shown; an order that does not name
+// every question exactly once (hostile or broken) lists them as typed.
+class ShownOrderResult : public PhpForm, public ::testing::WithParamInterface<bool> {
+protected:
+    // result.inc's page for the posted fields; a field given as a list is
+    // posted as an array, as "order[]=..." would be.
+    QByteArray postRaw(const QByteArray &resultInc, const QJsonObject &fields)
+    {
+        testsupport::writeBytes(dir.file(QStringLiteral("result.inc")), resultInc);
+        testsupport::writeBytes(dir.file(QStringLiteral("fields.json")), QJsonDocument(fields).toJson());
+        testsupport::writeBytes(dir.file(QStringLiteral("post.php")),
+                                "<?php $_POST = json_decode(file_get_contents('fields.json'), true);\n"
+                                "include 'result.inc';");
+        const ProcessResult r = php(dir.path(), {QStringLiteral("post.php")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err.toStdString(), "") << "PHP reported warnings or errors";
+        return r.out;
+    }
+    // The headings of the right answers: "1. Frage", in the order listed.
+    static std::vector<std::string> listed(const QByteArray &page)
+    {
+        static const QRegularExpression heading(QStringLiteral("<h[23]>(\\d+\\. [^<]*)</h[23]>"));
+        std::vector<std::string> out;
+        for (auto it = heading.globalMatch(QString::fromLatin1(page)); it.hasNext();)
+            out.push_back(it.next().captured(1).toStdString());
+        return out;
+    }
+};
+
+TEST_P(ShownOrderResult, RightAnswersFollowTheOrderShown)
+{
+    const bool accessible = GetParam();
+    const QuizOptions options = opts(true, true, accessible);
+    const QuestionArr records = typedQuiz();
+    LineList result;
+    genResultInc(result, records.size(), records, options);
+    const QByteArray resultInc = joined(result);
+
+    std::set<std::vector<std::string>> orders;
+    for (int seed = 1; seed <= 8; ++seed) {
+        const QByteArray html = render(quizInc(records, options), seed);
+        const std::vector<ShownQuestion> shown = parseForm(html);
+        ASSERT_EQ(shown.size(), records.size());
+        // The form sends the order along, inside the form.
+        static const QRegularExpression hidden(QStringLiteral("<input type=\"hidden\" name=\"order\" value=\"([0-9,]*)\">"));
+        const auto h = hidden.match(QString::fromLatin1(html));
+        ASSERT_TRUE(h.hasMatch()) << html.toStdString();
+        EXPECT_LT(html.indexOf("name=\"order\""), html.indexOf("</form>"));
+        QJsonObject fields{{"order", h.captured(1)}};
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            fields[QString::fromStdString(shown[i].name)] = QStringLiteral("a");
+            expected.push_back(std::to_string(i + 1) + ". " + shown[i].header);
+        }
+        EXPECT_EQ(listed(postRaw(resultInc, fields)), expected) << "seed " << seed;
+        orders.insert(expected);
+    }
+    EXPECT_GT(orders.size(), 1u);
+
+    // Orders that are not a permutation of 1 to 5: the typed order.
+    std::vector<std::string> typed;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        typed.push_back(std::to_string(i + 1) + ". " + htmlOf(records[i].Header));
+    const QJsonValue hostile[] = {QJsonValue(),
+                                  QStringLiteral(""),
+                                  QStringLiteral("5,4,3,2"),
+                                  QStringLiteral("5,4,3,2,1,1"),
+                                  QStringLiteral("1,1,2,3,4"),
+                                  QStringLiteral("0,1,2,3,4"),
+                                  QStringLiteral("2,3,4,5,6"),
+                                  QStringLiteral("05,4,3,2,1"),
+                                  QStringLiteral("5, 4,3,2,1"),
+                                  QStringLiteral("-1,2,3,4,5"),
+                                  QStringLiteral("a,b,c,d,e"),
+                                  QString(100000, QLatin1Char(',')),
+                                  QJsonArray{1, 2, 3, 4, 5}};
+    for (const QJsonValue &order : hostile) {
+        SCOPED_TRACE(QJsonDocument(QJsonObject{{"order", order}}).toJson(QJsonDocument::Compact).left(60).toStdString());
+        QJsonObject fields;
+        for (std::size_t i = 1; i <= records.size(); ++i)
+            fields[QStringLiteral("question%1").arg(i)] = QStringLiteral("a");
+        if (!order.isNull())
+            fields[QStringLiteral("order")] = order;
+        EXPECT_EQ(listed(postRaw(resultInc, fields)), typed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ShownOrderResult, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Accessible" : "Classic"; });
+
+TEST(AccessiblePages, TitleIsTheQuizTitleAndNoTextBelow16PixelsOnAPhone)
+{
+    struct Case {
+        const char *name;
+        QString title;
+        const char *quizTitle, *resultTitle;
+    };
+    const Case cases[] = {
+        {"typed title, escaped", QStringLiteral("Hauptstädte <?php & Co"), "Hauptst&auml;dte &lt;?php &amp; Co",
+         "Ergebnis: Hauptst&auml;dte &lt;?php &amp; Co"},
+        {"no title", QStringLiteral("  "), "Multiple-Choice-Test mit PHP", "Multiple-Choice-Test mit PHP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList quiz, result;
+        quizPhpLines(quiz, opts(false, false, true), c.title);
+        resultPhpLines(result, opts(false, false, true), c.title);
+        EXPECT_TRUE(contains(asStrings(quiz.lines), std::string("  <title>") + c.quizTitle + "</title>"));
+        EXPECT_TRUE(contains(asStrings(result.lines), std::string("  <title>") + c.resultTitle + "</title>"));
+        // The classic pages keep their title.
+        LineList classic;
+        quizPhpLines(classic, QuizOptions{}, c.title);
+        EXPECT_TRUE(contains(asStrings(classic.lines), "  <title>Multiple-Choice-Test mit PHP</title>"));
+    }
+
+    // Sizes below 16 px are raised on a phone, larger ones kept.
+    QuizSettings settings;
+    settings.options = opts(false, false, true);
+    settings.PHPQuestionSize = 10;
+    settings.PHPHeaderSize = 11;
+    settings.PHPTitleSize = 24;
+    LineList css;
+    genCSS_File(css, settings);
+    const QByteArray sheet = joined(css);
+    const qsizetype phone = sheet.indexOf("@media (max-width: 600px) {");
+    ASSERT_GE(phone, 0) << sheet.toStdString();
+    const QByteArray onPhone = sheet.mid(phone);
+    EXPECT_TRUE(onPhone.contains("  body {font-size: 16px;}")) << onPhone.toStdString();
+    EXPECT_TRUE(onPhone.contains("  h1 {font-size: 24px;}"));
+    EXPECT_TRUE(onPhone.contains("  #velbo legend, #velbo h2 {font-size: 16px;}"));
+    EXPECT_TRUE(onPhone.contains("  .erg, #velbo input {font-size: 16px;}"));
+    // The wide screen keeps the sizes set.
+    EXPECT_TRUE(sheet.left(phone).contains("body {font: 10px Verdana, sans-serif;"));
 }

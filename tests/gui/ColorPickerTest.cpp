@@ -22,7 +22,7 @@ TEST(ColorPickerEntries, SettingAValueSelectsTheFirstEqualEntry)
         int selected;
     };
     const Case cases[] = {
-        {0xFF000000, ColorPickerEntries::Automatic}, // black is "Automatic", not the first preset
+        {0xFF000000, ColorPickerEntries::Automatic}, // black is "Automatisch", not the first preset
         {0xFF003399, 2},
         {0xFF0000FF, 14},
         {0xFFFFFFFF, 40},
@@ -59,7 +59,7 @@ protected:
     void TearDown() override { ColorPicker::setMoreColorsDialog({}); }
 
     // Opens the drop-down with a click and returns its entries in order:
-    // "Automatic", the 40 colours, "More Colors...".
+    // "Automatisch", the 40 colours, "Weitere Farben…".
     QList<QAbstractButton *> openDropDown()
     {
         QTest::mouseClick(picker, Qt::LeftButton);
@@ -79,8 +79,8 @@ TEST_F(ColorPickerWidget, DropDownChoosesAPresetOrAutomatic)
 {
     QList<QAbstractButton *> entries = openDropDown();
     ASSERT_EQ(entries.size(), 42);
-    EXPECT_EQ(qobject_cast<QPushButton *>(entries.front())->text(), QStringLiteral("Automatic"));
-    EXPECT_EQ(qobject_cast<QPushButton *>(entries.back())->text(), QStringLiteral("More Colors..."));
+    EXPECT_EQ(qobject_cast<QPushButton *>(entries.front())->text(), QStringLiteral("Automatisch"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(entries.back())->text(), QStringLiteral("Weitere Farben…"));
     // Eight colours to a row.
     EXPECT_EQ(entries[1]->y(), entries[8]->y());
     EXPECT_LT(entries[8]->y(), entries[9]->y());
@@ -154,13 +154,22 @@ void typeInto(QWidget *field, const QString &text)
 
 } // namespace
 
-// The real "More Colors..." dialog, driven once with "Abbrechen" and once
+// The real "Weitere Farben…" dialog, driven once with "Abbrechen" and once
 // with a typed colour and alpha value and Enter.
 TEST_F(ColorPickerWidget, RealMoreColorsDialogTakesTheTypedColourOnlyOnOk)
 {
     {
         guitest::OnModalDialog drive([&](QWidget *modal) {
             ASSERT_TRUE(qobject_cast<QColorDialog *>(modal)) << modal->metaObject()->className();
+            // German throughout, its own labels too.
+            QStringList texts;
+            for (QLabel *l : modal->findChildren<QLabel *>())
+                texts << l->text();
+            for (QAbstractButton *b : modal->findChildren<QAbstractButton *>())
+                texts << b->text();
+            for (const char *english : {"Basic colors", "Custom colors", "Pick Screen Color", "Add to Custom Colors",
+                                        "Cancel", "Red:", "Blue:"})
+                EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(QLatin1String(english))) << english;
             QLineEdit *html = htmlField(modal);
             ASSERT_TRUE(html);
             typeInto(html, QStringLiteral("#123456"));

@@ -168,6 +168,7 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
          [&] {
              QGuiApplication::clipboard()->setText(QStringLiteral("P1\tp\tq\t\t\tb\nP2\tr\n"));
              focusCell(0, 2);
+             boxes.preset({BoxAnswer::Ok}); // how many rows came
              key(Qt::Key_V, Qt::ControlModifier);
          }},
         {"cut cells",
@@ -251,7 +252,13 @@ TEST_F(GridEditing, CopyAndPasteABlockOfCells)
                                                          "\"Zwei\nZeilen\"\tja\tnein\t\t\t1\r\n"
                                                          "Ohne Markierung\tx\r\n"));
     focusCell(0, 2);
+    boxes.preset({BoxAnswer::Ok});
     key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        QStringLiteral("3 Zeilen eingefügt, davon 1 ohne richtige Antwort: Zeile 4.")))
+        << boxes.shown()[0].text.toStdString();
+    boxes.clear();
     const QStringList s = snapshot(f);
     ASSERT_EQ(s.size(), 5);
     EXPECT_EQ(s[1], QStringLiteral("F1|a[ ]|b[ ]|c[ ]|d[x]"));
@@ -286,7 +293,7 @@ TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
     focusCell(1, 2);
     QTest::mouseClick(f.RowBar->insertButton, Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
-    EXPECT_EQ(grid().currentIndex(), cell(1, 3));
+    EXPECT_EQ(grid().currentIndex(), cell(0, 3)) << "the new row is typed from its question on";
 
     // The delete button shows the real warning; "Nein" keeps the row, "Ja"
     // deletes it.
@@ -317,8 +324,9 @@ TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
     answerWith(QStringLiteral("Ja"));
     QTest::mouseClick(f.RowBar->deleteButton, Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "F3"}));
-    EXPECT_EQ(seen, (QStringList(2, QStringLiteral("Warnung/Soll diese Zeile wirklich gelöscht werden?"))));
-    EXPECT_EQ(grid().currentIndex(), cell(1, 3));
+    EXPECT_EQ(seen, (QStringList(2, QStringLiteral("Warnung/Soll diese Zeile wirklich gelöscht werden?\n\n"
+                                                   "Zeile 3: (ohne Frage)"))));
+    EXPECT_EQ(grid().currentIndex(), cell(0, 3)) << "the column of the inserted row's focus";
 }
 
 TEST_F(GridEditing, ContextMenuOffersUndoClipboardAndRowActions)

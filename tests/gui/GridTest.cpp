@@ -131,7 +131,7 @@ TEST_F(Grid, InsertAddsAnEmptyRowAfterTheFocusedOne)
     focusCell(1, 2);
     QTest::keyClick(&grid(), Qt::Key_Insert);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
-    EXPECT_EQ(grid().currentIndex(), cell(1, 3));
+    EXPECT_EQ(grid().currentIndex(), cell(0, 3)) << "in the new row's question cell";
     EXPECT_FALSE(table().IsCheckBox(1, 3));
 
     // Without a focused row the new row is the first.
@@ -161,7 +161,7 @@ TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
         {BoxAnswer::Yes, 2, {"F1", "F3"}, 2},
         {BoxAnswer::Yes, 3, {"F1", "F2"}, 2}, // the last row: the focus goes to the new last row
         {BoxAnswer::No, 2, {"F1", "F2", "F3"}, 2},
-        {BoxAnswer::Cancel, 2, {"F1", "F2", "F3"}, 2},
+        {BoxAnswer::CloseButton, 2, {"F1", "F2", "F3"}, 2},
         {BoxAnswer::Escape, 2, {"F1", "F2", "F3"}, 2},
     };
     for (const Case &c : cases) {
@@ -174,9 +174,11 @@ TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
         ASSERT_EQ(boxes.shown().size(), 1u);
         const ShownBox &box = boxes.shown()[0];
         EXPECT_EQ(box.caption, QStringLiteral("Warnung"));
-        EXPECT_EQ(box.text, QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"));
+        // The question keeps its first line and names the row and its question.
+        EXPECT_EQ(box.text, QStringLiteral("Soll diese Zeile wirklich gelöscht werden?\n\nZeile %1: „F%1“")
+                                .arg(c.focusRow));
         EXPECT_EQ(box.icon, QMessageBox::Warning);
-        EXPECT_EQ(box.buttons, (QStringList{"Ja", "Nein", "Abbrechen"}));
+        EXPECT_EQ(box.buttons, (QStringList{"Ja", "Nein"}));
         EXPECT_EQ(questions(), c.after);
         EXPECT_EQ(grid().currentIndex(), cell(1, c.focusAfter));
         form.reset();

@@ -76,7 +76,7 @@ TEST_F(KeyboardAccess, MainButtonsHaveTheirKeys)
 TEST_F(KeyboardAccess, ColourPickerOpensAndChoosesWithKeys)
 {
     TForm1 &f = startActive(&TForm1::TabItem2);
-    ColorPicker *picker = f.PHPTitleColor; // black: "Automatic"
+    ColorPicker *picker = f.PHPTitleColor; // black: "Automatisch"
     QSignalSpy changed(picker, &ColorPicker::colorChanged);
     const auto open = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
         focus(picker);
@@ -109,8 +109,8 @@ TEST_F(KeyboardAccess, ColourPickerOpensAndChoosesWithKeys)
     EXPECT_TRUE(guitest::waitUntil([&] { return picker->highlightedEntry() < 0; }));
     EXPECT_EQ(picker->color(), presetColors()[10]);
 
-    // Enter opens; Up from the first row reaches "Automatic", End "More
-    // Colors...", and the edges hold.
+    // Enter opens; Up from the first row reaches "Automatisch", End
+    // "Weitere Farben…", and the edges hold.
     open(Qt::Key_Return);
     press(Qt::Key_Up);
     press(Qt::Key_Up);

@@ -126,7 +126,7 @@ TEST_F(MainWindow, LayoutAndTexts)
     }
     for (QWidget *b : {static_cast<QWidget *>(f.Speichern), static_cast<QWidget *>(f.generate),
                        static_cast<QWidget *>(f.send2FTP)})
-        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(b->focusPolicy(), Qt::TabFocus); // reached with Tab, not taken by a click
     EXPECT_EQ(f.Label1->font().pixelSize(), 26);
     ASSERT_EQ(f.TabControl1->count(), 4);
     EXPECT_EQ(f.TabControl1->tabText(0), QStringLiteral("Fragenliste"));
@@ -288,7 +288,9 @@ TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
 
 // The message of the run comes before the page shells and the style sheet
 // are written.
-TEST_F(MainWindow, GenerateWritesIncludesThenMessageThenPages)
+// The message comes once every file is written, so that it can name them;
+// its first line is the run's message.
+TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
 {
     struct Case {
         QByteArray questionFile;
@@ -311,12 +313,12 @@ TEST_F(MainWindow, GenerateWritesIncludesThenMessageThenPages)
         int seen = 0;
         boxes.onShow = [&](const ShownBox &box) {
             ++seen;
-            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.text.section(QLatin1Char('\n'), 0, 0), c.message);
             EXPECT_TRUE(exists(work.file(QStringLiteral("fragen.txt"))));
             EXPECT_EQ(exists(work.file(QStringLiteral("quiz.inc"))), c.includes);
             EXPECT_EQ(exists(work.file(QStringLiteral("result.inc"))), c.includes);
-            for (const char *later : {"quiz.php", "result.php", "style.css"})
-                EXPECT_FALSE(exists(work.file(QString::fromUtf8(later)))) << later;
+            for (const char *before : {"quiz.php", "result.php", "style.css"})
+                EXPECT_TRUE(exists(work.file(QString::fromUtf8(before)))) << before;
         };
         boxes.preset({BoxAnswer::Ok});
         click(f.generate);
@@ -401,7 +403,7 @@ TEST_F(MainWindow, SettingsSurviveACloseAndANewStart)
     guitest::settle();
     f.PHPPageBGColor->setColor(0xFF003399);
     f.PHPTitleColor->setColor(0x80FF0000); // no preset: the hidden entry
-    f.PHPHeaderColor->setColor(0xFF000000); // "Automatic"
+    f.PHPHeaderColor->setColor(0xFF000000); // "Automatisch"
     f.PHPQuestionColor->setColor(0xFF00FFFF);
     f.PHPPageWidth->setValue(650);
     f.PHPTitleSize->setValue(33);

@@ -105,7 +105,8 @@ TEST_F(QuizOptionsTab, ContrastWarningNamesThePairBesideThePickers)
     // Yellow questions on the white page: the warning, and nothing blocked.
     f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // FFFFFF00
     ASSERT_EQ(f.PHPQuestionColor->color(), 0xFFFFFF00u);
-    EXPECT_EQ(f.ContrastWarning->text(), QStringLiteral("Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 1,0:1"));
+    EXPECT_EQ(f.ContrastWarning->text(), QStringLiteral("Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 1,0:1\n"
+                                                        "Abhilfe: für die Fragen eine dunklere Farbe wählen."));
     EXPECT_TRUE(f.ContrastWarning->isVisible());
     EXPECT_TRUE(f.GroupBox2->rect().contains(f.ContrastWarning->geometry()));
     // The whole text fits the label.

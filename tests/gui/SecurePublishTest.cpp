@@ -51,7 +51,11 @@ TEST_F(SecurePublish, SftpHostKeyIsShownAndYesStoresItBesideTheSettings)
     ASSERT_EQ(boxes.shown().size(), 2u);
     const ShownBox &question = boxes.shown()[0];
     EXPECT_EQ(question.kind, BoxKind::Question);
-    EXPECT_TRUE(question.text.contains(server.fingerprint())) << question.text.toStdString();
+    // The fingerprint on a line of its own, the port named.
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\nSHA-256-Fingerabdruck des Schlüssels:\n")
+                                       + server.fingerprint() + QLatin1Char('\n')))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("Server: 127.0.0.1, Port %1\n").arg(server.port())));
     EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_TRUE(readBytes(path(KnownHostsFileName)).startsWith("[127.0.0.1]:"));
@@ -80,7 +84,13 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     const ShownBox &question = boxes.shown()[0];
     EXPECT_EQ(question.buttons,
               (QStringList{QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen")}));
-    EXPECT_TRUE(question.text.contains(servers->fingerprint(QStringLiteral("selfsigned"))));
+    // The fingerprint as two lines of 16 pairs, never broken elsewhere.
+    const QString fingerprint = servers->fingerprint(QStringLiteral("selfsigned"));
+    ASSERT_EQ(fingerprint.size(), 32 * 3 - 1);
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\nSHA-256-Fingerabdruck des Zertifikats:\n")
+                                       + fingerprint.left(47) + QLatin1Char('\n') + fingerprint.mid(48)))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("Server: 127.0.0.1, Port %1\n").arg(port)));
     EXPECT_TRUE(question.text.contains(QStringLiteral("selbst ausgestellt")));
     EXPECT_TRUE(boxes.shown()[1].text.startsWith(
         QStringLiteral("Übertragung auf den Server gescheitert: Das Zertifikat des Servers ist selbst ausgestellt")));

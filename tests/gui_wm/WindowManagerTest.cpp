@@ -2,6 +2,7 @@
 // Xvfb, see run_under_wm.sh): the main window's frame on the screen, boxes
 // centred on and kept above the main window, the progress window.
 #include "../gui/GuiTestSupport.h"
+#include "app/ContrastWarningLabel.h"
 #include "app/ProgressForm.h"
 #include "support/FtpTestServer.h"
 
@@ -14,8 +15,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
+#include <tuple>
 
 using namespace velbo;
 using guitest::GuiTest;
@@ -353,4 +356,81 @@ TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(prog() + QStringLiteral("anders")));
     EXPECT_EQ(f.outPath->text(), before);
     EXPECT_EQ(f.questions_Path, before);
+}
+
+// The settings tab with the contrast warning, at 1024 by 600 and at the
+// screen's full width: the warning is whole inside its group, the group on
+// the page. With VELBO_SCREENSHOT_DIR, pictures of both for the README.
+TEST_F(WindowOnScreen, ContrastWarningShowsWholeAtSmallAndFullWidth)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                            "[PHP-Einstellungen]\r\nVelbo-Fragenfarbe=Yellow\r\nVelbo-Ueberschriftenfarbe=Yellow\r\n");
+    TForm1 &f = startFramed();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    ASSERT_FALSE(f.ContrastWarning->text().isEmpty());
+    const struct {
+        const char *file;
+        bool maximised;
+    } sizes[] = {{"kontrast-1024x600.png", false}, {"kontrast-breit.png", true}};
+    for (const auto &s : sizes) {
+        SCOPED_TRACE(s.file);
+        if (s.maximised) {
+            f.showMaximized();
+            EXPECT_TRUE(waitUntil([&] { return f.width() >= screenArea().width() - 10; })) << f.width();
+        } else {
+            f.resize(1024, 600);
+            EXPECT_TRUE(waitUntil([&] { return f.size() == QSize(1024, 600); })) << f.width() << "x" << f.height();
+        }
+        waitForStillness(f);
+        guitest::settle();
+        const QLabel *w = f.ContrastWarning;
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_LE(w->heightForWidth(w->width()), w->height()) << "the whole text fits";
+        EXPECT_TRUE(f.GroupBox2->rect().contains(w->geometry()));
+        EXPECT_TRUE(f.TabItem2->rect().contains(f.GroupBox2->geometry()));
+        EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())));
+        const QString shots = qEnvironmentVariable("VELBO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            const QRect frame = f.frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QDir(shots).filePath(QString::fromLatin1(s.file)));
+        }
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// On X11 a line edit claims Strg+E (end of line) and Strg+U (erase the
+// line) for itself; the window's keys win in every field all the same.
+TEST_F(WindowOnScreen, MainKeysWinOverTheKeysOfALineEdit)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    TForm1 &f = startFramed();
+    f.useFTP->setChecked(true); // no server: the click itself uploads nothing
+    f.FTPUserEdit->setText(QStringLiteral("lehrerin"));
+    const struct {
+        QWidget *TForm1::*tab;
+        QLineEdit *edit;
+    } fields[] = {{&TForm1::TabItem1, f.TitleEdit}, {&TForm1::TabItem2, f.FTPUserEdit}};
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.edit->objectName().toStdString());
+        for (const auto &[button, key, box] :
+             {std::tuple<QPushButton *, Qt::Key, bool>{f.send2FTP, Qt::Key_U, false}, {f.generate, Qt::Key_E, true}}) {
+            f.TabControl1->setCurrentWidget(f.*field.tab);
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            field.edit->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return field.edit->hasFocus(); }));
+            field.edit->setCursorPosition(1);
+            const QString before = field.edit->text();
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            if (box)
+                boxes.preset({BoxAnswer::Ok});
+            QTest::keyClick(field.edit, key, Qt::ControlModifier);
+            EXPECT_TRUE(waitUntil([&] { return clicked.count() == 1; })) << char(key);
+            EXPECT_EQ(field.edit->text().toStdString(), before.toStdString()) << char(key);
+            EXPECT_EQ(field.edit->cursorPosition(), 1) << "Strg+E did not move to the end";
+        }
+    }
 }

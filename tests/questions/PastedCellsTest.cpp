@@ -60,25 +60,89 @@ TEST(PastedCells, RightAnswerAsLetterOrNumber)
     }
 }
 
-TEST(PastedCells, FieldsBeyondTheGridNameTheRightAnswer)
+TEST(PastedCells, TheLastColumnOfTheBlockNamesTheRightAnswer)
 {
-    const Rows rows{{"Hauptstadt?", "Berlin", "Paris", "Rom", "", "b", "Rest"},
-                    {"Nur Frage"},
-                    {"F", "1", "2", "3", "4", "keine Angabe"},
-                    {"F", "1", "2", "3", "4", "4"}};
-    const std::vector<PastedRow> fromQuestion = pastedQuestionRows(rows, 0, 5);
-    ASSERT_EQ(fromQuestion.size(), 4u);
-    EXPECT_EQ(fromQuestion[0].texts, (QStringList{"Hauptstadt?", "Berlin", "Paris", "Rom", ""}));
-    EXPECT_EQ(fromQuestion[0].rightAnswer, 2);
-    EXPECT_EQ(fromQuestion[1].texts, QStringList{"Nur Frage"});
-    EXPECT_EQ(fromQuestion[1].rightAnswer, 0);
-    EXPECT_EQ(fromQuestion[2].rightAnswer, 0);
-    EXPECT_EQ(fromQuestion[3].rightAnswer, 4);
+    // A sheet of question, four answers and the right answer, pasted into a
+    // grid that an imported question widened to five answers: the letter is
+    // the right answer, never answer e).
+    const Rows sheet{{"Hauptstadt?", "Berlin", "Paris", "Rom", "", "b"},
+                     {"F", "1", "2", "3", "4", "4"},
+                     {"Ohne", "x", "y", "", "", ""},
+                     {"Tippfehler", "x", "y", "", "", "q"}};
+    for (const int columns : {5, 6, 8}) {
+        SCOPED_TRACE(columns);
+        const std::vector<PastedRow> r = pastedQuestionRows(sheet, 0, columns);
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[0].texts, (QStringList{"Hauptstadt?", "Berlin", "Paris", "Rom", ""}));
+        EXPECT_EQ(r[0].rightAnswer, 2);
+        EXPECT_EQ(r[1].texts, (QStringList{"F", "1", "2", "3", "4"}));
+        EXPECT_EQ(r[1].rightAnswer, 4);
+        EXPECT_EQ(r[2].rightAnswer, 0);
+        EXPECT_EQ(r[3].texts, (QStringList{"Tippfehler", "x", "y", "", ""})) << "a bad letter is no answer text";
+        EXPECT_EQ(r[3].rightAnswer, 0);
+    }
 
-    // Pasted into answer b, only three columns remain: the fourth field is
-    // the first beyond the grid.
-    const std::vector<PastedRow> fromB = pastedQuestionRows({{"x", "y", "z", "c"}}, 2, 5);
-    ASSERT_EQ(fromB.size(), 1u);
-    EXPECT_EQ(fromB[0].texts, (QStringList{"x", "y", "z"}));
-    EXPECT_EQ(fromB[0].rightAnswer, 3);
+    struct Case {
+        const char *name;
+        Rows rows;
+        int firstColumn;
+        int columns;
+        std::vector<QStringList> texts;
+        std::vector<int> right;
+    };
+    const Case cases[] = {
+        {"no key column: answers only, the last one kept",
+         {{"Wie heißt die Hauptstadt?", "Berlin", "Paris", "Rom", "Wien"}, {"Farbe?", "rot", "grün", "blau", "gelb"}},
+         0, 5,
+         {{"Wie heißt die Hauptstadt?", "Berlin", "Paris", "Rom", "Wien"}, {"Farbe?", "rot", "grün", "blau", "gelb"}},
+         {0, 0}},
+        {"a row shorter than the block has no key",
+         {{"F", "a1", "a2", "2"}, {"Nur Frage"}, {"G", "x"}},
+         0, 5,
+         {{"F", "a1", "a2"}, {"Nur Frage"}, {"G", "x"}},
+         {2, 0, 0}},
+        {"texts beyond the grid are dropped, the key still read",
+         {{"F", "1", "2", "3", "4", "5", "6", "f"}},
+         0, 7,
+         {{"F", "1", "2", "3", "4", "5", "6"}},
+         {6}},
+        {"pasted into answer b: the texts fill b to d, the key names c",
+         {{"x", "y", "z", "c"}},
+         2, 5,
+         {{"x", "y", "z"}},
+         {3}},
+        {"a number beyond the answers is no key",
+         {{"F", "a", "b", "9"}, {"G", "a", "b", "7"}},
+         0, 5,
+         {{"F", "a", "b", "9"}, {"G", "a", "b", "7"}},
+         {0, 0}},
+        {"one field: a text",
+         {{"b"}},
+         0, 5,
+         {{"b"}},
+         {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PastedRow> r = pastedQuestionRows(c.rows, c.firstColumn, c.columns);
+        ASSERT_EQ(r.size(), c.texts.size());
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_EQ(r[i].texts, c.texts[i]) << i;
+            EXPECT_EQ(r[i].rightAnswer, c.right[i]) << i;
+        }
+    }
+}
+
+TEST(PastedCells, SummaryCountsRowsAndNamesThoseWithoutRightAnswer)
+{
+    EXPECT_EQ(pasteSummary(3, {}), QStringLiteral("3 Zeilen eingefügt, jede mit richtiger Antwort."));
+    const QString two = pasteSummary(500, {4, 9});
+    EXPECT_TRUE(two.startsWith(QStringLiteral("500 Zeilen eingefügt, davon 2 ohne richtige Antwort: Zeile 4, 9.\n")))
+        << two.toStdString();
+    std::vector<int> many(500);
+    for (int i = 0; i < 500; ++i)
+        many[size_t(i)] = i + 1;
+    const QString all = pasteSummary(500, many);
+    EXPECT_TRUE(all.contains(QStringLiteral("davon 500 ohne richtige Antwort: Zeile 1, 2,")));
+    EXPECT_TRUE(all.contains(QStringLiteral(", 20 und 480 weitere.")));
 }

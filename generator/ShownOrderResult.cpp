@@ -1,0 +1,89 @@
+// The right answers of "result.inc" in the order in which the pupil saw the
+// questions, for a quiz with shuffled questions.
+#include "generator/QuizParts.h"
+
+#include "generator/QuizFiles.h"
+#include "generator/SafeText.h"
+
+namespace velbo {
+
+void appendRightAnswersInShownOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup)
+{
+    if (Questions_Rec.empty())
+        return;
+    LineBuilder line, html;
+    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
+    out.addLine("  $answers = array(");
+    for (const QuestionRec &rec : Questions_Rec) {
+        line.clear();
+        line.append("    array(\"");
+        html.clear();
+        appendHtmlText(html, rec.Header.text());
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("\", \"");
+        html.clear();
+        if (hasRightAnswer(rec))
+            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
+        else
+            html.append(noRightAnswer);
+        appendPhpDoubleQuoted(line, html.view());
+        line.append("\"),");
+        out.addLine(line.view());
+    }
+    out.addLine("  );");
+
+    // The order comes from the form: taken only when it names every
+    // question exactly once, else the questions keep their own order.
+    LineBuilder count;
+    appendNumber(count, Questions_Rec.size());
+    LineBuilder longest;
+    appendNumber(longest, Questions_Rec.size() * 6);
+    line.clear();
+    line.append("  $order = range(1, ");
+    line.append(count.view());
+    line.append(");");
+    out.addLine(line.view());
+    line.clear();
+    line.append("  if (isset($_POST['order']) && is_string($_POST['order']) && strlen($_POST['order']) <= ");
+    line.append(longest.view());
+    line.append(") {");
+    out.addLine(line.view());
+    out.addLine("    $sent = explode(',', $_POST['order']);");
+    out.addLine("    $seen = array();");
+    out.addLine("    foreach ($sent as $s) {");
+    line.clear();
+    line.append("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > ");
+    line.append(count.view());
+    line.append(" || isset($seen[(int)$s])) { $seen = array(); break; }");
+    out.addLine(line.view());
+    out.addLine("      $seen[(int)$s] = true;");
+    out.addLine("    }");
+    line.clear();
+    line.append("    if (count($seen) == ");
+    line.append(count.view());
+    line.append(") { $order = array_map('intval', $sent); }");
+    out.addLine(line.view());
+    out.addLine("  }");
+    out.addLine("  $shown = 0;");
+    out.addLine("  foreach ($order as $n) {");
+    out.addLine("    $shown++;");
+    line.clear();
+    line.append("    echo \"        ");
+    line.append(markup.headingOpen);
+    line.append("\" . $shown . \". \" . $answers[$n - 1][0] . \"");
+    line.append(markup.headingClose);
+    line.append(markup.lineEnd);
+    line.append("\";");
+    out.addLine(line.view());
+    line.clear();
+    line.append("    echo \"        ");
+    line.append(markup.answerOpen);
+    line.append("\" . $answers[$n - 1][1] . \"");
+    line.append(markup.answerClose);
+    line.append(markup.lineEnd);
+    line.append("\";");
+    out.addLine(line.view());
+    out.addLine("  }");
+}
+
+} // namespace velbo

@@ -1,0 +1,435 @@
+// What a teacher does in the first hour, driven through the real controls:
+// typing questions with Tab, new rows, pasting from a spreadsheet, the main
+// keys from every field, and the message after "PHP-Quiz erstellen".
+#include "GuiTestSupport.h"
+#include "support/FtpTestServer.h" // prints QString and QStringList
+
+#include "app/GridRowBar.h"
+#include "app/OpenDocument.h"
+#include "app/QuizOptionsRow.h"
+#include "app/ContrastWarningLabel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+using namespace velbo;
+using guitest::GuiTest;
+
+namespace {
+
+const QByteArray ThreeQuestions = "V1.00\r\nQuiz\r\n"
+                                  "F1\r\n1\r\na\r\nb\r\n*\r\n"
+                                  "F2\r\n2\r\nc\r\nd\r\n*\r\n"
+                                  "F3\r\n1\r\ne\r\nf\r\n*\r\n";
+
+// The name of the control that has the focus (a spin box's edit counts as the box).
+QString focusedName()
+{
+    QWidget *w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+} // namespace
+
+class FirstHour : public GuiTest {
+protected:
+    TForm1 &startWith(const QByteArray &questionFile, QWidget *TForm1::*tab = &TForm1::TabItem1)
+    {
+        if (!questionFile.isEmpty())
+            testsupport::writeBytes(path(QStringLiteral("fragen.txt")), questionFile);
+        TForm1 &f = start();
+        f.TabControl1->setCurrentWidget(f.*tab);
+        activate();
+        return f;
+    }
+    // The window active again (a box shown before took the activation).
+    void activate()
+    {
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        guitest::settle();
+    }
+    QModelIndex cell(int col, int tableRow) { return form->GridModel->index(tableRow - 1, col); }
+    QLineEdit *editorOf(int col, int tableRow)
+    {
+        return qobject_cast<QLineEdit *>(grid().indexWidget(cell(col, tableRow)));
+    }
+    // Types into the cell editor that is open and presses Tab in it.
+    void typeAndTab(int col, int tableRow, const QString &text)
+    {
+        QLineEdit *editor = editorOf(col, tableRow);
+        ASSERT_TRUE(editor) << col << " " << tableRow;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        guitest::settle();
+    }
+    QStringList row(int tableRow)
+    {
+        QStringList r;
+        for (int c = 0; c < table().columnCount(); ++c)
+            r << table().cellText(c, tableRow) + (table().isChecked(c, tableRow) ? "[x]" : "");
+        return r;
+    }
+};
+
+TEST_F(FirstHour, TabFromTheLastCellLeavesTheGridAndQuestionOneStays)
+{
+    TForm1 &f = startWith(ThreeQuestions);
+    const QStringList first = row(1);
+    // Row numbers beside the rows, as the messages name them.
+    EXPECT_TRUE(grid().verticalHeader()->isVisible());
+    EXPECT_EQ(f.GridModel->headerData(2, Qt::Vertical, Qt::DisplayRole).toInt(), 3);
+
+    // The last row typed cell by cell, Tab between them, as a teacher does.
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 3));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    typeAndTab(0, 3, QStringLiteral("Welche Farbe hat ein Loewe"));
+    for (int c = 1; c <= 3; ++c)
+        typeAndTab(c, 3, QStringLiteral("Antwort %1").arg(c));
+    // Tab in the editor of the very last cell: the edit is kept, the focus
+    // goes on to the row buttons, nothing wraps round to row 1.
+    typeAndTab(4, 3, QStringLiteral("gelb"));
+    EXPECT_EQ(focusedName(), QStringLiteral("insertRowButton"));
+    EXPECT_EQ(row(1), first);
+    EXPECT_EQ(table().cellText(0, 3), QStringLiteral("Welche Farbe hat ein Loewe"));
+    EXPECT_EQ(table().cellText(4, 3), QStringLiteral("gelb"));
+    EXPECT_EQ(table().rowCount(), 4) << "Tab appends no row";
+    EXPECT_EQ(editorOf(4, 3), nullptr) << "the edit has ended";
+
+    // Shift+Tab in the editor of the first cell leaves backwards.
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    ASSERT_TRUE(editorOf(0, 1));
+    QTest::keyClick(editorOf(0, 1), Qt::Key_Backtab);
+    guitest::settle();
+    EXPECT_EQ(focusedName(), QStringLiteral("ExportButton"));
+    EXPECT_EQ(row(1), first);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(FirstHour, ANewRowIsTypedFromItsQuestionOn)
+{
+    startWith(ThreeQuestions);
+    // After ticking an answer, Einfg: the next question goes into the
+    // question cell of the new row, not into an answer with "Frage?".
+    grid().setFocus();
+    grid().setCurrentIndex(cell(2, 2));
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    EXPECT_EQ(grid().currentIndex(), cell(0, 3));
+    QTest::keyClick(&grid(), 'N'); // typing starts the editor
+    ASSERT_TRUE(editorOf(0, 3));
+    QTest::keyClicks(editorOf(0, 3), QStringLiteral("eue Frage"));
+    QTest::keyClick(editorOf(0, 3), Qt::Key_Return);
+    guitest::settle();
+    EXPECT_EQ(row(3), (QStringList{"Neue Frage", "", "", "", ""}));
+
+    // The same with the button under the grid.
+    grid().setCurrentIndex(cell(1, 1));
+    QTest::mouseClick(form->RowBar->insertButton, Qt::LeftButton);
+    EXPECT_EQ(grid().currentIndex(), cell(0, 2));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(FirstHour, PasteIntoAWidenedGridTakesTheLastColumnAsTheRightAnswer)
+{
+    // One imported question with five answers widened the grid.
+    TForm1 &f = startWith("V1.00\r\nQuiz\r\nF\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n*\r\n");
+    ASSERT_EQ(f.GridModel->columnCount(), 6);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Hauptstadt von Frankreich?\tBerlin\tParis\tRom\tWien\tb\r\n"
+                                                         "Farbe des Himmels?\tgrün\tblau\trot\tgelb\t2\r\n"
+                                                         "Ohne Lösung\tja\tnein\t\t\t\r\n"));
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_Insert); // an empty row 2, focused
+    ASSERT_EQ(grid().currentIndex(), cell(0, 2));
+    boxes.preset({BoxAnswer::Ok});
+    QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+    guitest::settle();
+    EXPECT_EQ(row(2), (QStringList{"Hauptstadt von Frankreich?", "Berlin", "Paris[x]", "Rom", "Wien", ""}));
+    EXPECT_EQ(row(3), (QStringList{"Farbe des Himmels?", "grün", "blau[x]", "rot", "gelb", ""}));
+    EXPECT_EQ(row(4), (QStringList{"Ohne Lösung", "ja", "nein", "", "", ""}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        QStringLiteral("3 Zeilen eingefügt, davon 1 ohne richtige Antwort: Zeile 4.")))
+        << boxes.shown()[0].text.toStdString();
+}
+
+TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
+{
+    TForm1 &f = startWith(guitest::TwoQuestions);
+    f.useFTP->setChecked(true); // no server: the click itself uploads nothing
+    f.FTPUserEdit->setText(QStringLiteral("lehrerin"));
+    // Each field with its text; Strg+U clicks "Auf Server übertragen" and
+    // leaves the text alone, Strg+E and Strg+S click their buttons.
+    struct Field {
+        const char *name;
+        std::function<QLineEdit *()> open; // focuses the field, returns its edit
+    };
+    const Field fields[] = {
+        {"title",
+         [&] {
+             f.TabControl1->setCurrentWidget(f.TabItem1);
+             f.TitleEdit->setFocus();
+             return f.TitleEdit;
+         }},
+        {"cell being edited",
+         [&]() -> QLineEdit * {
+             f.TabControl1->setCurrentWidget(f.TabItem1);
+             grid().setFocus();
+             grid().setCurrentIndex(cell(0, 1));
+             QTest::keyClick(&grid(), Qt::Key_F2);
+             return editorOf(0, 1);
+         }},
+        {"FTP user",
+         [&] {
+             f.TabControl1->setCurrentWidget(f.TabItem2);
+             f.FTPUserEdit->setFocus();
+             return f.FTPUserEdit;
+         }},
+    };
+    const struct {
+        QPushButton *button;
+        Qt::Key key;
+        int boxes;
+    } keys[] = {{f.send2FTP, Qt::Key_U, 0}, {f.generate, Qt::Key_E, 1}, {f.Speichern, Qt::Key_S, 1}};
+    for (const Field &field : fields) {
+        for (const auto &k : keys) {
+            SCOPED_TRACE(std::string(field.name) + " " + char(k.key));
+            activate();
+            QLineEdit *edit = field.open();
+            ASSERT_TRUE(edit);
+            ASSERT_TRUE(guitest::waitUntil([edit] { return edit->hasFocus(); }));
+            const QString before = edit->text();
+            ASSERT_FALSE(before.isEmpty());
+            edit->setCursorPosition(1);
+            QSignalSpy clicked(k.button, &QPushButton::clicked);
+            for (int i = 0; i < k.boxes; ++i)
+                boxes.preset({BoxAnswer::Ok});
+            QTest::keyClick(edit, k.key, Qt::ControlModifier);
+            EXPECT_TRUE(guitest::waitUntil([&] { return clicked.count() == 1; }));
+            if (k.key == Qt::Key_U) {
+                // The field's own Strg+U (erase the line) did not run.
+                EXPECT_EQ(edit->text(), before);
+            }
+            grid().commitPendingEdit();
+        }
+    }
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Hauptstadt von Frankreich?"));
+    EXPECT_EQ(f.FTPUserEdit->text(), QStringLiteral("lehrerin"));
+
+    // The three buttons are in the Tab order, ahead of the tabs.
+    activate();
+    f.Speichern->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("generate"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("send2FTP"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("TabControl1"));
+}
+
+TEST_F(FirstHour, GreyedUploadButtonSaysWhatItNeeds)
+{
+    TForm1 &f = startWith({});
+    f.useFTP->setChecked(false);
+    EXPECT_FALSE(f.send2FTP->isEnabled());
+    EXPECT_TRUE(f.send2FTP->toolTip().contains(QStringLiteral("„Quiz auch auf FTP-Server speichern“")))
+        << f.send2FTP->toolTip().toStdString();
+    f.useFTP->setChecked(true);
+    EXPECT_EQ(f.send2FTP->toolTip(), QStringLiteral("Auf Server übertragen (Strg+U)"));
+}
+
+TEST_F(FirstHour, TheMessageAfterGeneratingNamesFolderFilesAndTheSolutions)
+{
+    // A question without a right answer in row 3, below an empty row: the
+    // message names it by the number the grid shows.
+    TForm1 &f = startWith(guitest::TwoQuestions);
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 2));
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    grid().setCurrentIndex(cell(0, 3));
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    QTest::keyClick(&grid(), 'O');
+    ASSERT_TRUE(editorOf(0, 4));
+    QTest::keyClicks(editorOf(0, 4), QStringLiteral("hne Markierung"));
+    QTest::keyClick(editorOf(0, 4), Qt::Key_Return);
+    grid().setCurrentIndex(cell(1, 4));
+    QTest::keyClick(&grid(), 'x');
+    ASSERT_TRUE(editorOf(1, 4));
+    QTest::keyClick(editorOf(1, 4), Qt::Key_Return);
+    guitest::settle();
+
+    struct Case {
+        bool onlyInc;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {true, {"quiz.inc", "result.inc", "style.css", "fragen.txt"}},
+        {false, {"quiz.inc", "result.inc", "quiz.php", "result.php", "style.css", "fragen.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.onlyInc);
+        f.genOnlyInc->setChecked(c.onlyInc);
+        boxes.clear();
+        boxes.preset({BoxAnswer::Ok});
+        activate();
+        QTest::mouseClick(f.generate, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString text = boxes.shown()[0].text;
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines[0], QStringLiteral("PHP-Dateien für Quiz wurden erfolgreich erstellt!"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Ordner: ") + prog())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Geschrieben: ") + c.files.join(QStringLiteral(", ")))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("„Nur INC-Dateien erzeugen“")), c.onlyInc) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("„fragen.txt“ enthält die Lösungen und gehört nicht auf den "
+                                                 "Webserver.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("richtige Antwort (nie als richtig gezählt): Frage 4."))) << text.toStdString();
+        // Every file named is there, written by this run.
+        for (const QString &file : c.files)
+            EXPECT_TRUE(QFileInfo::exists(path(file))) << file.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("quiz.php"))), !c.onlyInc);
+    }
+}
+
+// No browser comes up: the real box shows the address, "Adresse kopieren"
+// puts it on the clipboard, and the preview is served all the same.
+TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
+{
+    QList<QUrl> asked;
+    setReportingDocumentOpenerSeam([&](const QUrl &url) {
+        asked << url;
+        return false; // as when no browser can be started
+    });
+    TForm1 &f = startWith(guitest::TwoQuestions, &TForm1::OptionsTab);
+    setMessageBoxSeam({}); // the real box
+    QString shownText;
+    QStringList buttons;
+    QGuiApplication::clipboard()->clear();
+    {
+        guitest::OnModalDialog drive([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box) << modal->metaObject()->className();
+            shownText = box->text();
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Vorschau im Browser"));
+            for (QAbstractButton *b : box->buttons()) {
+                buttons << b->text();
+                b->setObjectName(b->text());
+            }
+            QAbstractButton *copy = box->findChild<QAbstractButton *>(QStringLiteral("Adresse kopieren"));
+            ASSERT_TRUE(copy);
+            QTest::mouseClick(copy, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+    }
+    setReportingDocumentOpenerSeam({});
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_NE(f.QuizOptionsBar->preview(), nullptr);
+    const QString address = f.QuizOptionsBar->preview()->address().toString();
+    EXPECT_EQ(asked.front().toString(), address);
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("Der Browser ließ sich nicht öffnen."))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.endsWith(QStringLiteral("\n\n") + address)) << shownText.toStdString();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Adresse kopieren"), QStringLiteral("Schließen")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+    // The address leads to the quiz.
+    if (address.startsWith(QLatin1String("http"))) {
+        const testsupport::ProcessResult page = testsupport::runProcess(
+            QStringLiteral("/usr/bin/curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("10"), address});
+        EXPECT_EQ(page.exitCode, 0) << page.err.toStdString();
+        EXPECT_TRUE(page.out.contains("Hauptstadt von Italien?"));
+    }
+
+    // "Schließen" copies nothing; a browser that opens shows no box.
+    {
+        guitest::BoxScript again;
+        again.preset({BoxAnswer::Button2});
+        QGuiApplication::clipboard()->clear();
+        setReportingDocumentOpenerSeam([](const QUrl &) { return false; });
+        activate();
+        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+        EXPECT_EQ(again.shown().size(), 1u);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+        setReportingDocumentOpenerSeam([](const QUrl &) { return true; });
+        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+        EXPECT_EQ(again.shown().size(), 1u) << "a browser that opens shows no box";
+        setReportingDocumentOpenerSeam({});
+    }
+}
+
+// The contrast warning is laid out whole, inside its group and on the page,
+// at the smallest window and at full width, and says what to change.
+TEST_F(FirstHour, ContrastWarningShowsWholeAtEverySize)
+{
+    TForm1 &f = startWith({}, &TForm1::TabItem2);
+    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
+    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 26);
+    const QString text = f.ContrastWarning->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nAbhilfe: für die Überschriften und die Fragen eine dunklere Farbe "
+                                             "wählen.")))
+        << text.toStdString();
+    for (const QSize size : {QSize(805, 485), QSize(1024, 600), QSize(1395, 645)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        f.resize(size);
+        guitest::settle();
+        const QLabel *w = f.ContrastWarning;
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_LE(w->heightForWidth(w->width()), w->height()) << "the whole text fits";
+        EXPECT_TRUE(f.GroupBox2->rect().contains(w->geometry()));
+        EXPECT_TRUE(f.TabItem2->rect().contains(f.GroupBox2->geometry()))
+            << f.GroupBox2->geometry().bottom() << " " << f.TabItem2->height();
+        EXPECT_GE(w->width(), 280) << "across the group, not squeezed into a column";
+        for (QWidget *other : f.GroupBox2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != w && other->isVisible()) {
+                EXPECT_FALSE(other->geometry().intersects(w->geometry())) << other->objectName().toStdString();
+            }
+        if (f.NoKeychainLabel->isVisible()) {
+            EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
+        }
+    }
+    // All well again: the group is back to its size.
+    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 1);
+    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 1);
+    EXPECT_TRUE(f.ContrastWarning->text().isEmpty());
+    EXPECT_EQ(f.GroupBox2->height(), 259);
+}
+
+TEST_F(FirstHour, SmallerThingsOfTheSettingsAndHelpTabs)
+{
+    TForm1 &f = startWith({}, &TForm1::TabItem2);
+    // The directory field grows with the window and shows its path whole
+    // in the tool tip.
+    f.resize(805, 485);
+    guitest::settle();
+    const int narrow = f.outPath->width();
+    f.resize(1395, 645);
+    guitest::settle();
+    EXPECT_GT(f.outPath->width(), narrow + 300);
+    EXPECT_EQ(f.outPath->geometry().right() + 5, f.Button1->x());
+    EXPECT_TRUE(f.FileGroup->rect().contains(f.Button1->geometry()));
+    EXPECT_EQ(f.outPath->toolTip(), f.outPath->text());
+    f.outPath->setText(QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
+    EXPECT_EQ(f.outPath->toolTip(), QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
+
+    // The links of the help tab show where the keyboard is.
+    f.TabControl1->setCurrentWidget(f.TabItem3);
+    activate();
+    for (ClickLabel *link : {f.LinkLabel, f.Label24}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        f.Button2->setFocus();
+        guitest::settle();
+        const QImage without = link->grab().toImage();
+        link->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(guitest::waitUntil([link] { return link->hasFocus(); }));
+        EXPECT_NE(link->grab().toImage(), without) << "the focus shows";
+    }
+}
