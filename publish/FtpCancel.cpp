@@ -1,6 +1,8 @@
 #include "publish/FtpCancel.h"
 
 #include <algorithm>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace velbo {
@@ -30,6 +32,22 @@ void FtpCancel::shutDownSockets()
     const std::lock_guard lock(m_mutex);
     for (const int socket : m_sockets)
         ::shutdown(socket, SHUT_RDWR);
+}
+
+} // namespace velbo
+
+namespace velbo {
+
+long long FtpCancel::unsentBytes()
+{
+    const std::lock_guard lock(m_mutex);
+    long long total = 0;
+    for (const int socket : m_sockets) {
+        int queued = 0;
+        if (::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0)
+            total += queued;
+    }
+    return total;
 }
 
 } // namespace velbo

@@ -20,6 +20,10 @@ public:
     void unwatch(int socket);
     // Shuts down every watched socket (the end of an upload: no "QUIT" goes out).
     void shutDownSockets();
+    // The bytes written to the watched sockets that the peer has not yet
+    // taken: when this changes, a transfer is moving even though every
+    // byte has left the uploader (a slow server drains the buffers).
+    long long unsentBytes();
 
 private:
     std::atomic<bool> m_cancelled{false};

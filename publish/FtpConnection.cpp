@@ -232,6 +232,7 @@ struct AddedHandle {
 // transfer that is still moving.
 CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
 {
+    long long lastUnsent = 0;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK)
@@ -243,6 +244,12 @@ CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
         }
         if (s.cancel->cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
+        // Bytes the server takes from the buffers are progress too.
+        const long long unsent = s.cancel->unsentBytes();
+        if (unsent != lastUnsent) {
+            lastUnsent = unsent;
+            s.stepStarted = Clock::now();
+        }
         if (Clock::now() - s.stepStarted >= timeout) {
             s.timedOut = true;
             return CURLE_OPERATION_TIMEDOUT;
@@ -398,12 +405,11 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
-    // The time-outs of each part are kept by runMulti(); libcurl's own wait
-    // for a reply has the same length, and a transfer without progress for
-    // that long ends on its own too.
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
+    // The time-outs of each part are kept by runMulti(), which also sees
+    // the progress a slow server makes while it drains the buffers; libcurl's
+    // own wait for a reply only backs it up. (Its low-speed limit would end
+    // such a transfer while it is still moving.)
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(2 * timeoutSeconds + 5));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
@@ -450,7 +456,7 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
                     QStringLiteral("Die Datei %1 ist auf diesem Rechner nicht lesbar.").arg(job.shownName)};
         }
     }
-    if (s.timedOut) {
+    if (s.timedOut || rc == CURLE_OPERATION_TIMEDOUT) {
         switch (s.reached) {
         case Stage::None:
             return {StepFault::NoConnection, NoConnectionText,

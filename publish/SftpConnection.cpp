@@ -163,6 +163,7 @@ struct AddedHandle {
 // time-out (no state of the session passed, no byte sent).
 CURLcode runMulti(CURLM *multi, SftpSession &s, Clock::duration timeout)
 {
+    long long lastUnsent = 0;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK)
@@ -174,6 +175,12 @@ CURLcode runMulti(CURLM *multi, SftpSession &s, Clock::duration timeout)
         }
         if (s.cancel->cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
+        // Bytes the server takes from the buffers are progress too.
+        const long long unsent = s.cancel->unsentBytes();
+        if (unsent != lastUnsent) {
+            lastUnsent = unsent;
+            s.stepStarted = Clock::now();
+        }
         if (Clock::now() - s.stepStarted >= timeout) {
             s.timedOut = true;
             return CURLE_OPERATION_TIMEDOUT;
@@ -315,8 +322,6 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
     if (loginUsable) {
         // Password login only: no key of the user's own is offered.
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
@@ -395,7 +400,7 @@ StepOutcome SftpConnection::Impl::failureOf(CURLcode rc, const SftpSession &s, c
                     QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
                         .arg(address.host)
                         .arg(options.port)};
-        if (s.timedOut)
+        if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat sich %1 lang nicht gemeldet.").arg(seconds)};
         return {StepFault::NoConnection, NoConnectionText,
@@ -406,14 +411,14 @@ StepOutcome SftpConnection::Impl::failureOf(CURLcode rc, const SftpSession &s, c
             return {StepFault::Login, LoginFailedText,
                     loginUsable ? QStringLiteral("Der Server hat Benutzername oder Passwort abgelehnt.")
                                 : QStringLiteral("Benutzername oder Passwort fehlt oder enthält einen Zeilenumbruch.")};
-        if (s.timedOut)
+        if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat auf die Anmeldung %1 lang nicht geantwortet.").arg(seconds)};
         return {StepFault::NoConnection, NoConnectionText,
                 QStringLiteral("Der Server hat die Verbindung während der Anmeldung beendet.")};
     }
     // Logged in.
-    if (s.timedOut) {
+    if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT)) {
         if (s.reading)
             return {StepFault::Transfer, UploadFailedText,
                     QStringLiteral("Die Übertragung von %1 kam %2 lang nicht voran.").arg(job.shownName, seconds)};
