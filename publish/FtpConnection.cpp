@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -305,6 +306,7 @@ struct FtpConnection::Impl {
         Stage stopAt = Stage::None;
     };
     StepOutcome run(Job job, Session &s);
+    StepOutcome renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done);
     StepOutcome outcomeOf(CURLcode rc, const Session &s, const Job &job);
 };
 
@@ -576,8 +578,131 @@ StepOutcome FtpConnection::upload(const QString &localFile, const QString &remot
     return d->run(job, s);
 }
 
+// Plain FTP: the renames go out together, in one write, right after the
+// login, so that the server has all of them even if this program is ended
+// the next moment, and renames them back to back: the quiz is never left
+// half old, half new.
+StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done)
+{
+    done = 0;
+    if (cancel->cancelled())
+        return {StepFault::Cancelled, UploadCancelledText, {}};
+    CurlEasy raw;
+    if (!urlHost || !raw.h)
+        return {StepFault::NoConnection, NoConnectionText, {}};
+    CURL *h = raw.h;
+    Session s;
+    s.cancel = cancel;
+    s.options = &options;
+    const QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/';
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray pass = address.password.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L); // the login, then the connection is ours
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
+    const CURLcode rc = curl_easy_perform(h);
+    const auto dropped = [&](StepOutcome o) {
+        cancel->shutDownSockets(); // no "QUIT"
+        return o;
+    };
+    if (cancel->cancelled())
+        return dropped({StepFault::Cancelled, UploadCancelledText, {}});
+    if (rc != CURLE_OK || s.reached < Stage::LoggedIn)
+        return dropped({StepFault::NoConnection, NoConnectionText,
+                        QStringLiteral("Die Verbindung für das Umbenennen kam nicht zustande.")});
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &fd);
+
+    QByteArray commands = "CWD " + address.serverDir.toUtf8() + "\r\n";
+    QList<QByteArray> verbs{"CWD"};
+    for (const auto &[from, to] : moves) {
+        commands += "RNFR " + from.toUtf8() + "\r\nRNTO " + to.toUtf8() + "\r\n";
+        verbs << "RNFR" << "RNTO";
+    }
+    const auto waitFor = [&](short events) {
+        pollfd p{static_cast<int>(fd), events, 0};
+        return ::poll(&p, 1, timeoutSeconds * 1000) == 1 && !cancel->cancelled();
+    };
+    for (qsizetype sent = 0; sent < commands.size();) {
+        size_t n = 0;
+        const CURLcode w = curl_easy_send(h, commands.constData() + sent, static_cast<size_t>(commands.size() - sent), &n);
+        if (w == CURLE_AGAIN) {
+            if (!waitFor(POLLOUT))
+                return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server nimmt nichts an.")});
+            continue;
+        }
+        if (w != CURLE_OK)
+            return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server hat die Verbindung beendet.")});
+        sent += static_cast<qsizetype>(n);
+    }
+    // The replies, in the order of the commands.
+    QByteArray pending;
+    qsizetype answered = 0;
+    int firstFailure = 0;
+    QByteArray failedVerb;
+    while (answered < verbs.size()) {
+        qsizetype eol;
+        while (answered < verbs.size() && (eol = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(eol).trimmed();
+            pending.remove(0, eol + 1);
+            if (line.size() < 4 || line[3] != ' ')
+                continue; // a line of a longer reply
+            const int code = line.left(3).toInt();
+            const QByteArray &verb = verbs[answered++];
+            if (code >= 400 && !firstFailure) {
+                firstFailure = code;
+                failedVerb = verb;
+            }
+            if (verb == "RNTO" && code / 100 == 2 && !firstFailure)
+                ++done;
+        }
+        if (answered == verbs.size())
+            break;
+        char buffer[4096];
+        size_t n = 0;
+        const CURLcode r = curl_easy_recv(h, buffer, sizeof buffer, &n);
+        if (r == CURLE_AGAIN) {
+            if (!waitFor(POLLIN))
+                return dropped({StepFault::Refused, UploadFailedText,
+                                QStringLiteral("Der Server hat auf das Umbenennen %1 lang nicht geantwortet.")
+                                    .arg(secondsText(timeoutSeconds))});
+            continue;
+        }
+        if (r != CURLE_OK || n == 0)
+            return dropped({StepFault::NoConnection, NoConnectionText,
+                            QStringLiteral("Der Server hat die Verbindung beim Umbenennen beendet.")});
+        pending.append(buffer, static_cast<qsizetype>(n));
+    }
+    if (!firstFailure)
+        return dropped({});
+    if (failedVerb == "CWD")
+        return dropped({StepFault::Directory, DirectoryFailedText,
+                        QStringLiteral("Das Verzeichnis „%1“ gibt es auf dem Server nicht, oder es ist nicht zugänglich.")
+                            .arg(address.serverDir)});
+    return dropped({StepFault::Refused, UploadFailedText,
+                    QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
+                        .arg(QString::fromLatin1(failedVerb))
+                        .arg(firstFailure)});
+}
+
 StepOutcome FtpConnection::rename(const QList<std::pair<QString, QString>> &moves, int &done)
 {
+    if (!d->secure)
+        return d->renameAtOnce(moves, done);
     Session s;
     Impl::Job job;
     for (const auto &[from, to] : moves)

@@ -165,12 +165,14 @@ TEST_F(FtpAllOrNothingTest, AServerWithoutRenamesGetsTheFilesDirectlyAndTheMessa
 // limit and is still not cut off, since it never stops moving.
 TEST_F(FtpAllOrNothingTest, ASlowTransferThatKeepsMovingIsNotCutOff)
 {
-    writeBytes(out.file(QStringLiteral("quiz.inc")), QByteArray(320 * 1024, 'q'));
+    writeBytes(out.file(QStringLiteral("style.css")), "p {}");
+    writeBytes(out.file(QStringLiteral("result.inc")), "<?php ?>");
+    writeBytes(out.file(QStringLiteral("quiz.inc")), QByteArray(240 * 1024, 'q'));
     QElapsedTimer clock;
     clock.start();
-    const PublishResult r = publishUploads(request(QStringLiteral("langsam"), true), {}, options(3));
+    const PublishResult r = publishUploads(request(QStringLiteral("langsam"), true), {}, options(1));
     EXPECT_FALSE(r.failed) << r.message.toStdString();
-    EXPECT_GT(clock.elapsed(), 4000) << "the server was not slow";
+    EXPECT_GT(clock.elapsed(), 2000) << "the server was not slow";
     EXPECT_EQ(listing(dir()), published(true));
 }
 

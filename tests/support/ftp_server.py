@@ -17,7 +17,8 @@ Users (password "geheim" for all):
   falschpasv  the PASV reply names a port where nothing listens
   stumm       the server stops reading the data connection after the first
               chunk, without closing it: the transfer stalls
-  langsam     the data connection is read at READ_LIMIT bytes a second
+  langsam     the data connection is read slowly but steadily: READ_CHUNK
+              bytes every READ_PAUSE seconds
   kuerzer     only the first half of each stored file is kept, and the
               transfer is confirmed all the same (226)
   keinumbenennen  RNFR is refused (550): the server allows no renames
@@ -30,12 +31,13 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 PASSWORD = "geheim"
 SLOW_REPLY_SECONDS = 10
-READ_LIMIT = 64 * 1024
+READ_CHUNK = 8 * 1024  # "langsam": this much every READ_PAUSE seconds
+READ_PAUSE = 0.1
 
 
 def main():
@@ -47,16 +49,22 @@ def main():
         with open(log_path, "a", encoding="utf-8", errors="surrogateescape") as f:
             f.write(line + "\n")
 
-    class FaultyDTPHandler(ThrottledDTPHandler):
-        read_limit = 0  # no limit, but for "langsam"
-
+    class FaultyDTPHandler(DTPHandler):
         def __init__(self, sock, cmd_channel):
-            ThrottledDTPHandler.__init__(self, sock, cmd_channel)
+            DTPHandler.__init__(self, sock, cmd_channel)
             if cmd_channel.username == "langsam":
-                self.read_limit = READ_LIMIT
+                self.ac_in_buffer_size = READ_CHUNK
 
         def handle_read(self):
-            ThrottledDTPHandler.handle_read(self)
+            DTPHandler.handle_read(self)
+            if self.cmd_channel.username == "langsam" and not self._closed:
+                self.del_channel()
+
+                def resume():
+                    if not self._closed:
+                        self.add_channel(events=self.ioloop.READ)
+                self.ioloop.call_later(READ_PAUSE, resume, _errback=self.handle_error)
+                return
             if self.tot_bytes_received == 0 or self._closed:
                 return
             if self.cmd_channel.username == "abbruch":
