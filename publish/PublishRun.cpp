@@ -90,7 +90,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         FtpCancel own;
         cleanup.cancel = &own;
         cleanup.onStep = nullptr;
-        cleanup.timeoutSeconds = std::min(options.timeoutSeconds, 5);
+        cleanup.timeoutSeconds = std::min(options.timeoutSeconds, 3);
         open(address, cleanup)->remove(names);
     };
 
@@ -117,8 +117,13 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
                 o = made.ok() ? connection->upload(localDir + file, temporaryName(file)) : made;
             }
         }
-        if (o.fault != StepFault::Directory && o.fault != StepFault::NoConnection && o.fault != StepFault::Login)
-            sent << temporaryName(file); // it may be there, whole or in part
+        // The file may be there, whole or in part. (Cancelled before any
+        // file arrived, the server may not answer at all: then a partial
+        // file is left to the next run, which removes it first.)
+        const bool mayBeThere = o.ok() || o.fault == StepFault::Transfer || o.fault == StepFault::Incomplete
+                                || (o.fault == StepFault::Cancelled && !sent.isEmpty());
+        if (mayBeThere)
+            sent << temporaryName(file);
         if (!o.ok()) {
             fail(o);
             removeTemporaries(sent);
