@@ -135,7 +135,13 @@ def main():
                     Handler.respond(self, resp, logfun)
             self.ioloop.call_later(SLOW_REPLY_SECONDS, later, _errback=self.handle_error)
 
-    server = FTPServer(("127.0.0.1", port), Handler)
+    # The latency benchmark puts a delaying proxy on 127.0.0.1 in front of
+    # a server on another loopback address, data ports included.
+    bind = os.environ.get("VELBO_TEST_BIND", "127.0.0.1")
+    if "VELBO_TEST_PASSIVE_PORTS" in os.environ:
+        first, last = map(int, os.environ["VELBO_TEST_PASSIVE_PORTS"].split("-"))
+        Handler.passive_ports = list(range(first, last + 1))
+    server = FTPServer((bind, port), Handler)
     slow = FTPServer(("127.0.0.1", 0), SlowHandler, ioloop=server.ioloop)
 
     bad = socket.socket()

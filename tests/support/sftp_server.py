@@ -71,7 +71,7 @@ def main():
 
     async def start():
         server = await asyncssh.create_server(
-            Server, "127.0.0.1", port, server_host_keys=[host_key],
+            Server, os.environ.get("VELBO_TEST_BIND", "127.0.0.1"), port, server_host_keys=[host_key],
             sftp_factory=TestSFTPServer,
             allow_scp=False, login_timeout=30)
         bound = server.sockets[0].getsockname()[1]
