@@ -633,6 +633,12 @@ StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QSt
         commands += "RNFR " + from.toUtf8() + "\r\nRNTO " + to.toUtf8() + "\r\n";
         verbs << "RNFR" << "RNTO";
     }
+    // The removals asked for ride along; whether they find a file does not matter.
+    for (const QString &name : pendingRemovals) {
+        commands += "DELE " + name.toUtf8() + "\r\n";
+        verbs << "DELE";
+    }
+    pendingRemovals.clear();
     const auto waitFor = [&](short events) {
         pollfd p{static_cast<int>(fd), events, 0};
         return ::poll(&p, 1, timeoutSeconds * 1000) == 1 && !cancel->cancelled();
@@ -663,7 +669,7 @@ StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QSt
                 continue; // a line of a longer reply
             const int code = line.left(3).toInt();
             const QByteArray &verb = verbs[answered++];
-            if (code >= 400 && !firstFailure) {
+            if (code >= 400 && !firstFailure && verb != "DELE") {
                 firstFailure = code;
                 failedVerb = verb;
             }

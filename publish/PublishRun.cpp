@@ -101,8 +101,12 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         return result;
     }
 
-    // What a killed run may have left goes first.
-    connection->removeFirst(temporaryNames(publishedFiles(false)));
+    // What a killed run may have left under the names of this run is
+    // overwritten and renamed; under other names it goes with the renames
+    // (or with the temporary files of a failed run).
+    QStringList strays = temporaryNames(publishedFiles(false));
+    for (const QString &name : temporaryNames(files))
+        strays.removeAll(name);
     static const int before[] = {2, 20, 40, 60, 80};
     QStringList sent;
     bool offered = false;
@@ -126,7 +130,8 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             sent << temporaryName(file);
         if (!o.ok()) {
             fail(o);
-            removeTemporaries(sent);
+            if (!sent.isEmpty())
+                removeTemporaries(sent + strays);
             report(100);
             return result;
         }
@@ -141,6 +146,8 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     for (const QString &file : files)
         moves.append({temporaryName(file), file});
     int done = 0;
+    if (!strays.isEmpty())
+        connection->removeFirst(strays);
     const StepOutcome renamed = connection->rename(moves, done);
     if (!renamed.ok()) {
         if (renamed.fault == StepFault::Refused && done == 0) {

@@ -56,10 +56,11 @@ QString temporaryName(const QString &fileName);
 // genOnlyInc (include files before page shells).
 QStringList publishedFiles(bool genOnlyInc);
 
-// Uploads the files under temporary names into the server directory (after
-// removing the temporary files a killed run may have left), reporting the
+// Uploads the files under temporary names into the server directory
+// (replacing what a killed run may have left under them), reporting the
 // progress values 2, 20, 40, 60 and 80 before each file; only when every
-// file arrived complete are they renamed to their names, in the same order;
+// file arrived complete are they renamed to their names, in the same order,
+// and temporary files of other names that a killed run left are removed;
 // then 100. A failure or cancel removes the temporary files and leaves the
 // files on the server as they were. A server that refuses the first rename
 // gets the files directly under their names, and the message says so.

@@ -95,9 +95,8 @@ PublishRequest request(bool onlyInc)
     return r;
 }
 
-const QString Strays = QStringLiteral(
-    "first remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc .velbo-neu.result.php "
-    ".velbo-neu.quiz.php");
+// What a killed run may have left under names this run does not use.
+const QString Strays = QStringLiteral("first remove .velbo-neu.result.php .velbo-neu.quiz.php");
 
 QStringList uploads(const QStringList &files)
 {
@@ -127,7 +126,7 @@ TEST(PublishRunTest, CancelledRunStopsAndRemovesItsTemporaryFiles)
     options.cancel = &cancel;
     const PublishResult r = publishUploads(request(false), {}, options, {}, rec.opener());
     EXPECT_TRUE(r.cancelled);
-    EXPECT_EQ(rec.events, QStringList{Strays} + uploads({"style.css", "result.inc"})
+    EXPECT_EQ(rec.events, uploads({"style.css", "result.inc"})
                               + QStringList{"remove .velbo-neu.style.css .velbo-neu.result.inc"});
 }
 
@@ -136,7 +135,7 @@ struct RunCase {
     bool onlyInc;
     QMap<QString, StepOutcome> failures;
     int renameRefusedAfter;
-    QStringList events; // after the removal of strays
+    QStringList events;
     bool failed;
     QString message;
 };
@@ -152,7 +151,7 @@ TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
                             + uploads({"quiz.php"}) + renames(AllFiles) + QStringList{"progress 100"};
     const QStringList incOnly = QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"}
                                 + uploads({"result.inc"}) + QStringList{"progress 40"} + uploads({"quiz.inc"})
-                                + QStringList{"progress 60", "progress 80"}
+                                + QStringList{"progress 60", "progress 80", Strays}
                                 + renames({"style.css", "result.inc", "quiz.inc"}) + QStringList{"progress 100"};
     const RunCase cases[] = {
         {"all five", false, {}, -1, all, false, ok},
@@ -169,14 +168,14 @@ TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
          true, failed + "Datei konnte nicht übertragen werden.\nnur 10 von 20 Bytes"},
         {"a server without renames gets the files under their names", true, {}, 0,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
-             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80"}
+             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
              + QStringList{"rename .velbo-neu.style.css refused", "upload style.css as style.css",
                            "upload result.inc as result.inc", "upload quiz.inc as quiz.inc",
                            "remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
          false, ok + "\n" + DirectUploadNote},
         {"a rename refused half-way leaves no temporary file", true, {}, 1,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
-             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80"}
+             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
              + QStringList{"rename .velbo-neu.style.css to style.css", "rename .velbo-neu.result.inc refused",
                            "remove .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
          true, failed + "Datei konnte nicht übertragen werden.\nabgelehnt"},
@@ -187,7 +186,7 @@ TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
         rec.failures = c.failures;
         rec.renameRefusedAfter = c.renameRefusedAfter;
         const PublishResult r = publishUploads(request(c.onlyInc), rec.progress(), {}, {}, rec.opener());
-        EXPECT_EQ(rec.events, QStringList{Strays} + c.events);
+        EXPECT_EQ(rec.events, c.events);
         EXPECT_EQ(r.failed, c.failed);
         EXPECT_EQ(r.message, c.message);
     }
