@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <linux/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace velbo {
 
@@ -34,20 +37,20 @@ void FtpCancel::shutDownSockets()
         ::shutdown(socket, SHUT_RDWR);
 }
 
-} // namespace velbo
-
-namespace velbo {
-
-long long FtpCancel::unsentBytes()
+long long FtpCancel::progressMark()
 {
     const std::lock_guard lock(m_mutex);
-    long long total = 0;
+    long long mark = 0;
     for (const int socket : m_sockets) {
         int queued = 0;
         if (::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0)
-            total += queued;
+            mark += queued;
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+            mark += (static_cast<long long>(info.tcpi_snd_wnd) << 8) + info.tcpi_state;
     }
-    return total;
+    return mark;
 }
 
 } // namespace velbo

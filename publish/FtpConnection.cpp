@@ -58,6 +58,7 @@ struct Session {
     // command sent, the latest progress of the transfer.
     Clock::time_point stepStarted;
     curl_off_t uploaded = -1;
+    long long unsent = 0;
 
     void step(const QString &text) const
     {
@@ -162,13 +163,17 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     return 0;
 }
 
-// Each progress of the transfer starts its time-out anew; a cancelled step
-// ends here at once.
+// Each progress of the transfer starts its time-out anew, and so does each
+// byte a slow server takes from the buffers; a cancelled step ends here at
+// once. (libcurl calls this also while it waits for the server's answer
+// after the transfer.)
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
 {
     auto &s = *static_cast<Session *>(user);
-    if (uploadedNow != s.uploaded) {
+    const long long unsent = s.cancel->progressMark();
+    if (uploadedNow != s.uploaded || unsent != s.unsent) {
         s.uploaded = uploadedNow;
+        s.unsent = unsent;
         s.stepStarted = Clock::now();
     }
     return s.cancel->cancelled() ? 1 : 0;
@@ -233,7 +238,6 @@ struct AddedHandle {
 // transfer that is still moving.
 CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
 {
-    long long lastUnsent = 0;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK)
@@ -246,9 +250,9 @@ CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
         if (s.cancel->cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
         // Bytes the server takes from the buffers are progress too.
-        const long long unsent = s.cancel->unsentBytes();
-        if (unsent != lastUnsent) {
-            lastUnsent = unsent;
+        const long long unsent = s.cancel->progressMark();
+        if (unsent != s.unsent) {
+            s.unsent = unsent;
             s.stepStarted = Clock::now();
         }
         if (Clock::now() - s.stepStarted >= timeout) {
@@ -408,10 +412,12 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
     // The time-outs of each part are kept by runMulti(), which also sees
-    // the progress a slow server makes while it drains the buffers; libcurl's
-    // own wait for a reply only backs it up. (Its low-speed limit would end
+    // the progress a slow server makes while it drains the buffers. Only the
+    // wait for the confirmation after the last byte is libcurl's own: the
+    // server may still be reading what the buffers hold, unseen from here,
+    // so it gets four times as long. (libcurl's low-speed limit would end
     // such a transfer while it is still moving.)
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(2 * timeoutSeconds + 5));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
@@ -473,6 +479,11 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
                                    "geantwortet.")
                         .arg(address.serverDir, seconds)};
         case Stage::InDirectory:
+            if (s.transferring && s.lastCode / 100 == 1 && !s.timedOut)
+                return {StepFault::Transfer, UploadFailedText,
+                        QStringLiteral("Der Server hat die Übertragung von %1 auch %2 nach dem letzten Byte nicht "
+                                       "bestätigt.")
+                            .arg(job.shownName, secondsText(4 * timeoutSeconds))};
             if (s.transferring && s.lastCode / 100 == 1)
                 return {StepFault::Transfer, UploadFailedText,
                         QStringLiteral("Die Übertragung von %1 kam %2 lang nicht voran.").arg(job.shownName, seconds)};

@@ -176,7 +176,7 @@ CURLcode runMulti(CURLM *multi, SftpSession &s, Clock::duration timeout)
         if (s.cancel->cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
         // Bytes the server takes from the buffers are progress too.
-        const long long unsent = s.cancel->unsentBytes();
+        const long long unsent = s.cancel->progressMark();
         if (unsent != lastUnsent) {
             lastUnsent = unsent;
             s.stepStarted = Clock::now();

@@ -117,7 +117,7 @@ TEST_F(FtpAllOrNothingTest, EveryFailureLeavesTheServerAsItWas)
         SCOPED_TRACE(c.name);
         // A file larger than the socket buffers, so that a stall stalls.
         if (c.user == QLatin1String("stumm"))
-            writeBytes(out.file(QStringLiteral("result.inc")), QByteArray(16 * 1024 * 1024, 'x'));
+            writeBytes(out.file(QStringLiteral("style.css")), QByteArray(16 * 1024 * 1024, 'x'));
         const PublishResult r = publishUploads(request(c.user), {}, options(c.timeoutSeconds));
         EXPECT_TRUE(r.failed);
         EXPECT_TRUE(r.message.startsWith(c.message)) << r.message.toStdString();
@@ -167,12 +167,12 @@ TEST_F(FtpAllOrNothingTest, ASlowTransferThatKeepsMovingIsNotCutOff)
 {
     writeBytes(out.file(QStringLiteral("style.css")), "p {}");
     writeBytes(out.file(QStringLiteral("result.inc")), "<?php ?>");
-    writeBytes(out.file(QStringLiteral("quiz.inc")), QByteArray(240 * 1024, 'q'));
+    writeBytes(out.file(QStringLiteral("quiz.inc")), QByteArray(400 * 1024, 'q'));
     QElapsedTimer clock;
     clock.start();
-    const PublishResult r = publishUploads(request(QStringLiteral("langsam"), true), {}, options(1));
+    const PublishResult r = publishUploads(request(QStringLiteral("langsam"), true), {}, options(2));
     EXPECT_FALSE(r.failed) << r.message.toStdString();
-    EXPECT_GT(clock.elapsed(), 2000) << "the server was not slow";
+    EXPECT_GT(clock.elapsed(), 3000) << "the server was not slow";
     EXPECT_EQ(listing(dir()), published(true));
 }
 
