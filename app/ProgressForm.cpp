@@ -55,6 +55,16 @@ TForm3::TForm3(QWidget *owner)
     StepLabel->setObjectName(QStringLiteral("StepLabel"));
     StepLabel->setAccessibleName(QStringLiteral("Schritt"));
 
+    CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAccessibleName(QStringLiteral("Abbrechen"));
+    CancelButton->setAccessibleDescription(QStringLiteral("Bricht das Hochladen ab; auf dem Server bleibt das bisherige Quiz."));
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        CancelButton->setEnabled(false);
+        StepLabel->setText(QStringLiteral("Breche ab…"));
+        Q_EMIT cancelRequested();
+    });
+
     // The window is as wide as the text needs with the fonts at hand, at
     // least as wide as designed.
     const int textWidth = QFontMetrics(Label1->font()).horizontalAdvance(Label1->text()) + 2;
@@ -67,12 +77,16 @@ TForm3::TForm3(QWidget *owner)
     Label1->setGeometry(Margin, top, inner, labelHeight);
     ProgressBar->setGeometry(Margin, top + labelHeight + 7, inner, 20);
     StepLabel->setGeometry(Margin, ProgressBar->geometry().bottom() + 5, inner, stepHeight);
-    setFixedSize(inner + 2 * Margin, StepLabel->geometry().bottom() + 1 + Margin);
+    const QSize buttonSize = CancelButton->sizeHint();
+    CancelButton->setGeometry(Margin + inner - buttonSize.width(), StepLabel->geometry().bottom() + 5,
+                              buttonSize.width(), buttonSize.height());
+    setFixedSize(inner + 2 * Margin, CancelButton->geometry().bottom() + 1 + Margin);
 }
 
 void TForm3::showCentred()
 {
     StepLabel->clear();
+    CancelButton->setEnabled(true);
     // Placed before it is mapped, so that it appears there at once.
     if (QWidget *owner = parentWidget()) {
         QRect frame(QPoint(0, 0), size());

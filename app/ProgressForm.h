@@ -3,6 +3,7 @@
 // the main window and lives as long as it; only the publish run shows it.
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWidget>
 
 namespace velbo {
@@ -22,6 +23,11 @@ public:
     QProgressBar *ProgressBar;
     // The step under way: "Verbinde mit <host>…", "Anmelden…", "Übertrage quiz.inc…".
     QLabel *StepLabel;
+    // "Abbrechen": ends the upload under way, as closing the main window does.
+    QPushButton *CancelButton;
+
+Q_SIGNALS:
+    void cancelRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -8,6 +8,7 @@
 #include "app/MainKeyGuard.h"
 #include "app/OpenDocument.h"
 #include "app/ProgressForm.h"
+#include "app/ServerDirectoryQuestion.h"
 #include "app/QuestionExchangeDialogs.h"
 #include "app/QuizOptionsRow.h"
 #include "app/RecoveryKeeper.h"
@@ -269,6 +270,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setBoxOwner(this); // boxes are centred on this window and stay above it
     FormCreate(this);
     Form3 = new TForm3(this);
+    // "Abbrechen" ends the upload under way as closing the window does.
+    connect(Form3, &TForm3::cancelRequested, this, [this] {
+        if (m_publishCancel)
+            m_publishCancel->cancel();
+    });
     FormResize(this); // the first size check, with the size just restored
 }
 
@@ -985,17 +991,18 @@ PublishResult TForm1::runUploads(const PublishRequest &request, const std::share
         options.port = effectivePort(options.security.protocol, FTPPortEdit->text());
     options.security.trustDir = prog_Path;
     options.security.refusal = refusal;
+    const auto askCreate = createServerDirectoryQuestionFor(this);
     PublishResult result;
     QEventLoop loop;
 
-    std::thread worker([&result, &loop, bar, request, options] {
+    std::thread worker([&result, &loop, bar, request, options, askCreate] {
         // The values reach the bar in the order they were set; a call whose
         // bar is gone is dropped.
         const auto progress = [bar](int value) {
             QMetaObject::invokeMethod(bar, [bar, value] { bar->setValue(value); }, Qt::QueuedConnection);
         };
         try {
-            result = publishUploads(request, progress, UploadToFTP, options);
+            result = publishUploads(request, progress, options, askCreate);
         } catch (const std::exception &error) {
             result.failed = true;
             result.message = PublishFailedPrefix + QString::fromUtf8(error.what());

@@ -65,7 +65,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
         options.security.trustDir = trust;
         options.security.refusal = std::make_shared<IdentityRefusal>();
         if (!TrustStore(trust).knownHostKey(r.host, port)) {
-            publishUploads(r, {}, UploadToFTP, options);
+            publishUploads(r, {}, options);
             if (options.security.refusal->reason != RefusalReason::UnknownHostKey) {
                 std::fprintf(stderr, "no host key shown\n");
                 return 1;
@@ -76,7 +76,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < rounds; ++i) {
-        const PublishResult result = publishUploads(r, {}, UploadToFTP, options);
+        const PublishResult result = publishUploads(r, {}, options);
         if (result.failed) {
             std::fprintf(stderr, "%s\n", qPrintable(result.message));
             return 1;

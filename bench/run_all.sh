@@ -22,6 +22,8 @@ echo "import ..." >&2
 bash "$root/bench/import_bench.sh" >"$out/import.txt"
 echo "publish by FTPS and SFTP ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/secure_bench.sh" 10 >"$out/secure.txt"
+echo "publish over a slow line ..." >&2
+VELBO_BUILD_DIR=$release bash "$root/bench/latency_bench.sh" 2 >"$out/latency.txt"
 
 field() { sed -n "s/^$2 *//p" "$out/$1" | head -n1; }
 gen_ms=$(field gen.txt 'generation (best):' | awk '{print $1}')
@@ -40,12 +42,15 @@ read -r long_s long_mib < <(awk '/^65,535 questions, 300/ {print $6, $10}' "$out
 read -r scroll_avg scroll_max < <(awk '/^scroll:/ {print $6, $12}' "$out/startup.txt")
 velbo_ms=$(awk '/^velbo publish run:/ {print $(NF-3)}' "$out/ftp.txt")
 curl_ms=$(awk '/^curl, 5 calls:/ {print $(NF-3)}' "$out/ftp.txt")
+read -r lpv lpc lpf lfv lfc lff lsv lsc lsf < <(for k in "ftp velbo:" "ftp curl:" "ftp floor:" "ftps velbo:" "ftps curl:" "ftps floor:" "sftp velbo:" "sftp curl:" "sftp floor:"; do \
+    awk -v k="$k" 'index($0, k) == 1 {printf "%s ", $3}' "$out/latency.txt"; done; echo)
 read -r ftps_v ftps_c sftp_v sftp_c < <(awk '/^ftps velbo:/ {a=$3} /^ftps curl:/ {b=$3} /^sftp velbo:/ {c=$3} /^sftp curl:/ {d=$3} END {print a, b, c, d}' "$out/secure.txt")
 
 awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
     -v g3="$gen3_ms" -v c3="$cp3_ms" -v k3="$cat3_ms" -v b3="$bytes3" -v p3="$peak3_kib" -v ls="$long_s" -v lm="$long_mib" \
     -v es="$empty_s" -v em="$empty_mib" -v bs="$big_s" -v bm="$big_mib" \
     -v fv="$ftps_v" -v fc="$ftps_c" -v sv="$sftp_v" -v sc="$sftp_c" \
+    -v lpv="$lpv" -v lpc="$lpc" -v lpf="$lpf" -v lfv="$lfv" -v lfc="$lfc" -v lff="$lff" -v lsv="$lsv" -v lsc="$lsc" -v lsf="$lsf" \
     -v sa="$scroll_avg" -v sm="$scroll_max" -v v="$velbo_ms" -v cu="$curl_ms" -v cores="$(nproc)" -v date="$(date -u +%Y-%m-%d)" 'BEGIN {
   printf "Measured %s on %d cores (release build).\n\n", date, cores
   print "All quizzes: 65,535 questions of four answers, every text German with umlauts."
@@ -65,6 +70,8 @@ awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
     v, cu, v / cu
   printf "| Publish a 50-question quiz by FTPS / by SFTP (5 files, 5 connections, server checked each time) | %.2f ms / %.2f ms | curl, 5 calls: %.2f ms / %.2f ms | %.2fx / %.2fx | | not slower than curl |\n", \
     fv, sv, fc, sc, fv / fc, sv / sc
+  printf "| Publish a 50-question quiz over a line with 50 ms per round trip, FTP / FTPS / SFTP | %d / %d / %d ms | curl -T \"{...}\" (one connection): %d / %d / %d ms; floor (round trips x 50 ms): %d / %d / %d ms | %.2fx / %.2fx / %.2fx curl, %.2fx / %.2fx / %.2fx floor | | |\n", \
+    lpv, lfv, lsv, lpc, lfc, lsc, lpf, lff, lsf, lpv / lpc, lfv / lfc, lsv / lsc, lpv / lpf, lfv / lff, lsv / lsf
 }'
 echo
 echo "Import: files of 1 to 200 MB written by bench/make_import_input.py (German questions of about 90 characters,"

@@ -76,6 +76,11 @@ FtpOptions connectionOptions(const QuizSettings &settings, const QString &workDi
     options.security.protocol = settings.FTPProtocol;
     options.security.trustDir = withDelimiter(workDir);
     options.security.refusal = refusal;
+    // For tests only: a shorter wait than the 15 seconds of every step.
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("VELBO_TEST_TIMEOUT_SECONDS", &ok);
+    if (ok && seconds > 0 && seconds < options.timeoutSeconds)
+        options.timeoutSeconds = seconds;
     return options;
 }
 
@@ -120,7 +125,8 @@ int generate(const QString &workDir, Streams io)
     });
 }
 
-int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet)
+int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet,
+            bool createDirectory)
 {
     return withStartState(workDir, io, [&](StartState &s) {
         if (serverFieldIsBlank(s.settings.FTPServer)) {
@@ -143,9 +149,12 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
         request.localDir = s.settings.questions_Path;
         request.genOnlyInc = s.settings.genOnlyInc;
         const auto refusal = std::make_shared<IdentityRefusal>();
+        const ServerDirectoryQuestion create = [createDirectory](const QString &) { return createDirectory; };
         const PublishResult result =
-            publishUploads(request, {}, UploadToFTP, connectionOptions(s.settings, workDir, refusal));
+            publishUploads(request, {}, connectionOptions(s.settings, workDir, refusal), create);
         (result.failed ? io.err : io.out) << result.message << Qt::endl;
+        if (result.directoryMissing && !createDirectory)
+            io.err << "Fehlt das Verzeichnis auf dem Server, legt „velbo-cli publish --mkdir“ es an." << Qt::endl;
         if (refusal->reason != RefusalReason::None)
             io.err << TrustHint << Qt::endl;
         return int(result.failed ? Failed : Ok);
@@ -242,6 +251,10 @@ QString helpText()
         "             Mit FTPS oder SFTP (FTP-Protokoll= in Velbo.ini) muss sich der Server\n"
         "             ausweisen: ein ungültiges Zertifikat oder ein unbekannter Schlüssel bricht\n"
         "             mit dem SHA-256-Fingerabdruck ab.\n"
+        "             Die Dateien kommen erst unter vorläufigen Namen auf den Server und\n"
+        "             ersetzen das alte Quiz erst, wenn alle vollständig angekommen sind.\n"
+        "  publish --mkdir\n"
+        "             legt dabei das Verzeichnis auf dem Server an, wenn es fehlt.\n"
         "  trust      verbindet sich mit dem Server aus Velbo.ini und zeigt den Fingerabdruck\n"
         "             seines Zertifikats (FTPS) oder Schlüssels (SFTP), wenn ihm noch nicht\n"
         "             vertraut wird.\n"

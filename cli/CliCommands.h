@@ -20,8 +20,10 @@ int generate(const QString &workDir, Streams io);
 
 // generate, then uploads the files with the FTP data of "Velbo.ini" and
 // prints the closing message. The password comes from VELBO_FTP_PASSWORD
-// when that is set.
-int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet);
+// when that is set. A missing server directory is created with
+// createDirectory, otherwise named with the option that would create it.
+int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet,
+            bool createDirectory = false);
 
 // Generates the quiz into a temporary directory, serves it with PHP's web
 // server on a free loopback port (without PHP: a page of the form alone),

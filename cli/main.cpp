@@ -64,9 +64,10 @@ int main(int argc, char **argv)
     velbo::cli::Streams io{out, err};
     if (command == QLatin1String("generate") && args.size() == 1)
         return velbo::cli::generate(QDir::currentPath(), io);
-    if (command == QLatin1String("publish") && args.size() == 1)
+    if (command == QLatin1String("publish")
+        && (args.size() == 1 || (args.size() == 2 && args[1] == QLatin1String("--mkdir"))))
         return velbo::cli::publish(QDir::currentPath(), io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
-                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
+                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"), args.size() == 2);
     if (command == QLatin1String("import") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--replace"))))
         return velbo::cli::importQuestionsFile(QDir::currentPath(), io, args[1], args.size() == 3);
     if (command == QLatin1String("export") && args.size() == 3)

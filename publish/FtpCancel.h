@@ -20,11 +20,17 @@ public:
     void unwatch(int socket);
     // Shuts down every watched socket (the end of an upload: no "QUIT" goes out).
     void shutDownSockets();
+    // Changes whenever a peer takes bytes from a watched socket: bytes
+    // still queued, the window the peer offers, the state of the
+    // connection. So a transfer is seen moving even after every byte has
+    // left the uploader, while a slow server drains the buffers.
+    long long progressMark();
 
 private:
     std::atomic<bool> m_cancelled{false};
     std::mutex m_mutex;
     std::vector<int> m_sockets;
+
 };
 
 } // namespace velbo

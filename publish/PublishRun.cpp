@@ -1,5 +1,7 @@
 #include "publish/PublishRun.h"
 
+#include <algorithm>
+
 namespace velbo {
 
 bool serverFieldIsBlank(const QString &FTPServer)
@@ -11,8 +13,48 @@ bool serverFieldIsBlank(const QString &FTPServer)
     return true;
 }
 
+QString temporaryName(const QString &fileName)
+{
+    return QStringLiteral(".velbo-neu.") + fileName;
+}
+
+QStringList publishedFiles(bool genOnlyInc)
+{
+    QStringList files{QStringLiteral("style.css"), QStringLiteral("result.inc"), QStringLiteral("quiz.inc")};
+    if (!genOnlyInc)
+        files << QStringLiteral("result.php") << QStringLiteral("quiz.php");
+    return files;
+}
+
+QString failureMessage(const StepOutcome &outcome)
+{
+    QString text = outcome.message;
+    if (outcome.fault == StepFault::Transfer || outcome.fault == StepFault::Incomplete
+        || outcome.fault == StepFault::Refused) {
+        if (text == UploadFailedText)
+            text = TransferFailedText;
+    }
+    QString message = PublishFailedPrefix + text;
+    if (!outcome.detail.isEmpty())
+        message += QLatin1Char('\n') + outcome.detail;
+    return message;
+}
+
+namespace {
+
+QStringList temporaryNames(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &f : files)
+        names << temporaryName(f);
+    return names;
+}
+
+} // namespace
+
 PublishResult publishUploads(const PublishRequest &request, const std::function<void(int)> &progress,
-                             const FtpUploader &uploader, const FtpOptions &options)
+                             const FtpOptions &options, const ServerDirectoryQuestion &askCreateDirectory,
+                             const ConnectionOpener &open)
 {
     const auto report = [&](int value) {
         if (progress)
@@ -21,41 +63,119 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     QString localDir = request.localDir;
     if (!localDir.endsWith(QLatin1Char('/')))
         localDir += QLatin1Char('/');
+    const ServerAddress address{request.host, request.user, request.password, request.serverDir};
+    const QStringList files = publishedFiles(request.genOnlyInc);
+    const bool cancelledAlready = options.cancel && options.cancel->cancelled();
 
     PublishResult result;
-    // Uploads one file; true when it arrived. The first failure is the one
-    // the closing message tells.
-    const auto upload = [&](const QString &fileName) {
-        if (options.cancel && options.cancel->cancelled())
-            return false;
-        bool failed = true;
-        QString message;
-        uploader(request.host, request.user, request.password, localDir + fileName,
-                 request.serverDir, failed, message, options);
-        if (failed && !result.failed) {
-            result.failed = true;
-            result.message = PublishFailedPrefix + message;
+    const auto fail = [&](const StepOutcome &o) {
+        result.failed = true;
+        result.cancelled = o.fault == StepFault::Cancelled;
+        result.directoryMissing = o.fault == StepFault::Directory;
+        result.message = failureMessage(o);
+    };
+    std::unique_ptr<ServerConnection> connection = open(address, options);
+    // Leaves the server as it was: the temporary files of this run go.
+    // After a cancel, over a connection of its own that the cancel does not
+    // end, and quickly.
+    const auto removeTemporaries = [&](const QStringList &names) {
+        if (names.isEmpty())
+            return;
+        if (!options.cancel || !options.cancel->cancelled()) {
+            connection->remove(names);
+            return;
         }
-        return !failed;
+        connection.reset();
+        FtpOptions cleanup = options;
+        FtpCancel own;
+        cleanup.cancel = &own;
+        cleanup.onStep = nullptr;
+        cleanup.timeoutSeconds = std::min(options.timeoutSeconds, 3);
+        open(address, cleanup)->remove(names);
     };
 
-    report(2);
-    if (upload(QStringLiteral("style.css"))) {
-        report(20);
-        upload(QStringLiteral("result.inc"));
-        report(40);
-        upload(QStringLiteral("quiz.inc"));
+    if (cancelledAlready) {
+        result.cancelled = true;
+        result.failed = true;
+        report(100);
+        return result;
+    }
+
+    // What a killed run may have left under the names of this run is
+    // overwritten and renamed; under other names it goes with the renames
+    // (or with the temporary files of a failed run).
+    QStringList strays = temporaryNames(publishedFiles(false));
+    for (const QString &name : temporaryNames(files))
+        strays.removeAll(name);
+    static const int before[] = {2, 20, 40, 60, 80};
+    QStringList sent;
+    bool offered = false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        report(before[i]);
+        const QString &file = files[i];
+        StepOutcome o = connection->upload(localDir + file, temporaryName(file));
+        if (o.fault == StepFault::Directory && !offered && askCreateDirectory && !request.serverDir.isEmpty()) {
+            offered = true;
+            if (askCreateDirectory(request.serverDir)) {
+                const StepOutcome made = connection->makeDirectory();
+                o = made.ok() ? connection->upload(localDir + file, temporaryName(file)) : made;
+            }
+        }
+        // The file may be there, whole or in part. (Cancelled before any
+        // file arrived, the server may not answer at all: then a partial
+        // file is left to the next run, which removes it first.)
+        const bool mayBeThere = o.ok() || o.fault == StepFault::Transfer || o.fault == StepFault::Incomplete
+                                || (o.fault == StepFault::Cancelled && !sent.isEmpty());
+        if (mayBeThere)
+            sent << temporaryName(file);
+        if (!o.ok()) {
+            fail(o);
+            if (!sent.isEmpty())
+                removeTemporaries(sent + strays);
+            report(100);
+            return result;
+        }
+    }
+    if (request.genOnlyInc) {
         report(60);
-        if (!request.genOnlyInc)
-            upload(QStringLiteral("result.php"));
         report(80);
-        if (!request.genOnlyInc)
-            upload(QStringLiteral("quiz.php"));
+    }
+
+    // Every file is there, complete: now they take their names.
+    QList<std::pair<QString, QString>> moves;
+    for (const QString &file : files)
+        moves.append({temporaryName(file), file});
+    int done = 0;
+    if (!strays.isEmpty())
+        connection->removeFirst(strays);
+    const StepOutcome renamed = connection->rename(moves, done);
+    if (!renamed.ok()) {
+        if (renamed.fault == StepFault::Refused && done == 0) {
+            // A server without renames gets the files as before, each
+            // under its name.
+            for (const QString &file : files) {
+                const StepOutcome o = connection->upload(localDir + file, file);
+                if (!o.ok()) {
+                    fail(o);
+                    break;
+                }
+            }
+            removeTemporaries(sent);
+            if (!result.failed)
+                result.message = PublishSucceededText + QLatin1Char('\n') + DirectUploadNote;
+            report(100);
+            return result;
+        }
+        fail(renamed);
+        QStringList left;
+        for (qsizetype i = done; i < moves.size(); ++i)
+            left << moves[i].first;
+        removeTemporaries(left);
+        report(100);
+        return result;
     }
     report(100);
-    result.cancelled = options.cancel && options.cancel->cancelled();
-    if (!result.failed)
-        result.message = PublishSucceededText;
+    result.message = PublishSucceededText;
     return result;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The uploads of a publish run: the generated quiz files, one connection
-// each, with progress values for the progress window.
+// The uploads of a publish run: the generated quiz files, all or nothing,
+// with progress values for the progress window.
 #include "publish/FtpUpload.h"
+#include "publish/ServerConnection.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace velbo {
 
@@ -24,30 +26,51 @@ struct PublishRequest {
 struct PublishResult {
     bool failed = false;
     bool cancelled = false; // ended by options.cancel: no closing message
+    bool directoryMissing = false; // the server directory could not be entered
     QString message; // the closing message for the user
 };
 
-// Has the shape of UploadToFTP, so tests can stand in for the server.
-using FtpUploader = std::function<void(const QString &host, const QString &userName,
-                                       const QString &password, const QString &localFile,
-                                       const QString &serverDir, bool &failed, QString &message,
-                                       const FtpOptions &options)>;
+// Opens the connection of a run; tests stand in for the server with it.
+using ConnectionOpener =
+    std::function<std::unique_ptr<ServerConnection>(const ServerAddress &address, const FtpOptions &options)>;
+
+// Asked (on the uploading thread) when the server directory cannot be
+// entered: true creates it and tries again.
+using ServerDirectoryQuestion = std::function<bool(const QString &serverDir)>;
 
 inline const QString PublishSucceededText =
     QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!");
 inline const QString PublishFailedPrefix = QStringLiteral("Übertragung auf den Server gescheitert: ");
+// The second line of the closing message when the server refused renames.
+inline const QString DirectUploadNote = QStringLiteral(
+    "Der Server erlaubt kein Umbenennen: Die Dateien wurden direkt unter ihren Namen übertragen. "
+    "Bricht eine solche Übertragung ab, können alte und neue Dateien gemischt auf dem Server liegen.");
+// The text on the server of a failed upload that was not one of the Part's
+// five: a German line instead of "Failed to upload file!".
+inline const QString TransferFailedText = QStringLiteral("Datei konnte nicht übertragen werden.");
 
-// Uploads "style.css", then "result.inc" and "quiz.inc", then "result.php"
-// and "quiz.php" unless genOnlyInc, reporting the progress values 2, 20, 40,
-// 60, 80 and 100 on the way. A failed "style.css" ends the run at once (100
-// follows); a later failure does not stop it. The run has failed when any
-// upload failed, and its message carries the message of the first one that
-// did. Blocks until all uploads are done; call it off the UI thread. Once
-// options.cancel is cancelled, no further upload starts and the result is
-// marked cancelled.
-PublishResult publishUploads(const PublishRequest &request,
-                             const std::function<void(int)> &progress = {},
-                             const FtpUploader &uploader = UploadToFTP,
-                             const FtpOptions &options = {});
+// The name a file has on the server until every file of the run arrived.
+QString temporaryName(const QString &fileName);
+// The files of a run, in the order they go up and are renamed: "style.css",
+// "result.inc" and "quiz.inc", then "result.php" and "quiz.php" unless
+// genOnlyInc (include files before page shells).
+QStringList publishedFiles(bool genOnlyInc);
+
+// Uploads the files under temporary names into the server directory
+// (replacing what a killed run may have left under them), reporting the
+// progress values 2, 20, 40, 60 and 80 before each file; only when every
+// file arrived complete are they renamed to their names, in the same order,
+// and temporary files of other names that a killed run left are removed;
+// then 100. A failure or cancel removes the temporary files and leaves the
+// files on the server as they were. A server that refuses the first rename
+// gets the files directly under their names, and the message says so.
+// Blocks until done; call it off the UI thread.
+PublishResult publishUploads(const PublishRequest &request, const std::function<void(int)> &progress = {},
+                             const FtpOptions &options = {},
+                             const ServerDirectoryQuestion &askCreateDirectory = {},
+                             const ConnectionOpener &open = openServerConnection);
+
+// The closing line of a failed step: the prefix, the short text and its detail.
+QString failureMessage(const StepOutcome &outcome);
 
 } // namespace velbo

@@ -89,12 +89,17 @@ TEST_F(CliSecurePublish, SftpHostKeyIsRefusedUntilTrusted)
 
 TEST_F(CliSecurePublish, UnknownProtocolIsReadAsFtpWithANote)
 {
-    writeSettings("SCP", closedPort());
+    const int port = closedPort();
+    writeSettings("SCP", port);
     const ProcessResult r = run({QStringLiteral("publish")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("Unbekanntes FTP-Protokoll „SCP“")))
         << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(r.err).endsWith(QStringLiteral("gescheitert: Keine Verbindung\n")));
+    // The second line tells what exactly failed.
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(
+        QStringLiteral("gescheitert: Keine Verbindung\nDer Server „127.0.0.1“ nimmt auf Port %1 keine Verbindung an.\n")
+            .arg(port)))
+        << r.err.toStdString();
 }
 
 } // namespace

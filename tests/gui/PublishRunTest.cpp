@@ -6,6 +6,8 @@
 #include "support/FtpTestServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace velbo;
@@ -112,8 +114,8 @@ protected:
     {
         QStringList names;
         for (const QString &line : server->log())
-            if (line.startsWith(QLatin1String("STOR ")))
-                names << line.mid(5);
+            if (line.startsWith(QLatin1String("STOR .velbo-neu.")))
+                names << line.mid(16); // under its temporary name until all arrived
         return names;
     }
     int connections() const { return int(server->log().count(QStringLiteral("CONNECT"))); }
@@ -136,9 +138,9 @@ TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
     };
     const Case cases[] = {
         {"all five", false, "geheim", AllFiles, AllValues,
-         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 5},
+         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 6},
         {"only INC", true, "geheim", IncFiles, AllValues,
-         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 3},
+         QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"), 4},
         // The style sheet fails: no further connection is tried.
         {"wrong password", false, "falsch", {}, {2, 100},
          QStringLiteral("Übertragung auf den Server gescheitert: Loginfehler!"), 1},
@@ -348,7 +350,8 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
     EXPECT_EQ(ticksWhileIdle, 0);
     EXPECT_EQ(secondClicks, 1);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Übertragung auf den Server gescheitert: Keine Verbindung"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Übertragung auf den Server gescheitert: Keine Verbindung\n"
+                                                    "Der Server hat sich 1 Sekunde lang nicht gemeldet."));
     EXPECT_TRUE(f.send2FTP->isEnabled());
     EXPECT_FALSE(f.Form3->isVisible());
 
@@ -379,4 +382,58 @@ TEST_F(PublishRunWaiting, ACloseDuringTheRunCancelsIt)
     EXPECT_FALSE(f.Form3->isVisible());
     EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
     EXPECT_TRUE(exists(path(QStringLiteral("Velbo.ini"))));
+}
+
+// "Abbrechen" in the progress window ends the run as a close does, without
+// a closing message, and the program goes on.
+TEST_F(PublishRunWaiting, AbbrechenEndsTheRun)
+{
+    TForm1 &f = startWaiting();
+    f.ftpOptions.timeoutSeconds = 15;
+    QPushButton *cancel = f.Form3->findChild<QPushButton *>(QStringLiteral("CancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(cancel->accessibleName(), QStringLiteral("Abbrechen"));
+    QElapsedTimer clock;
+    bool shownEnabled = false;
+    QTimer::singleShot(300, [&] {
+        shownEnabled = f.Form3->isVisible() && cancel->isVisible() && cancel->isEnabled();
+        clock.start();
+        click(cancel);
+    });
+    click(f.send2FTP);
+    const qint64 runAfterCancel = clock.elapsed();
+
+    EXPECT_TRUE(shownEnabled);
+    EXPECT_LT(runAfterCancel, 5000) << "the upload ran into its time-out instead of being cancelled";
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.send2FTP->isEnabled());
+    EXPECT_FALSE(f.publishRunning());
+}
+
+// A server directory that is not there: the question names it, "Ja"
+// creates it and the quiz goes up; "Nein" ends with the directory named.
+TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
+{
+    TForm1 &f = startWithServer(true);
+    f.FTPPathEdit->setText(QStringLiteral("htdocs/neu"));
+    boxes.preset({BoxAnswer::No, BoxAnswer::Ok});
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Question);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("„htdocs/neu“"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(boxes.shown()[0].buttons, (QStringList{"Ja", "Nein"}));
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(
+        QStringLiteral("Übertragung auf den Server gescheitert: Verzeichnisproblem!\nDas Verzeichnis „htdocs/neu“")))
+        << boxes.shown()[1].text.toStdString();
+    EXPECT_FALSE(QDir(serverDir() + QStringLiteral("/neu")).exists());
+
+    boxes.clear();
+    boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
+    click(f.send2FTP);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(filesIn(serverDir() + QStringLiteral("/neu")), sorted(IncFiles));
 }

@@ -15,23 +15,66 @@ namespace {
 
 const QStringList AllFiles = {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"};
 
-// Records what a run does, in order: "progress 2", "upload style.css", ...
-// Uploads fail with the message given for their file.
+// Stands in for the server: records what a run does, in order ("progress
+// 2", "upload style.css as .velbo-neu.style.css", "rename ...", "remove
+// ..."); a step fails with the outcome given for it.
 struct Recorder {
     QStringList events;
-    QMap<QString, QString> failures; // file name -> message
-    QStringList arguments;           // host|user|password|local file|directory of each upload
+    QMap<QString, StepOutcome> failures; // "upload <remote name>", "rename", "mkdir" -> outcome
+    int renameRefusedAfter = -1;         // the renames stop after this many (refused)
+    QList<ServerAddress> addresses;
+    QStringList localFiles;
+    bool cancelAfterFirstUpload = false;
+    FtpCancel *cancel = nullptr;
 
-    FtpUploader uploader()
+    struct Connection : ServerConnection {
+        Recorder *r;
+        explicit Connection(Recorder *rec) : r(rec) {}
+        StepOutcome upload(const QString &localFile, const QString &remoteName) override
+        {
+            r->events << QStringLiteral("upload %1 as %2").arg(localFile.section(QLatin1Char('/'), -1), remoteName);
+            r->localFiles << localFile;
+            if (r->cancelAfterFirstUpload && r->cancel)
+                r->cancel->cancel();
+            return r->failures.value(QStringLiteral("upload ") + remoteName);
+        }
+        StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) override
+        {
+            done = 0;
+            for (const auto &[from, to] : moves) {
+                if (done == r->renameRefusedAfter) {
+                    r->events << QStringLiteral("rename %1 refused").arg(from);
+                    return {StepFault::Refused, UploadFailedText, QStringLiteral("abgelehnt")};
+                }
+                r->events << QStringLiteral("rename %1 to %2").arg(from, to);
+                ++done;
+            }
+            return {};
+        }
+        StepOutcome remove(const QStringList &names) override
+        {
+            r->events << QStringLiteral("remove ") + names.join(QLatin1Char(' '));
+            return {};
+        }
+        StepOutcome makeDirectory() override
+        {
+            r->events << QStringLiteral("mkdir");
+            if (r->failures.contains(QStringLiteral("mkdir")))
+                return r->failures.value(QStringLiteral("mkdir"));
+            r->failures.remove(QStringLiteral("upload .velbo-neu.style.css"));
+            return {};
+        }
+        void removeFirst(const QStringList &names) override
+        {
+            r->events << QStringLiteral("first remove ") + names.join(QLatin1Char(' '));
+        }
+    };
+
+    ConnectionOpener opener()
     {
-        return [this](const QString &host, const QString &user, const QString &password,
-                      const QString &localFile, const QString &dir, bool &failed, QString &message,
-                      const FtpOptions &) {
-            const QString name = localFile.section(QLatin1Char('/'), -1);
-            events << QStringLiteral("upload ") + name;
-            arguments << QStringList{host, user, password, localFile, dir}.join(QLatin1Char('|'));
-            failed = failures.contains(name);
-            message = failed ? failures.value(name) : QStringLiteral("Datei erfolgreich übertragen!");
+        return [this](const ServerAddress &address, const FtpOptions &) {
+            addresses << address;
+            return std::make_unique<Connection>(this);
         };
     }
     std::function<void(int)> progress()
@@ -52,69 +95,129 @@ PublishRequest request(bool onlyInc)
     return r;
 }
 
-// A cancelled run starts no further upload and says so.
-TEST(PublishRunTest, CancelledRunStartsNoFurtherUpload)
+// What a killed run may have left under names this run does not use.
+const QString Strays = QStringLiteral("first remove .velbo-neu.result.php .velbo-neu.quiz.php");
+
+QStringList uploads(const QStringList &files)
+{
+    QStringList out;
+    for (const QString &f : files)
+        out << QStringLiteral("upload %1 as .velbo-neu.%1").arg(f);
+    return out;
+}
+
+QStringList renames(const QStringList &files)
+{
+    QStringList out;
+    for (const QString &f : files)
+        out << QStringLiteral("rename .velbo-neu.%1 to %1").arg(f);
+    return out;
+}
+
+// A cancelled run starts no further upload, removes what it sent and says so.
+TEST(PublishRunTest, CancelledRunStopsAndRemovesItsTemporaryFiles)
 {
     Recorder rec;
     FtpCancel cancel;
+    rec.cancel = &cancel;
+    rec.cancelAfterFirstUpload = true;
+    rec.failures[QStringLiteral("upload .velbo-neu.result.inc")] = {StepFault::Cancelled, UploadCancelledText, {}};
     FtpOptions options;
     options.cancel = &cancel;
-    const FtpUploader uploader = rec.uploader();
-    const PublishResult r = publishUploads(
-        request(false), rec.progress(),
-        [&](const QString &host, const QString &user, const QString &password, const QString &localFile,
-            const QString &dir, bool &failed, QString &message, const FtpOptions &o) {
-            uploader(host, user, password, localFile, dir, failed, message, o);
-            if (localFile.endsWith(QLatin1String("result.inc")))
-                cancel.cancel();
-        },
-        options);
+    const PublishResult r = publishUploads(request(false), {}, options, {}, rec.opener());
     EXPECT_TRUE(r.cancelled);
-    EXPECT_EQ(rec.events.filter(QStringLiteral("upload ")),
-              (QStringList{QStringLiteral("upload style.css"), QStringLiteral("upload result.inc")}));
+    EXPECT_EQ(rec.events, uploads({"style.css", "result.inc"})
+                              + QStringList{"remove .velbo-neu.style.css .velbo-neu.result.inc"});
 }
 
 struct RunCase {
     const char *name;
     bool onlyInc;
-    QMap<QString, QString> failures;
+    QMap<QString, StepOutcome> failures;
+    int renameRefusedAfter;
     QStringList events;
     bool failed;
     QString message;
 };
 
-TEST(PublishRunTest, UploadsInOrderWithProgressAndTellsTheFirstFailure)
+TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
 {
     const QString ok = QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!");
     const QString failed = QStringLiteral("Übertragung auf den Server gescheitert: ");
-    const QStringList all = {"progress 2",  "upload style.css",  "progress 20", "upload result.inc",
-                             "progress 40", "upload quiz.inc",   "progress 60", "upload result.php",
-                             "progress 80", "upload quiz.php",   "progress 100"};
-    const QStringList incOnly = {"progress 2",  "upload style.css", "progress 20",
-                                 "upload result.inc", "progress 40", "upload quiz.inc",
-                                 "progress 60", "progress 80",      "progress 100"};
+    const StepOutcome cut{StepFault::Incomplete, UploadFailedText, QStringLiteral("nur 10 von 20 Bytes")};
+    const QStringList all = QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"}
+                            + uploads({"result.inc"}) + QStringList{"progress 40"} + uploads({"quiz.inc"})
+                            + QStringList{"progress 60"} + uploads({"result.php"}) + QStringList{"progress 80"}
+                            + uploads({"quiz.php"}) + renames(AllFiles) + QStringList{"progress 100"};
+    const QStringList incOnly = QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"}
+                                + uploads({"result.inc"}) + QStringList{"progress 40"} + uploads({"quiz.inc"})
+                                + QStringList{"progress 60", "progress 80", Strays}
+                                + renames({"style.css", "result.inc", "quiz.inc"}) + QStringList{"progress 100"};
     const RunCase cases[] = {
-        {"all five", false, {}, all, false, ok},
-        {"only the includes", true, {}, incOnly, false, ok},
-        {"style sheet fails: nothing else is tried", false,
-         {{"style.css", "Loginfehler!"}}, {"progress 2", "upload style.css", "progress 100"}, true,
+        {"all five", false, {}, -1, all, false, ok},
+        {"only the includes", true, {}, -1, incOnly, false, ok},
+        {"style sheet cannot log in: nothing else is tried, nothing to remove", false,
+         {{"upload .velbo-neu.style.css", {StepFault::Login, LoginFailedText, {}}}}, -1,
+         QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 100"}, true,
          failed + "Loginfehler!"},
-        {"a later failure does not stop the run, and is not hidden by later successes", false,
-         {{"result.inc", "Failed to upload file!"}}, all, true, failed + "Failed to upload file!"},
-        {"the first of several failures is told", false,
-         {{"quiz.inc", "Verzeichnisproblem!"}, {"quiz.php", "Failed to upload file!"}}, all, true,
-         failed + "Verzeichnisproblem!"},
-        {"the last upload failing alone", true, {{"quiz.inc", "Keine Verbindung"}}, incOnly, true,
-         failed + "Keine Verbindung"},
+        {"a later cut file stops the run; the files sent go again", false,
+         {{"upload .velbo-neu.quiz.inc", cut}}, -1,
+         QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
+             + QStringList{"progress 40"} + uploads({"quiz.inc"})
+             + QStringList{"remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
+         true, failed + "Datei konnte nicht übertragen werden.\nnur 10 von 20 Bytes"},
+        {"a server without renames gets the files under their names", true, {}, 0,
+         QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
+             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
+             + QStringList{"rename .velbo-neu.style.css refused", "upload style.css as style.css",
+                           "upload result.inc as result.inc", "upload quiz.inc as quiz.inc",
+                           "remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
+         false, ok + "\n" + DirectUploadNote},
+        {"a rename refused half-way leaves no temporary file", true, {}, 1,
+         QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
+             + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
+             + QStringList{"rename .velbo-neu.style.css to style.css", "rename .velbo-neu.result.inc refused",
+                           "remove .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
+         true, failed + "Datei konnte nicht übertragen werden.\nabgelehnt"},
     };
     for (const RunCase &c : cases) {
         SCOPED_TRACE(c.name);
         Recorder rec;
         rec.failures = c.failures;
-        const PublishResult r = publishUploads(request(c.onlyInc), rec.progress(), rec.uploader());
+        rec.renameRefusedAfter = c.renameRefusedAfter;
+        const PublishResult r = publishUploads(request(c.onlyInc), rec.progress(), {}, {}, rec.opener());
         EXPECT_EQ(rec.events, c.events);
         EXPECT_EQ(r.failed, c.failed);
         EXPECT_EQ(r.message, c.message);
+    }
+}
+
+// A missing server directory: the question names it; "Ja" creates it and
+// the run goes on, "Nein" ends it with the directory named.
+TEST(PublishRunTest, MissingDirectoryIsOfferedForCreation)
+{
+    const StepOutcome missing{StepFault::Directory, DirectoryFailedText,
+                              QStringLiteral("Das Verzeichnis „htdocs/quiz“ gibt es auf dem Server nicht.")};
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Recorder rec;
+        rec.failures[QStringLiteral("upload .velbo-neu.style.css")] = missing;
+        QStringList asked;
+        const PublishResult r = publishUploads(
+            request(true), {}, {},
+            [&](const QString &dir) {
+                asked << dir;
+                return yes;
+            },
+            rec.opener());
+        EXPECT_EQ(asked, QStringList{QStringLiteral("htdocs/quiz")});
+        EXPECT_EQ(rec.events.contains(QStringLiteral("mkdir")), yes);
+        EXPECT_EQ(r.failed, !yes);
+        EXPECT_EQ(r.directoryMissing, !yes);
+        if (!yes) {
+            EXPECT_EQ(r.message, QStringLiteral("Übertragung auf den Server gescheitert: Verzeichnisproblem!\n"
+                                                "Das Verzeichnis „htdocs/quiz“ gibt es auf dem Server nicht."));
+        }
     }
 }
 
@@ -124,11 +227,13 @@ TEST(PublishRunTest, PassesTheFieldsUnchangedAndAppendsFileNamesToTheDirectory)
         Recorder rec;
         PublishRequest r = request(true);
         r.localDir = localDir;
-        publishUploads(r, {}, rec.uploader());
-        EXPECT_EQ(rec.arguments,
-                  (QStringList{" ftp.example.com|lehrer|geheim|/tmp/ausgabe/style.css|htdocs/quiz",
-                               " ftp.example.com|lehrer|geheim|/tmp/ausgabe/result.inc|htdocs/quiz",
-                               " ftp.example.com|lehrer|geheim|/tmp/ausgabe/quiz.inc|htdocs/quiz"}));
+        publishUploads(r, {}, {}, {}, rec.opener());
+        ASSERT_EQ(rec.addresses.size(), 1);
+        const ServerAddress &a = rec.addresses[0];
+        EXPECT_EQ(QStringList({a.host, a.user, a.password, a.serverDir}).join(QLatin1Char('|')),
+                  QStringLiteral(" ftp.example.com|lehrer|geheim|htdocs/quiz"));
+        EXPECT_EQ(rec.localFiles, (QStringList{"/tmp/ausgabe/style.css", "/tmp/ausgabe/result.inc",
+                                               "/tmp/ausgabe/quiz.inc"}));
     }
 }
 
@@ -169,7 +274,7 @@ protected:
         FtpOptions options;
         options.port = server.port();
         options.timeoutSeconds = 5;
-        return publishUploads(r, {}, UploadToFTP, options);
+        return publishUploads(r, {}, options);
     }
 
     QStringList onServer() const
@@ -190,7 +295,8 @@ TEST_F(PublishToServerTest, AllFiveFilesArriveUnchanged)
     EXPECT_EQ(onServer(), (QStringList{"quiz.inc", "quiz.php", "result.inc", "result.php", "style.css"}));
     for (const QString &name : AllFiles)
         EXPECT_EQ(readBytes(server.home() + QStringLiteral("/htdocs/") + name), files[name]) << name.toStdString();
-    EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 5);
+    // A connection for each file, one for the renames.
+    EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 6);
 }
 
 TEST_F(PublishToServerTest, OnlyIncludesSendsThreeFiles)
@@ -198,7 +304,7 @@ TEST_F(PublishToServerTest, OnlyIncludesSendsThreeFiles)
     const PublishResult r = run(true);
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(onServer(), (QStringList{"quiz.inc", "result.inc", "style.css"}));
-    EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 3);
+    EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 4);
 }
 
 TEST_F(PublishToServerTest, WrongPasswordStopsAfterTheFirstConnection)
@@ -210,13 +316,14 @@ TEST_F(PublishToServerTest, WrongPasswordStopsAfterTheFirstConnection)
     EXPECT_EQ(onServer(), QStringList{});
 }
 
-TEST_F(PublishToServerTest, MissingLocalFileIsReportedThoughTheOthersArrive)
+TEST_F(PublishToServerTest, MissingLocalFileLeavesTheServerAsItWas)
 {
     QFile::remove(out.file(QStringLiteral("result.inc")));
     const PublishResult r = run(true);
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(r.message, QStringLiteral("Übertragung auf den Server gescheitert: Failed to upload file!"));
-    EXPECT_EQ(onServer(), (QStringList{"quiz.inc", "style.css"}));
+    EXPECT_EQ(r.message, QStringLiteral("Übertragung auf den Server gescheitert: Datei konnte nicht übertragen "
+                                        "werden.\nDie Datei result.inc ist auf diesem Rechner nicht lesbar."));
+    EXPECT_EQ(QDir(server.home() + QStringLiteral("/htdocs")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 } // namespace

@@ -92,7 +92,7 @@ bool FtpTestServer::start(int port)
         out += m_process->readAllStandardOutput();
     }
     const QList<QByteArray> words = out.trimmed().split(' ');
-    if (words.size() != 4 || words[0] != "PORTS") {
+    if (words.size() != 5 || words[0] != "PORTS") {
         ADD_FAILURE() << "the FTP server did not start: " << out.constData()
                       << m_process->readAllStandardError().constData();
         stop();
@@ -101,6 +101,7 @@ bool FtpTestServer::start(int port)
     m_port = words[1].toInt();
     m_badGreetingPort = words[2].toInt();
     m_slowPort = words[3].toInt();
+    m_closingPort = words[4].toInt();
     // Make sure it answers before the tests talk to it.
     while (clock.elapsed() < 15000) {
         if (greets(m_port)) {

@@ -35,6 +35,8 @@ public:
     int badGreetingPort() const { return m_badGreetingPort; }
     // The same server, sending each reply (the greeting too) 10 s late.
     int slowPort() const { return m_slowPort; }
+    // Greets with 220 and closes the connection at once.
+    int closingPort() const { return m_closingPort; }
     // The directory the server serves as "/".
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
 
@@ -51,6 +53,7 @@ private:
     int m_port = 0;
     int m_badGreetingPort = 0;
     int m_slowPort = 0;
+    int m_closingPort = 0;
 };
 
 // One server for a whole test program, started by the first test that asks,

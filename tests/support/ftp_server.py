@@ -3,9 +3,10 @@
 Usage: ftp_server.py HOME LOG [PORT]
 
 Serves HOME over FTP on PORT (a free one when it is 0 or missing) and, beside it, a listener whose
-greeting is not 220 and a second FTP server on the same HOME that sends
-each of its replies (the greeting too) SLOW_REPLY_SECONDS late. When all
-listen it prints "PORTS <ftp> <badgreeting> <slow>" on standard output. Every connection and every command the FTP server sees
+greeting is not 220, a second FTP server on the same HOME that sends
+each of its replies (the greeting too) SLOW_REPLY_SECONDS late, and a
+listener that greets with 220 and closes the connection at once. When all
+listen it prints "PORTS <ftp> <badgreeting> <slow> <closing>" on standard output. Every connection and every command the FTP server sees
 is appended to LOG, one line each ("CONNECT", "USER velbo", "PASS", "LOGIN
 velbo", "LOGINFAIL velbo", "CWD htdocs", ...); the password is not written.
 
@@ -16,6 +17,12 @@ Users (password "geheim" for all):
   falschpasv  the PASV reply names a port where nothing listens
   stumm       the server stops reading the data connection after the first
               chunk, without closing it: the transfer stalls
+  langsam     the data connection is read slowly but steadily: READ_CHUNK
+              bytes every READ_PAUSE seconds
+  kuerzer     only the first half of each stored file is kept, and the
+              transfer is confirmed all the same (226)
+  keinumbenennen  RNFR is refused (550): the server allows no renames
+  zoegerlich  the reply to USER comes SLOW_REPLY_SECONDS late
 """
 import logging
 import os
@@ -29,6 +36,8 @@ from pyftpdlib.servers import FTPServer
 
 PASSWORD = "geheim"
 SLOW_REPLY_SECONDS = 10
+READ_CHUNK = 8 * 1024  # "langsam": this much every READ_PAUSE seconds
+READ_PAUSE = 0.1
 
 
 def main():
@@ -41,8 +50,21 @@ def main():
             f.write(line + "\n")
 
     class FaultyDTPHandler(DTPHandler):
+        def __init__(self, sock, cmd_channel):
+            DTPHandler.__init__(self, sock, cmd_channel)
+            if cmd_channel.username == "langsam":
+                self.ac_in_buffer_size = READ_CHUNK
+
         def handle_read(self):
             DTPHandler.handle_read(self)
+            if self.cmd_channel.username == "langsam" and not self._closed:
+                self.del_channel()
+
+                def resume():
+                    if not self._closed:
+                        self.add_channel(events=self.ioloop.READ)
+                self.ioloop.call_later(READ_PAUSE, resume, _errback=self.handle_error)
+                return
             if self.tot_bytes_received == 0 or self._closed:
                 return
             if self.cmd_channel.username == "abbruch":
@@ -69,7 +91,24 @@ def main():
 
         def pre_process_command(self, line, cmd, arg):
             log(cmd if cmd == "PASS" or not arg else cmd + " " + arg)
+            if cmd == "USER" and arg == "zoegerlich":
+                def later():
+                    if not self._closed:
+                        FTPHandler.pre_process_command(self, line, cmd, arg)
+                self.ioloop.call_later(SLOW_REPLY_SECONDS, later, _errback=self.handle_error)
+                return
             FTPHandler.pre_process_command(self, line, cmd, arg)
+
+        def ftp_RNFR(self, path):
+            if self.username == "keinumbenennen":
+                self.respond("550 Umbenennen ist hier nicht erlaubt.")
+                return
+            return FTPHandler.ftp_RNFR(self, path)
+
+        def on_file_received(self, file):
+            if self.username == "kuerzer":
+                with open(file, "r+b") as f:
+                    f.truncate(os.path.getsize(file) // 2)
 
         def ftp_PASV(self, line):
             if self.username != "falschpasv":
@@ -83,7 +122,9 @@ def main():
     authorizer = DummyAuthorizer()
     for user, perm in (("velbo", "elradfmw"), ("nurlesen", "elr"),
                        ("abbruch", "elradfmw"), ("falschpasv", "elradfmw"),
-                       ("stumm", "elradfmw")):
+                       ("stumm", "elradfmw"), ("langsam", "elradfmw"),
+                       ("kuerzer", "elradfmw"), ("keinumbenennen", "elradfmw"),
+                       ("zoegerlich", "elradfmw")):
         authorizer.add_user(user, PASSWORD, home, perm=perm)
     Handler.authorizer = authorizer
 
@@ -94,7 +135,13 @@ def main():
                     Handler.respond(self, resp, logfun)
             self.ioloop.call_later(SLOW_REPLY_SECONDS, later, _errback=self.handle_error)
 
-    server = FTPServer(("127.0.0.1", port), Handler)
+    # The latency benchmark puts a delaying proxy on 127.0.0.1 in front of
+    # a server on another loopback address, data ports included.
+    bind = os.environ.get("VELBO_TEST_BIND", "127.0.0.1")
+    if "VELBO_TEST_PASSIVE_PORTS" in os.environ:
+        first, last = map(int, os.environ["VELBO_TEST_PASSIVE_PORTS"].split("-"))
+        Handler.passive_ports = list(range(first, last + 1))
+    server = FTPServer((bind, port), Handler)
     slow = FTPServer(("127.0.0.1", 0), SlowHandler, ioloop=server.ioloop)
 
     bad = socket.socket()
@@ -111,7 +158,23 @@ def main():
 
     threading.Thread(target=greet_badly, daemon=True).start()
 
-    print("PORTS %d %d %d" % (server.address[1], bad.getsockname()[1], slow.address[1]), flush=True)
+    closing = socket.socket()
+    closing.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    closing.bind(("127.0.0.1", 0))
+    closing.listen(8)
+
+    def greet_and_close():
+        while True:
+            conn, _ = closing.accept()
+            try:
+                conn.sendall(b"220 Hallo.\r\n")
+            finally:
+                conn.close()
+
+    threading.Thread(target=greet_and_close, daemon=True).start()
+
+    print("PORTS %d %d %d %d" % (server.address[1], bad.getsockname()[1], slow.address[1],
+                                 closing.getsockname()[1]), flush=True)
     server.serve_forever(handle_exit=False)
 
 

@@ -118,9 +118,19 @@ def main():
             "tls_control_required": True, "tls_data_required": True,
             "authorizer": authorizer})
 
+    # The latency benchmark puts a delaying proxy on 127.0.0.1 in front of
+    # a server on another loopback address, data ports included.
+    bind = os.environ.get("VELBO_TEST_BIND", "127.0.0.1")
+    passive = None
+    if "VELBO_TEST_PASSIVE_PORTS" in os.environ:
+        first, last = map(int, os.environ["VELBO_TEST_PASSIVE_PORTS"].split("-"))
+        passive = list(range(first, last + 1))
     servers = {}
     for name in ("good", "wronghost", "expired", "selfsigned", "other"):
-        servers[name] = FTPServer(("127.0.0.1", 0), tls_handler(name))
+        handler = tls_handler(name)
+        if passive:
+            handler.passive_ports = passive
+        servers[name] = FTPServer((bind, 0), handler)
     plain = type("Handler_plain", (Logging, FTPHandler), {"authorizer": authorizer})
     servers["plain"] = FTPServer(("127.0.0.1", 0), plain)
 

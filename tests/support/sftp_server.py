@@ -8,7 +8,12 @@ test gets a new key by passing a new file). When it listens it prints
 "PORT <port> <fingerprint>", the host key's "SHA256:..." fingerprint.
 Every connection and login is appended to LOG ("CONNECT", "LOGIN velbo",
 "LOGINFAIL velbo"); the password is not written.
-User "velbo", password "geheim"; the login directory is "/".
+Users (password "geheim" for all; the login directory is "/"):
+  velbo    may read and write
+  stumm    a file opened for writing never gets an answer: the server
+           stalls after the login
+  kuerzer  of each file written only the first chunk is kept; every
+           write is confirmed all the same
 """
 import asyncio
 import logging
@@ -45,14 +50,29 @@ def main():
             return True
 
         def validate_password(self, username, password):
-            ok = username == "velbo" and password == PASSWORD
+            ok = username in ("velbo", "stumm", "kuerzer") and password == PASSWORD
             log(("LOGIN " if ok else "LOGINFAIL ") + username)
             return ok
 
+    class TestSFTPServer(asyncssh.SFTPServer):
+        def __init__(self, chan):
+            super().__init__(chan, chroot=home.encode())
+            self._user = chan.get_extra_info("username")
+
+        async def open(self, path, pflags, attrs):
+            if self._user == "stumm" and pflags & asyncssh.FXF_WRITE:
+                await asyncio.sleep(3600)
+            return super().open(path, pflags, attrs)
+
+        def write(self, file_obj, offset, data):
+            if self._user == "kuerzer" and offset > 0:
+                return None
+            return super().write(file_obj, offset, data)
+
     async def start():
         server = await asyncssh.create_server(
-            Server, "127.0.0.1", port, server_host_keys=[host_key],
-            sftp_factory=lambda chan: asyncssh.SFTPServer(chan, chroot=home.encode()),
+            Server, os.environ.get("VELBO_TEST_BIND", "127.0.0.1"), port, server_host_keys=[host_key],
+            sftp_factory=TestSFTPServer,
             allow_scp=False, login_timeout=30)
         bound = server.sockets[0].getsockname()[1]
         print("PORT %d %s" % (bound, host_key.get_fingerprint("sha256")), flush=True)

@@ -1,0 +1,760 @@
+#include "publish/FtpConnection.h"
+
+#include "publish/CurlSupport.h"
+#include "publish/TlsCertificateCheck.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <chrono>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velbo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How far a session got. The outcome of a failed step is told by the stage
+// it reached, not by libcurl's error code: a time-out while waiting for the
+// greeting and one during the transfer are the same error code but mean
+// different things to the user.
+enum class Stage {
+    None,        // no connection, or no greeting 220
+    Greeted,     // the server said 220
+    LoggedIn,    // USER or PASS answered with 230
+    InDirectory, // CWD answered with 2xx
+};
+
+// Commands sent on the control connection whose replies count.
+struct Session {
+    Stage reached = Stage::None;
+    // The session is ended on purpose as soon as this stage is reached
+    // (None: run the whole step). Used when the next command must not be
+    // sent (empty user name, password or directory, no local file), so that
+    // an unreachable server is still reported first.
+    Stage stopAt = Stage::None;
+    bool stopped = false;
+    bool greeted = false;       // a greeting came in this step (a new connection)
+    int greetingCode = 0;       // the code of the first reply of a new connection
+    bool loginRefused = false;  // USER or PASS got an error reply
+    int cwdCode = 0;            // the reply to CWD
+    int storCode = 0;           // the last reply after STOR
+    int lastCode = 0;           // the reply to the last command
+    QByteArray lastCommand;     // verb of the last command sent ("USER", "CWD", ...)
+    QByteArray partialLine;     // a reply line not yet complete
+    qint64 remoteSize = -1;     // the reply to SIZE
+    int renamed = 0;            // RNTO answered with 2xx
+    bool timedOut = false;
+    bool transferring = false;  // STOR sent, not yet answered finally
+    QFile *file = nullptr;
+    FtpCancel *cancel = nullptr;
+    const FtpOptions *options = nullptr;
+    QString fileName;  // as the user knows it
+    QString serverDir;
+    // The current step began here: the start (connection and greeting), a
+    // command sent, the latest progress of the transfer.
+    Clock::time_point stepStarted;
+    curl_off_t uploaded = -1;
+    long long unsent = 0;
+
+    void step(const QString &text) const
+    {
+        if (options->onStep)
+            options->onStep(text);
+    }
+};
+
+void replyLine(Session &s, const QByteArray &line)
+{
+    // Only the last line of a reply counts: three digits and a blank.
+    if (line.size() < 4 || line[3] != ' ')
+        return;
+    int code = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return;
+        code = code * 10 + (line[i] - '0');
+    }
+    s.lastCode = code;
+    // libcurl decides the login itself: after a 230 to USER it sends no
+    // PASS, and it takes a 332 to PASS as a request for an account (ACCT),
+    // which it refuses without one. So a 230 to either command counts as
+    // logged in, and a 332 to PASS as a failed login.
+    const QByteArray &cmd = s.lastCommand;
+    if (cmd.isEmpty() && s.reached == Stage::None) {
+        s.greeted = true;
+        s.greetingCode = code;
+        if (code == 220)
+            s.reached = Stage::Greeted;
+    } else if ((cmd == "USER" || cmd == "PASS") && s.reached == Stage::Greeted) {
+        if (code == 230)
+            s.reached = Stage::LoggedIn;
+        else if (code >= 400 || (cmd == "PASS" && code == 332))
+            s.loginRefused = true;
+    } else if (cmd == "CWD") {
+        s.cwdCode = code;
+        if (code / 100 == 2 && s.reached == Stage::LoggedIn)
+            s.reached = Stage::InDirectory;
+    } else if (cmd == "STOR") {
+        s.storCode = code;
+        if (code / 100 != 1)
+            s.transferring = false;
+    } else if (cmd == "SIZE" && code == 213) {
+        bool ok = false;
+        const qint64 size = line.mid(4).trimmed().toLongLong(&ok);
+        if (ok && size >= 0)
+            s.remoteSize = size;
+    } else if (cmd == "RNTO" && code / 100 == 2) {
+        ++s.renamed;
+    }
+}
+
+// Receives the server's replies; returning anything other than the size ends
+// the session.
+size_t onReply(char *data, size_t size, size_t count, void *user)
+{
+    auto &s = *static_cast<Session *>(user);
+    const size_t total = size * count;
+    s.partialLine.append(data, static_cast<qsizetype>(total));
+    qsizetype eol;
+    while ((eol = s.partialLine.indexOf('\n')) >= 0) {
+        QByteArray line = s.partialLine.left(eol);
+        s.partialLine.remove(0, eol + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        replyLine(s, line);
+    }
+    if (s.stopAt != Stage::None && s.reached == s.stopAt) {
+        s.stopped = true;
+        return 0;
+    }
+    return total;
+}
+
+// Sees the commands sent on the control connection. Only the verb is kept;
+// the rest (the password among it) is never stored.
+int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto &s = *static_cast<Session *>(user);
+    size_t n = 0;
+    while (n < size && data[n] != ' ' && data[n] != '\r' && data[n] != '\n')
+        ++n;
+    const QByteArray verb = QByteArray(data, static_cast<qsizetype>(n)).toUpper();
+    // A command before any greeting: the connection of an earlier step is
+    // used again, logged in, and in the directory unless it changes now.
+    if (!s.greeted && s.reached == Stage::None)
+        s.reached = verb == "CWD" ? Stage::LoggedIn : Stage::InDirectory;
+    s.lastCommand = verb;
+    s.lastCode = 0;
+    s.stepStarted = Clock::now();
+    if (verb == "USER")
+        s.step(loggingInStep());
+    else if (verb == "CWD")
+        s.step(changingDirectoryStep(s.serverDir));
+    else if (verb == "STOR") {
+        s.transferring = true;
+        s.step(transferringStep(s.fileName));
+    }
+    return 0;
+}
+
+// Each progress of the transfer starts its time-out anew, and so does each
+// byte a slow server takes from the buffers; a cancelled step ends here at
+// once. (libcurl calls this also while it waits for the server's answer
+// after the transfer.)
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
+{
+    auto &s = *static_cast<Session *>(user);
+    const long long unsent = s.cancel->progressMark();
+    if (uploadedNow != s.uploaded || unsent != s.unsent) {
+        s.uploaded = uploadedNow;
+        s.unsent = unsent;
+        s.stepStarted = Clock::now();
+    }
+    return s.cancel->cancelled() ? 1 : 0;
+}
+
+// The sockets of the session are known to the canceller, so that it can
+// end even a wait inside libcurl.
+// (The canceller outlives the connection, which may be closed after the
+// step that opened it.)
+curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
+{
+    auto *cancel = static_cast<FtpCancel *>(user);
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+        cancel->watch(fd);
+    return fd;
+}
+
+int onCloseSocket(void *user, curl_socket_t fd)
+{
+    static_cast<FtpCancel *>(user)->unwatch(fd);
+    return ::close(fd);
+}
+
+size_t onRead(char *buffer, size_t size, size_t count, void *user)
+{
+    auto &s = *static_cast<Session *>(user);
+    const qint64 n = s.file->read(buffer, static_cast<qint64>(size * count));
+    if (n < 0)
+        return CURL_READFUNC_ABORT;
+    return static_cast<size_t>(n);
+}
+
+// The multi handle keeps the connection between the steps; the easy handle
+// is added for a step and removed after it.
+struct MultiHandle {
+    CURLM *m = curl_multi_init();
+    ~MultiHandle()
+    {
+        if (m)
+            curl_multi_cleanup(m);
+    }
+};
+
+struct AddedHandle {
+    CURLM *m;
+    CURL *h;
+    bool added;
+    AddedHandle(CURLM *multi, CURL *easy) : m(multi), h(easy), added(multi && curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+    ~AddedHandle()
+    {
+        if (added)
+            curl_multi_remove_handle(m, h);
+    }
+};
+
+// Runs the step until it ends, is cancelled, or its current part has taken
+// longer than the time-out: connecting and the greeting, each command from
+// when it is sent, the transfer from its latest progress. libcurl's own
+// time-outs cannot tell these apart: its connection time-out covers the
+// greeting and the whole login together, its total time-out would end a
+// transfer that is still moving.
+CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
+{
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg *done = curl_multi_info_read(multi, &left);
+            return done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_FAILED_INIT;
+        }
+        if (s.cancel->cancelled())
+            return CURLE_ABORTED_BY_CALLBACK;
+        // Bytes the server takes from the buffers are progress too.
+        const long long unsent = s.cancel->progressMark();
+        if (unsent != s.unsent) {
+            s.unsent = unsent;
+            s.stepStarted = Clock::now();
+        }
+        if (Clock::now() - s.stepStarted >= timeout) {
+            s.timedOut = true;
+            return CURLE_OPERATION_TIMEDOUT;
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+}
+
+QList<QByteArray> quoteCommands(const QString &verb, const QStringList &args)
+{
+    QList<QByteArray> out;
+    for (const QString &a : args)
+        out << (verb + QLatin1Char(' ') + a).toUtf8();
+    return out;
+}
+
+struct CurlList {
+    curl_slist *list = nullptr;
+    explicit CurlList(const QList<QByteArray> &lines)
+    {
+        for (const QByteArray &l : lines)
+            list = curl_slist_append(list, l.constData());
+    }
+    ~CurlList() { curl_slist_free_all(list); }
+    CurlList(const CurlList &) = delete;
+    CurlList &operator=(const CurlList &) = delete;
+};
+
+} // namespace
+
+struct FtpConnection::Impl {
+    ServerAddress address;
+    FtpOptions options;
+    FtpCancel ownCancel;
+    FtpCancel *cancel = nullptr;
+    std::optional<QByteArray> urlHost;
+    bool secure = false;
+    CurlEasy easy;
+    MultiHandle multi; // after easy: goes first
+    std::optional<TlsCertificateCheck> tls;
+    QStringList pendingRemovals;
+    int timeoutSeconds = 15;
+
+    // One step. Uploads file as remoteName when file is set; otherwise
+    // changes into the directory and sends the commands alone.
+    struct Job {
+        QFile *file = nullptr;
+        QString remoteName;
+        QString shownName; // the file as the user knows it
+        QList<QByteArray> beforeCwd;     // right after the login
+        QList<QByteArray> beforeStore;   // in the directory, before the transfer
+        QList<QByteArray> after;         // in the directory, after the transfer
+        Stage stopAt = Stage::None;
+    };
+    StepOutcome run(Job job, Session &s);
+    StepOutcome renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done);
+    StepOutcome outcomeOf(CURLcode rc, const Session &s, const Job &job);
+};
+
+FtpConnection::FtpConnection(const ServerAddress &address, const FtpOptions &options)
+    : d(std::make_unique<Impl>())
+{
+    d->address = address;
+    d->options = options;
+    d->cancel = options.cancel ? options.cancel : &d->ownCancel;
+    d->urlHost = hostForUrl(address.host);
+    d->secure = options.security.protocol == TransferProtocol::Ftps;
+    d->timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : 1;
+    if (d->secure)
+        d->tls.emplace(options.security, address.host, options.port);
+}
+
+FtpConnection::~FtpConnection()
+{
+    // The connection is dropped without a "QUIT" (and without waiting for
+    // its answer).
+    d->cancel->shutDownSockets();
+}
+
+StepOutcome FtpConnection::Impl::run(Job job, Session &s)
+{
+    StepOutcome cancelled{StepFault::Cancelled, UploadCancelledText, {}};
+    if (cancel->cancelled())
+        return cancelled;
+    if (!urlHost || !easy.h)
+        return {StepFault::NoConnection, NoConnectionText,
+                QStringLiteral("Der Servername „%1“ ist ungültig.").arg(address.host)};
+
+    s.cancel = cancel;
+    s.options = &options;
+    s.serverDir = address.serverDir;
+    s.file = job.file;
+    s.fileName = job.shownName;
+    s.stopAt = job.stopAt;
+    // The removals asked for ride along, their failures ignored.
+    QList<QByteArray> removals;
+    for (const QString &name : pendingRemovals)
+        removals << ("*DELE " + name).toUtf8();
+    pendingRemovals.clear();
+    if (job.file)
+        job.beforeStore = removals + job.beforeStore;
+    else
+        job.after = removals + job.after;
+
+    CURL *h = easy.h;
+    curl_easy_reset(h);
+    // Directory and file name are encoded as a whole ("/" too): with a single
+    // CWD the server gets the directory exactly as typed.
+    const QByteArray dirPart =
+        QUrl::toPercentEncoding(address.serverDir.isEmpty() ? QStringLiteral(".") : address.serverDir);
+    QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/' + dirPart + '/';
+    if (job.file)
+        url += QUrl::toPercentEncoding(job.remoteName.isEmpty() ? QStringLiteral("x") : job.remoteName);
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray pass = address.password.toUtf8();
+    const CurlList beforeCwd(job.beforeCwd);
+    const CurlList beforeStore(job.beforeStore);
+    const CurlList after(job.after);
+
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L); // PASV; libcurl still uses EPSV over IPv6
+    curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L); // binary: the bytes arrive unchanged
+    // Plain FTP: a connection of its own for each step (see the end of
+    // run). FTPS: the one connection (and its login and TLS handshake)
+    // serves every step.
+    if (job.file) {
+        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, onRead);
+        curl_easy_setopt(h, CURLOPT_READDATA, &s);
+        if (job.file->isOpen())
+            curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.file->size()));
+        if (beforeStore.list)
+            curl_easy_setopt(h, CURLOPT_PREQUOTE, beforeStore.list);
+    } else {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    }
+    if (beforeCwd.list)
+        curl_easy_setopt(h, CURLOPT_QUOTE, beforeCwd.list);
+    if (after.list)
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, after.list);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L); // feeds onDebug; nothing is printed
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    // The time-outs of each part are kept by runMulti(), which also sees
+    // the progress a slow server makes while it drains the buffers. Only the
+    // wait for the confirmation after the last byte is libcurl's own: the
+    // server may still be reading what the buffers hold, unseen from here,
+    // so it gets four times as long. (libcurl's low-speed limit would end
+    // such a transfer while it is still moving.)
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
+    if (tls)
+        tls->apply(h);
+
+    s.step(connectingStep(address.host));
+    CURLcode rc = CURLE_FAILED_INIT;
+    {
+        const AddedHandle added(multi.m, h);
+        if (added.added) {
+            s.stepStarted = Clock::now();
+            rc = runMulti(multi.m, s, std::chrono::seconds(timeoutSeconds));
+        }
+        // A connection that failed, or any of plain FTP, is dropped
+        // without a "QUIT"; the next step opens a new one.
+        if (!secure || rc != CURLE_OK)
+            cancel->shutDownSockets();
+    }
+    return outcomeOf(rc, s, job);
+}
+
+StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const Job &job)
+{
+    if (cancel->cancelled())
+        return {StepFault::Cancelled, UploadCancelledText, {}};
+    const QString seconds = secondsText(timeoutSeconds);
+    if (tls) {
+        QString tlsMessage;
+        if (tls->explainFailure(rc, options.security, tlsMessage))
+            return {StepFault::NoConnection, tlsMessage, {}};
+    }
+    if (s.stopped) {
+        // Ended on purpose right before the step that cannot be taken.
+        switch (s.reached) {
+        case Stage::Greeted:
+            return {StepFault::Login, LoginFailedText,
+                    QStringLiteral("Benutzername oder Passwort fehlt oder enthält einen Zeilenumbruch.")};
+        case Stage::LoggedIn:
+            return {StepFault::Directory, DirectoryFailedText,
+                    QStringLiteral("Kein Verzeichnis auf dem Server angegeben.")};
+        default:
+            return {StepFault::Transfer, UploadFailedText,
+                    QStringLiteral("Die Datei %1 ist auf diesem Rechner nicht lesbar.").arg(job.shownName)};
+        }
+    }
+    if (s.timedOut || rc == CURLE_OPERATION_TIMEDOUT) {
+        switch (s.reached) {
+        case Stage::None:
+            return {StepFault::NoConnection, NoConnectionText,
+                    s.greeted ? QStringLiteral("Der Server hat %1 lang nicht geantwortet.").arg(seconds)
+                              : QStringLiteral("Der Server hat sich %1 lang nicht gemeldet.").arg(seconds)};
+        case Stage::Greeted:
+            return {StepFault::NoConnection, NoConnectionText,
+                    QStringLiteral("Der Server hat auf die Anmeldung %1 lang nicht geantwortet.").arg(seconds)};
+        case Stage::LoggedIn:
+            return {StepFault::Directory, DirectoryFailedText,
+                    QStringLiteral("Der Server hat auf den Wechsel in das Verzeichnis „%1“ %2 lang nicht "
+                                   "geantwortet.")
+                        .arg(address.serverDir, seconds)};
+        case Stage::InDirectory:
+            if (s.transferring && s.lastCode / 100 == 1 && !s.timedOut)
+                return {StepFault::Transfer, UploadFailedText,
+                        QStringLiteral("Der Server hat die Übertragung von %1 auch %2 nach dem letzten Byte nicht "
+                                       "bestätigt.")
+                            .arg(job.shownName, secondsText(4 * timeoutSeconds))};
+            if (s.transferring && s.lastCode / 100 == 1)
+                return {StepFault::Transfer, UploadFailedText,
+                        QStringLiteral("Die Übertragung von %1 kam %2 lang nicht voran.").arg(job.shownName, seconds)};
+            return {job.file ? StepFault::Transfer : StepFault::Refused, UploadFailedText,
+                    QStringLiteral("Der Server hat auf den Befehl %1 %2 lang nicht geantwortet.")
+                        .arg(QString::fromLatin1(s.lastCommand), seconds)};
+        }
+    }
+    if (rc == CURLE_OK && s.reached == Stage::InDirectory) {
+        if (!job.file)
+            return {};
+        // Complete files only: what the server holds against what was read here.
+        const qint64 local = job.file->size();
+        qint64 arrived = s.remoteSize;
+        if (arrived < 0) {
+            curl_off_t sent = 0;
+            curl_easy_getinfo(easy.h, CURLINFO_SIZE_UPLOAD_T, &sent);
+            arrived = sent;
+        }
+        if (arrived != local)
+            return {StepFault::Incomplete, UploadFailedText,
+                    QStringLiteral("Die Datei %1 ist nicht vollständig auf dem Server angekommen (%2 von %3 Bytes).")
+                        .arg(job.shownName)
+                        .arg(arrived)
+                        .arg(local)};
+        return {};
+    }
+    switch (s.reached) {
+    case Stage::None:
+        if (rc == CURLE_COULDNT_RESOLVE_HOST)
+            return {StepFault::NoConnection, NoConnectionText,
+                    QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(address.host)};
+        if (rc == CURLE_COULDNT_CONNECT)
+            return {StepFault::NoConnection, NoConnectionText,
+                    QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
+                        .arg(address.host)
+                        .arg(options.port)};
+        if (s.greeted)
+            return {StepFault::NoConnection, NoConnectionText,
+                    QStringLiteral("Der Server hat die Verbindung abgelehnt (Antwort %1).").arg(s.greetingCode)};
+        return {StepFault::NoConnection, NoConnectionText,
+                QStringLiteral("Der Server hat die Verbindung beendet, ohne sich zu melden.")};
+    case Stage::Greeted:
+        if (s.loginRefused)
+            return {StepFault::Login, LoginFailedText, {}};
+        return {StepFault::NoConnection, NoConnectionText,
+                QStringLiteral("Der Server hat die Verbindung während der Anmeldung beendet.")};
+    case Stage::LoggedIn:
+        if (s.cwdCode >= 400)
+            return {StepFault::Directory, DirectoryFailedText,
+                    QStringLiteral("Das Verzeichnis „%1“ gibt es auf dem Server nicht, oder es ist nicht "
+                                   "zugänglich.")
+                        .arg(address.serverDir)};
+        if (rc == CURLE_QUOTE_ERROR)
+            return {StepFault::Refused, UploadFailedText,
+                    QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
+                        .arg(QString::fromLatin1(s.lastCommand))
+                        .arg(s.lastCode)};
+        return {StepFault::NoConnection, NoConnectionText,
+                QStringLiteral("Der Server hat die Verbindung beendet.")};
+    case Stage::InDirectory:
+        break;
+    }
+    if (rc == CURLE_QUOTE_ERROR)
+        return {StepFault::Refused, UploadFailedText,
+                QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
+                    .arg(QString::fromLatin1(s.lastCommand))
+                    .arg(s.lastCode)};
+    if (!job.file)
+        return {StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server hat die Verbindung beendet.")};
+    if (s.storCode >= 400 && s.storCode != 426)
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Der Server hat das Speichern von %1 abgelehnt (Antwort %2).")
+                    .arg(job.shownName)
+                    .arg(s.storCode)};
+    return {StepFault::Transfer, UploadFailedText,
+            QStringLiteral("Die Übertragung von %1 ist abgebrochen.").arg(job.shownName)};
+}
+
+StepOutcome FtpConnection::upload(const QString &localFile, const QString &remoteName)
+{
+    Session s;
+    QFile file(localFile);
+    const bool fileReady = !remoteName.isEmpty() && file.open(QIODevice::ReadOnly);
+    Impl::Job job;
+    job.file = &file;
+    job.remoteName = remoteName;
+    job.shownName = localFile.mid(localFile.lastIndexOf(QLatin1Char('/')) + 1);
+    // A user name or password that is empty, or that would break the command
+    // line, is refused without being sent; the same for the directory. The
+    // session still goes as far as it can, so the first problem is the one
+    // reported.
+    const ServerAddress &a = d->address;
+    if (a.user.isEmpty() || a.password.isEmpty() || hasLineBreakOrNul(a.user) || hasLineBreakOrNul(a.password))
+        job.stopAt = Stage::Greeted;
+    else if (a.serverDir.isEmpty() || hasLineBreakOrNul(a.serverDir))
+        job.stopAt = Stage::LoggedIn;
+    else if (!fileReady)
+        job.stopAt = Stage::InDirectory;
+    // The server tells what it holds now; a server without SIZE is taken by
+    // the count of bytes sent.
+    job.after << ("*SIZE " + remoteName).toUtf8();
+    return d->run(job, s);
+}
+
+// Plain FTP: the renames go out together, in one write, right after the
+// login, so that the server has all of them even if this program is ended
+// the next moment, and renames them back to back: the quiz is never left
+// half old, half new.
+StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done)
+{
+    done = 0;
+    if (cancel->cancelled())
+        return {StepFault::Cancelled, UploadCancelledText, {}};
+    CurlEasy raw;
+    if (!urlHost || !raw.h)
+        return {StepFault::NoConnection, NoConnectionText, {}};
+    CURL *h = raw.h;
+    Session s;
+    s.cancel = cancel;
+    s.options = &options;
+    const QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/';
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray pass = address.password.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L); // the login, then the connection is ours
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
+    const CURLcode rc = curl_easy_perform(h);
+    const auto dropped = [&](StepOutcome o) {
+        cancel->shutDownSockets(); // no "QUIT"
+        return o;
+    };
+    if (cancel->cancelled())
+        return dropped({StepFault::Cancelled, UploadCancelledText, {}});
+    if (rc != CURLE_OK || s.reached < Stage::LoggedIn)
+        return dropped({StepFault::NoConnection, NoConnectionText,
+                        QStringLiteral("Die Verbindung für das Umbenennen kam nicht zustande.")});
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &fd);
+
+    QByteArray commands = "CWD " + address.serverDir.toUtf8() + "\r\n";
+    QList<QByteArray> verbs{"CWD"};
+    for (const auto &[from, to] : moves) {
+        commands += "RNFR " + from.toUtf8() + "\r\nRNTO " + to.toUtf8() + "\r\n";
+        verbs << "RNFR" << "RNTO";
+    }
+    // The removals asked for ride along; whether they find a file does not matter.
+    for (const QString &name : pendingRemovals) {
+        commands += "DELE " + name.toUtf8() + "\r\n";
+        verbs << "DELE";
+    }
+    pendingRemovals.clear();
+    const auto waitFor = [&](short events) {
+        pollfd p{static_cast<int>(fd), events, 0};
+        return ::poll(&p, 1, timeoutSeconds * 1000) == 1 && !cancel->cancelled();
+    };
+    for (qsizetype sent = 0; sent < commands.size();) {
+        size_t n = 0;
+        const CURLcode w = curl_easy_send(h, commands.constData() + sent, static_cast<size_t>(commands.size() - sent), &n);
+        if (w == CURLE_AGAIN) {
+            if (!waitFor(POLLOUT))
+                return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server nimmt nichts an.")});
+            continue;
+        }
+        if (w != CURLE_OK)
+            return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server hat die Verbindung beendet.")});
+        sent += static_cast<qsizetype>(n);
+    }
+    // The replies, in the order of the commands.
+    QByteArray pending;
+    qsizetype answered = 0;
+    int firstFailure = 0;
+    QByteArray failedVerb;
+    while (answered < verbs.size()) {
+        qsizetype eol;
+        while (answered < verbs.size() && (eol = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(eol).trimmed();
+            pending.remove(0, eol + 1);
+            if (line.size() < 4 || line[3] != ' ')
+                continue; // a line of a longer reply
+            const int code = line.left(3).toInt();
+            const QByteArray &verb = verbs[answered++];
+            if (code >= 400 && !firstFailure && verb != "DELE") {
+                firstFailure = code;
+                failedVerb = verb;
+            }
+            if (verb == "RNTO" && code / 100 == 2 && !firstFailure)
+                ++done;
+        }
+        if (answered == verbs.size())
+            break;
+        char buffer[4096];
+        size_t n = 0;
+        const CURLcode r = curl_easy_recv(h, buffer, sizeof buffer, &n);
+        if (r == CURLE_AGAIN) {
+            if (!waitFor(POLLIN))
+                return dropped({StepFault::Refused, UploadFailedText,
+                                QStringLiteral("Der Server hat auf das Umbenennen %1 lang nicht geantwortet.")
+                                    .arg(secondsText(timeoutSeconds))});
+            continue;
+        }
+        if (r != CURLE_OK || n == 0)
+            return dropped({StepFault::NoConnection, NoConnectionText,
+                            QStringLiteral("Der Server hat die Verbindung beim Umbenennen beendet.")});
+        pending.append(buffer, static_cast<qsizetype>(n));
+    }
+    if (!firstFailure)
+        return dropped({});
+    if (failedVerb == "CWD")
+        return dropped({StepFault::Directory, DirectoryFailedText,
+                        QStringLiteral("Das Verzeichnis „%1“ gibt es auf dem Server nicht, oder es ist nicht zugänglich.")
+                            .arg(address.serverDir)});
+    return dropped({StepFault::Refused, UploadFailedText,
+                    QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
+                        .arg(QString::fromLatin1(failedVerb))
+                        .arg(firstFailure)});
+}
+
+StepOutcome FtpConnection::rename(const QList<std::pair<QString, QString>> &moves, int &done)
+{
+    if (!d->secure)
+        return d->renameAtOnce(moves, done);
+    Session s;
+    Impl::Job job;
+    for (const auto &[from, to] : moves)
+        job.after << ("RNFR " + from).toUtf8() << ("RNTO " + to).toUtf8();
+    const StepOutcome o = d->run(job, s);
+    done = s.renamed;
+    return o;
+}
+
+StepOutcome FtpConnection::remove(const QStringList &names)
+{
+    Session s;
+    Impl::Job job;
+    const QList<QByteArray> dele = quoteCommands(QStringLiteral("*DELE"), names);
+    job.after = dele;
+    return d->run(job, s);
+}
+
+StepOutcome FtpConnection::makeDirectory()
+{
+    Session s;
+    Impl::Job job;
+    // Each level in turn, from the top; those already there refuse, which
+    // is ignored. The change into the directory tells whether it worked.
+    const QString dir = d->address.serverDir;
+    for (qsizetype i = 1; i <= dir.size(); ++i) {
+        if (i == dir.size() || (dir[i] == QLatin1Char('/') && dir[i - 1] != QLatin1Char('/')))
+            job.beforeCwd << ("*MKD " + dir.left(i)).toUtf8();
+    }
+    return d->run(job, s);
+}
+
+void FtpConnection::removeFirst(const QStringList &names)
+{
+    d->pendingRemovals += names;
+}
+
+} // namespace velbo

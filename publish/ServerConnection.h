@@ -1,0 +1,72 @@
+#pragma once
+// A connection to the server directory of a publish run: uploads under any
+// name, each checked for its size on the server, then renames, removals and
+// the creation of the directory. FTPS and SFTP keep one session (one login)
+// for everything; plain FTP opens a connection per step.
+#include "publish/FtpUpload.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+namespace velbo {
+
+// What ended a step. The first five are the outcomes of a single upload.
+enum class StepFault {
+    None,
+    NoConnection, // unreachable, no greeting, connection closed before the login
+    Login,        // user name or password refused
+    Directory,    // the server directory cannot be entered
+    Transfer,     // local file unreadable, data connection or transfer failed
+    Incomplete,   // the server holds fewer or more bytes than were sent
+    Refused,      // a rename, removal or mkdir was refused by the server
+    Cancelled,
+};
+
+struct StepOutcome {
+    StepFault fault = StepFault::None;
+    // The short text of the fault, the same for every protocol
+    // ("Keine Verbindung", "Loginfehler!", ...).
+    QString message;
+    // What exactly happened, in German ("Der Server hat sich 15 Sekunden
+    // lang nicht gemeldet."); may be empty.
+    QString detail;
+    bool ok() const { return fault == StepFault::None; }
+};
+
+class ServerConnection {
+public:
+    virtual ~ServerConnection() = default;
+
+    // Stores localFile in the server directory as remoteName (replacing a
+    // file of that name) and checks that the server holds all its bytes.
+    virtual StepOutcome upload(const QString &localFile, const QString &remoteName) = 0;
+    // Renames each first to its second, in order, replacing the target.
+    // Stops at the first refused; done tells how many were renamed.
+    virtual StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) = 0;
+    // Removes those of the names that are there; a missing one is fine.
+    virtual StepOutcome remove(const QStringList &names) = 0;
+    // Creates the server directory and the directories above it.
+    virtual StepOutcome makeDirectory() = 0;
+    // These names are removed, where present, at the start of the next
+    // step, over the same connection; a failure there goes unnoticed.
+    virtual void removeFirst(const QStringList &names) = 0;
+};
+
+struct ServerAddress {
+    QString host; // as typed, not trimmed
+    QString user;
+    QString password;
+    QString serverDir;
+};
+
+// A connection by the protocol of options.security (nothing is sent yet).
+std::unique_ptr<ServerConnection> openServerConnection(const ServerAddress &address, const FtpOptions &options);
+
+// The Part texts of the upload outcomes; Transfer and Incomplete are
+// "Failed to upload file!" there.
+QString uploadMessageOf(const StepOutcome &outcome);
+
+} // namespace velbo

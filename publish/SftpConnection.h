@@ -1,0 +1,31 @@
+#pragma once
+// The server directory over SFTP (libcurl with libssh2): one SSH session and
+// one login for all steps of the object's life.
+#include "publish/ServerConnection.h"
+
+#include <memory>
+
+namespace velbo {
+
+class SftpConnection : public ServerConnection {
+public:
+    // The server's host key must be the one stored for host and port in the
+    // known-hosts file of options.security.trustDir: an unknown or changed
+    // key stops the first step before the password is sent. A directory not
+    // starting with "/" is taken from the login directory.
+    SftpConnection(const ServerAddress &address, const FtpOptions &options);
+    ~SftpConnection() override;
+
+    StepOutcome upload(const QString &localFile, const QString &remoteName) override;
+    StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) override;
+    StepOutcome remove(const QStringList &names) override;
+    StepOutcome makeDirectory() override;
+    void removeFirst(const QStringList &names) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace velbo

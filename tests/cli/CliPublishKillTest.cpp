@@ -1,0 +1,162 @@
+// velbo-cli publish killed (SIGKILL) at random points: the files the server
+// serves are always the old quiz or the new one, never a mix, and the next
+// run removes what the killed one left behind.
+#include "support/FtpTestServer.h"
+#include "support/TestFiles.h"
+#include "tools/Scramble.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString Cli = QStringLiteral(VELBO_CLI_PATH);
+const QStringList QuizFiles = {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"};
+
+QByteArray questionFile()
+{
+    // Enough questions for include files of a few hundred kilobytes.
+    QByteArray q = "V1.00\r\nGro\xDF""es Quiz\r\n";
+    for (int i = 0; i < 3000; ++i)
+        q += "Frage " + QByteArray::number(i) + " mit etwas Text dazu?\r\n" + QByteArray::number(i % 4 + 1)
+             + "\r\nAntwort eins\r\nAntwort zwei\r\nAntwort drei\r\nAntwort vier\r\n*\r\n";
+    return q;
+}
+
+class CliPublishKill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        for (const TempDir *d : {&work, &reference}) {
+            writeBytes(d->file(QStringLiteral("Velbo.ini")),
+                       "[Programmeinstellungen]\r\nOnlyINC=0\r\n[FTP-Servereinstellungen]\r\nFTP-Server=127.0.0.1\r\n"
+                       "FTP-Path=quiz\r\nFTP-Benutzer=velbo\r\nFTP-Passwort="
+                           + velbo::ScrambleString(FtpTestServer::Password, velbo::SettingsScrambleKey).toLatin1()
+                           + "\r\nFTP-Port=" + QByteArray::number(server.port()) + "\r\n");
+            writeBytes(d->file(QStringLiteral("fragen.txt")), questionFile());
+        }
+        // The new quiz, as the publish run generates it.
+        const ProcessResult g = runProcess(Cli, {QStringLiteral("generate")}, reference.path());
+        ASSERT_EQ(g.exitCode, 0) << g.err.toStdString();
+        for (const QString &name : QuizFiles)
+            fresh[name] = readBytes(reference.file(name));
+    }
+
+    QString serverDir() const { return server.home() + QStringLiteral("/quiz"); }
+
+    void putOldQuiz()
+    {
+        QDir(serverDir()).removeRecursively();
+        QDir().mkpath(serverDir());
+        for (const QString &name : QuizFiles)
+            writeBytes(serverDir() + QLatin1Char('/') + name, "ALT " + name.toLatin1());
+    }
+
+    // "alt", "neu", or what is wrong.
+    QString servedQuiz() const
+    {
+        QStringList states;
+        for (const QString &name : QuizFiles) {
+            const QString path = serverDir() + QLatin1Char('/') + name;
+            const QByteArray bytes = readBytes(path);
+            if (bytes == "ALT " + name.toLatin1())
+                states << QStringLiteral("alt");
+            else if (bytes == fresh.value(name))
+                states << QStringLiteral("neu");
+            else
+                states << name + QStringLiteral(" weder alt noch neu (") + QString::number(bytes.size())
+                              + QStringLiteral(" Bytes)");
+        }
+        states.removeDuplicates();
+        return states.join(QStringLiteral(", "));
+    }
+
+    QStringList temporaries() const
+    {
+        return QDir(serverDir()).entryList({QStringLiteral(".velbo-neu.*")}, QDir::Files | QDir::Hidden);
+    }
+
+    FtpTestServer server;
+    TempDir work;
+    TempDir reference;
+    QMap<QString, QByteArray> fresh;
+};
+
+TEST_F(CliPublishKill, TheServedQuizIsAlwaysAllOldOrAllNew)
+{
+    // How long a whole run takes: the kills fall anywhere within it.
+    putOldQuiz();
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessResult whole = runProcess(Cli, {QStringLiteral("publish")}, work.path());
+    const qint64 runMs = clock.elapsed();
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    ASSERT_EQ(servedQuiz(), QStringLiteral("neu"));
+
+    int killedWhileUploading = 0;
+    for (int round = 0; round < 20; ++round) {
+        putOldQuiz();
+        server.clearLog();
+        const int delayMs = static_cast<int>(QRandomGenerator::global()->bounded(runMs + 1));
+        SCOPED_TRACE(QStringLiteral("kill after %1 ms of %2").arg(delayMs).arg(runMs).toStdString());
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.start(Cli, {QStringLiteral("publish")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+        p.kill(); // SIGKILL: no clean-up of any kind
+        p.waitForFinished(10000);
+        if (server.log().filter(QStringLiteral("STOR ")).size() > 0)
+            ++killedWhileUploading;
+        const QString served = servedQuiz();
+        EXPECT_TRUE(served == QLatin1String("alt") || served == QLatin1String("neu")) << served.toStdString();
+
+        // The next run finishes the job and leaves nothing behind.
+        const ProcessResult next = runProcess(Cli, {QStringLiteral("publish")}, work.path());
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_EQ(servedQuiz(), QStringLiteral("neu"));
+        EXPECT_EQ(temporaries(), QStringList{});
+    }
+    std::printf("[   INFO   ] run %lld ms, %d of 20 kills fell into the uploads\n", static_cast<long long>(runMs),
+                killedWhileUploading);
+}
+
+// A killed run's temporary files are gone after the next run, also when
+// that run sends only the include files.
+TEST_F(CliPublishKill, StrayTemporaryFilesGoWithTheNextRun)
+{
+    putOldQuiz();
+    for (const QString &name : QuizFiles)
+        writeBytes(serverDir() + QStringLiteral("/.velbo-neu.") + name, "halb");
+    QByteArray ini = readBytes(work.file(QStringLiteral("Velbo.ini")));
+    ini.replace("OnlyINC=0", "OnlyINC=1");
+    writeBytes(work.file(QStringLiteral("Velbo.ini")), ini);
+    const ProcessResult r = runProcess(Cli, {QStringLiteral("publish")}, work.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(temporaries(), QStringList{});
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz.php")), QByteArray("ALT quiz.php"));
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz.inc")), fresh.value(QStringLiteral("quiz.inc")));
+}
+
+// A missing server directory: named, with the option that creates it.
+TEST_F(CliPublishKill, AMissingDirectoryIsCreatedWithMkdir)
+{
+    QDir(serverDir()).removeRecursively();
+    const ProcessResult refused = runProcess(Cli, {QStringLiteral("publish")}, work.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(refused.err).contains(QStringLiteral("„quiz“"))) << refused.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(refused.err).contains(QStringLiteral("velbo-cli publish --mkdir")));
+    EXPECT_FALSE(QDir(serverDir()).exists());
+    const ProcessResult created = runProcess(Cli, {QStringLiteral("publish"), QStringLiteral("--mkdir")}, work.path());
+    EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_EQ(servedQuiz(), QStringLiteral("neu"));
+}
+
+} // namespace

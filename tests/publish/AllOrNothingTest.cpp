@@ -1,0 +1,327 @@
+// A publish run against misbehaving servers on 127.0.0.1: whatever goes
+// wrong, the server directory keeps exactly what it held; what arrives
+// arrives whole.
+#include "support/FtpTestServer.h"
+#include "support/SecureTestServers.h"
+#include "support/TestFiles.h"
+#include "publish/PublishRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace velbo;
+
+namespace {
+
+const QStringList QuizFiles = {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php"};
+using Listing = QMap<QString, QByteArray>;
+
+// Every file of a directory (hidden ones too) with its bytes.
+Listing listing(const QString &dir)
+{
+    Listing l;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        l[name] = readBytes(dir + QLatin1Char('/') + name);
+    return l;
+}
+
+// The old quiz on the server and the new one here, each file of its own
+// bytes and size (the include files large enough for several chunks).
+class AllOrNothing {
+public:
+    void fill(const QString &serverDir, int size = 100 * 1024)
+    {
+        QDir().mkpath(serverDir);
+        for (int i = 0; i < QuizFiles.size(); ++i) {
+            const QString &name = QuizFiles[i];
+            writeBytes(serverDir + QLatin1Char('/') + name, "ALT " + name.toLatin1());
+            QByteArray bytes = "NEU " + name.toLatin1() + '\n';
+            while (bytes.size() < size + i)
+                bytes += QByteArray::number(bytes.size()) + ' ';
+            bytes.truncate(size + i);
+            writeBytes(out.file(name), bytes);
+        }
+        writeBytes(serverDir + QStringLiteral("/andere.txt"), "bleibt");
+        before = listing(serverDir);
+    }
+    PublishRequest request(const QString &user, bool onlyInc = false) const
+    {
+        PublishRequest r;
+        r.host = QStringLiteral("127.0.0.1");
+        r.user = user;
+        r.password = FtpTestServer::Password;
+        r.serverDir = QStringLiteral("htdocs");
+        r.localDir = out.withSlash();
+        r.genOnlyInc = onlyInc;
+        return r;
+    }
+    // The new quiz in place of the old one, nothing else changed.
+    Listing published(bool onlyInc = false) const
+    {
+        Listing l = before;
+        for (const QString &name : publishedFiles(onlyInc))
+            l[name] = readBytes(out.file(name));
+        return l;
+    }
+
+    TempDir out;
+    Listing before;
+};
+
+class FtpAllOrNothingTest : public ::testing::Test, public AllOrNothing {
+protected:
+    void SetUp() override
+    {
+        server = sharedFtpServer();
+        ASSERT_NE(server, nullptr) << "no FTP server";
+        QDir(dir()).removeRecursively();
+        fill(dir());
+        server->clearLog();
+    }
+    QString dir() const { return server->home() + QStringLiteral("/htdocs"); }
+    FtpOptions options(int timeoutSeconds = 5, int port = 0) const
+    {
+        FtpOptions o;
+        o.port = port ? port : server->port();
+        o.timeoutSeconds = timeoutSeconds;
+        return o;
+    }
+    FtpTestServer *server = nullptr;
+};
+
+struct FailureCase {
+    const char *name;
+    QString user;
+    int timeoutSeconds;
+    QString message; // the closing message starts with it
+    QString detail;  // and holds this
+};
+
+// Every failure leaves the directory exactly as it was: the old quiz, no
+// temporary file.
+TEST_F(FtpAllOrNothingTest, EveryFailureLeavesTheServerAsItWas)
+{
+    const QString failed = PublishFailedPrefix;
+    const FailureCase cases[] = {
+        {"server keeps half of each file and confirms it", "kuerzer", 5, failed + TransferFailedText,
+         "nicht vollständig auf dem Server angekommen (51200 von 102400 Bytes)"},
+        {"data connection closed after the first chunk", "abbruch", 5, failed + TransferFailedText, ""},
+        {"transfer stalls", "stumm", 1, failed + TransferFailedText, "kam 1 Sekunde lang nicht voran"},
+        {"STOR refused", "nurlesen", 5, failed + TransferFailedText, "abgelehnt"},
+        {"wrong user", "niemand", 5, failed + LoginFailedText, ""},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file larger than the socket buffers, so that a stall stalls.
+        if (c.user == QLatin1String("stumm"))
+            writeBytes(out.file(QStringLiteral("style.css")), QByteArray(16 * 1024 * 1024, 'x'));
+        const PublishResult r = publishUploads(request(c.user), {}, options(c.timeoutSeconds));
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.message.startsWith(c.message)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(c.detail)) << r.message.toStdString();
+        EXPECT_FALSE(r.message.contains(QStringLiteral("Failed"))) << r.message.toStdString();
+        EXPECT_EQ(listing(dir()).keys(), before.keys());
+        EXPECT_EQ(listing(dir()), before);
+        fill(dir());
+    }
+}
+
+TEST_F(FtpAllOrNothingTest, ACompleteRunReplacesTheQuizAndLeavesNoTemporaryFile)
+{
+    // What a killed run left behind goes too.
+    writeBytes(dir() + QLatin1Char('/') + temporaryName(QStringLiteral("quiz.php")), "halb");
+    writeBytes(dir() + QLatin1Char('/') + temporaryName(QStringLiteral("result.inc")), "halb");
+    for (const bool onlyInc : {false, true}) {
+        SCOPED_TRACE(onlyInc);
+        const PublishResult r = publishUploads(request(QStringLiteral("velbo"), onlyInc), {}, options());
+        EXPECT_FALSE(r.failed) << r.message.toStdString();
+        EXPECT_EQ(r.message, PublishSucceededText);
+        EXPECT_EQ(listing(dir()), published(onlyInc));
+        fill(dir());
+    }
+    // The renames come after the last upload, include files first.
+    QStringList order;
+    for (const QString &line : server->log())
+        if (line.startsWith(QLatin1String("STOR ")) || line.startsWith(QLatin1String("RNTO ")))
+            order << line;
+    EXPECT_EQ(order.mid(0, 8), (QStringList{"STOR .velbo-neu.style.css", "STOR .velbo-neu.result.inc",
+                                            "STOR .velbo-neu.quiz.inc", "STOR .velbo-neu.result.php",
+                                            "STOR .velbo-neu.quiz.php", "RNTO style.css", "RNTO result.inc",
+                                            "RNTO quiz.inc"}));
+}
+
+TEST_F(FtpAllOrNothingTest, AServerWithoutRenamesGetsTheFilesDirectlyAndTheMessageSaysSo)
+{
+    const PublishResult r = publishUploads(request(QStringLiteral("keinumbenennen")), {}, options());
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.message, PublishSucceededText + QLatin1Char('\n') + DirectUploadNote);
+    EXPECT_EQ(listing(dir()), published());
+}
+
+// A server that reads slowly: the transfer takes far longer than the time
+// limit and is still not cut off, since it never stops moving.
+TEST_F(FtpAllOrNothingTest, ASlowTransferThatKeepsMovingIsNotCutOff)
+{
+    writeBytes(out.file(QStringLiteral("style.css")), "p {}");
+    writeBytes(out.file(QStringLiteral("result.inc")), "<?php ?>");
+    writeBytes(out.file(QStringLiteral("quiz.inc")), QByteArray(400 * 1024, 'q'));
+    QElapsedTimer clock;
+    clock.start();
+    const PublishResult r = publishUploads(request(QStringLiteral("langsam"), true), {}, options(2));
+    EXPECT_FALSE(r.failed) << r.message.toStdString();
+    EXPECT_GT(clock.elapsed(), 3000) << "the server was not slow";
+    EXPECT_EQ(listing(dir()), published(true));
+}
+
+TEST_F(FtpAllOrNothingTest, ConnectionFaultsAreNotLoginErrors)
+{
+    SilentListener silent;
+    struct Case {
+        const char *name;
+        int port;
+        QString user;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"greeting, then the connection closes", server->closingPort(), "velbo", "während der Anmeldung beendet"},
+        {"no greeting at all", silent.port(), "velbo", "hat sich 2 Sekunden lang nicht gemeldet"},
+        {"greeting, then no answer to USER", server->port(), "zoegerlich",
+         "auf die Anmeldung 2 Sekunden lang nicht geantwortet"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PublishResult r = publishUploads(request(c.user), {}, options(2, c.port));
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.message.section(QLatin1Char('\n'), 0, 0), PublishFailedPrefix + NoConnectionText);
+        EXPECT_TRUE(r.message.contains(c.detail)) << r.message.toStdString();
+        EXPECT_EQ(listing(dir()), before);
+    }
+}
+
+TEST_F(FtpAllOrNothingTest, AMissingDirectoryIsNamedAndCreatedWhenWanted)
+{
+    PublishRequest r = request(QStringLiteral("velbo"), true);
+    r.serverDir = QStringLiteral("htdocs/neu/quiz");
+    const QString target = server->home() + QLatin1Char('/') + r.serverDir;
+    const PublishResult refused = publishUploads(r, {}, options(), [](const QString &) { return false; });
+    EXPECT_TRUE(refused.failed);
+    EXPECT_TRUE(refused.directoryMissing);
+    EXPECT_EQ(refused.message, PublishFailedPrefix + DirectoryFailedText
+                                   + QStringLiteral("\nDas Verzeichnis „htdocs/neu/quiz“ gibt es auf dem Server "
+                                                    "nicht, oder es ist nicht zugänglich."));
+    EXPECT_FALSE(QDir(target).exists());
+
+    QStringList asked;
+    const PublishResult created = publishUploads(r, {}, options(), [&](const QString &d) {
+        asked << d;
+        return true;
+    });
+    EXPECT_FALSE(created.failed) << created.message.toStdString();
+    EXPECT_EQ(asked, QStringList{r.serverDir});
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), (QStringList{"quiz.inc", "result.inc", "style.css"}));
+}
+
+// FTPS: one connection, one TLS handshake and one login for the whole run.
+TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    AllOrNothing run;
+    const QString dir = servers->home() + QStringLiteral("/htdocs");
+    QDir(dir).removeRecursively();
+    run.fill(dir);
+    servers->clearLog();
+    FtpOptions o;
+    o.port = servers->port(QStringLiteral("good"));
+    o.timeoutSeconds = 10;
+    o.security.protocol = TransferProtocol::Ftps;
+    o.security.caFile = servers->caFile();
+    PublishRequest r = run.request(SecureUser);
+    r.password = SecurePassword;
+    const PublishResult result = publishUploads(r, {}, o);
+    EXPECT_FALSE(result.failed) << result.message.toStdString();
+    EXPECT_EQ(listing(dir), run.published());
+    const QStringList log = servers->log();
+    EXPECT_EQ(log.count(QStringLiteral("AUTH TLS")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("USER velbo")), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("STOR ")).size(), 5);
+}
+
+class SftpAllOrNothingTest : public ::testing::Test, public AllOrNothing {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        fill(dir());
+        // Trust the server's key, as the box's "Ja" does.
+        FtpOptions o = options(10);
+        o.security.refusal = std::make_shared<IdentityRefusal>();
+        publishUploads(request(QStringLiteral("velbo")), {}, o);
+        ASSERT_EQ(o.security.refusal->reason, RefusalReason::UnknownHostKey);
+        TrustStore(trustDir.path()).trust(o.security.refusal->seen);
+        ASSERT_EQ(listing(dir()), before);
+        server.clearLog();
+    }
+    QString dir() const { return server.home() + QStringLiteral("/htdocs"); }
+    FtpOptions options(int timeoutSeconds) const
+    {
+        FtpOptions o;
+        o.port = server.port();
+        o.timeoutSeconds = timeoutSeconds;
+        o.security.protocol = TransferProtocol::Sftp;
+        o.security.trustDir = trustDir.path();
+        return o;
+    }
+    SftpTestServer server;
+    TempDir trustDir;
+};
+
+TEST_F(SftpAllOrNothingTest, OneSessionReplacesTheQuiz)
+{
+    writeBytes(dir() + QLatin1Char('/') + temporaryName(QStringLiteral("quiz.inc")), "halb");
+    const PublishResult r = publishUploads(request(QStringLiteral("velbo")), {}, options(10));
+    EXPECT_FALSE(r.failed) << r.message.toStdString();
+    EXPECT_EQ(listing(dir()), published());
+    EXPECT_EQ(server.log(), (QStringList{"CONNECT", "LOGIN velbo"}));
+}
+
+TEST_F(SftpAllOrNothingTest, AStallAfterTheLoginEndsAfterTheTimeLimitAndLeavesTheServerAsItWas)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const PublishResult r = publishUploads(request(QStringLiteral("stumm")), {}, options(2));
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.message.section(QLatin1Char('\n'), 0, 0), PublishFailedPrefix + TransferFailedText);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("2 Sekunden lang nicht geantwortet, als style.css angelegt werden "
+                                                  "sollte")))
+        << r.message.toStdString();
+    EXPECT_EQ(listing(dir()), before);
+}
+
+TEST_F(SftpAllOrNothingTest, ACutFileIsAFailedUploadAndLeavesTheServerAsItWas)
+{
+    const PublishResult r = publishUploads(request(QStringLiteral("kuerzer")), {}, options(10));
+    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("nicht vollständig auf dem Server angekommen")))
+        << r.message.toStdString();
+    EXPECT_EQ(listing(dir()), before);
+}
+
+TEST_F(SftpAllOrNothingTest, AMissingDirectoryIsNamedAndCreatedWhenWanted)
+{
+    PublishRequest r = request(QStringLiteral("velbo"), true);
+    r.serverDir = QStringLiteral("htdocs/neu/quiz");
+    const PublishResult refused = publishUploads(r, {}, options(10), [](const QString &) { return false; });
+    EXPECT_TRUE(refused.directoryMissing);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("„htdocs/neu/quiz“"))) << refused.message.toStdString();
+    const PublishResult created = publishUploads(r, {}, options(10), [](const QString &) { return true; });
+    EXPECT_FALSE(created.failed) << created.message.toStdString();
+    EXPECT_EQ(QDir(server.home() + QStringLiteral("/htdocs/neu/quiz")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"quiz.inc", "result.inc", "style.css"}));
+}
+
+} // namespace
