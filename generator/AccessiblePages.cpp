@@ -29,7 +29,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
     }
     appendScoring(outStrings, count, Questions_Rec, false);
 
-    LineBuilder line, html;
+    LineBuilder line;
     outStrings.addLine("  if ($notall) {");
     outStrings.addLine("    echo \"<p>Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, "
                        "um weiterzumachen!</p>\\r\\n\"; }");
@@ -47,30 +47,8 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
         outStrings.addLine("?>");
         return;
     }
-    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
-    std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
-        line.clear();
-        line.append("  echo \"        <h2>");
-        appendNumber(line, ++N);
-        line.append(". ");
-        html.clear();
-        appendHtmlText(html, rec.Header.text());
-        appendPhpDoubleQuoted(line, html.view());
-        line.append("</h2>\\r\\n\";");
-        outStrings.addLine(line.view());
-
-        line.clear();
-        line.append("  echo \"        <div class='erg'>");
-        html.clear();
-        if (rec.rightAnsw >= 1 && rec.rightAnsw <= rec.questions.size())
-            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
-        else
-            html.append(noRightAnswer);
-        appendPhpDoubleQuoted(line, html.view());
-        line.append("</div>\\r\\n\";");
-        outStrings.addLine(line.view());
-    }
+    appendRightAnswersInTypedOrder(outStrings, Questions_Rec,
+                                   {"<h2>", "</h2>", "<div class='erg'>", "</div>", "\\r\\n"});
     outStrings.addLine("   }");
     outStrings.addLine("?>");
 }

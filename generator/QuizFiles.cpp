@@ -196,7 +196,6 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
 void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec, bool inShownOrder)
 {
     LineBuilder line;
-    LineBuilder html;
 
     appendScoring(outStrings, count, Questions_Rec, true);
     outStrings.addLine(CR);
@@ -217,30 +216,7 @@ void genClassicResultInc(LineSink &outStrings, std::size_t count, const Question
         return;
     }
 
-    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
-    std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
-        line.clear();
-        line.append("  echo \"        <h3>");
-        appendNumber(line, ++N);
-        line.append(". ");
-        html.clear();
-        appendHtmlText(html, rec.Header.text());
-        appendPhpDoubleQuoted(line, html.view());
-        line.append("</h3>\r\";");
-        outStrings.addLine(line.view());
-
-        line.clear();
-        line.append("  echo \"        <div id='erg'>");
-        html.clear();
-        if (hasRightAnswer(rec))
-            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
-        else
-            html.append(noRightAnswer);
-        appendPhpDoubleQuoted(line, html.view());
-        line.append("</div>\r\";");
-        outStrings.addLine(line.view());
-    }
+    appendRightAnswersInTypedOrder(outStrings, Questions_Rec, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\r"});
     outStrings.addLine("   }");
     outStrings.addLine("?>");
 }

@@ -29,7 +29,11 @@ struct RightAnswerMarkup {
     QByteArrayView headingOpen, headingClose, answerOpen, answerClose, lineEnd;
 };
 
-// The PHP that lists each question with its right answer in the order the
+// The PHP that lists each question with its right answer, numbered in the
+// order they were typed.
+void appendRightAnswersInTypedOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup);
+
+// The same list in the order the
 // form of a quiz with shuffled questions sent along ("order"), numbered as
 // shown; a missing or malformed order lists them in their own order.
 void appendRightAnswersInShownOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup);

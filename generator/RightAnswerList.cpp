@@ -1,5 +1,5 @@
-// The right answers of "result.inc" in the order in which the pupil saw the
-// questions, for a quiz with shuffled questions.
+// The list of "result.inc" that shows each question with its right answer,
+// in the typed order or in the order in which the pupil saw the questions.
 #include "generator/QuizParts.h"
 
 #include "generator/QuizFiles.h"
@@ -7,26 +7,70 @@
 
 namespace velbo {
 
+namespace {
+
+// The question's text as HTML inside a PHP double-quoted string.
+void appendQuotedQuestion(LineBuilder &line, const QuestionRec &rec)
+{
+    LineBuilder html;
+    appendHtmlText(html, rec.Header.text());
+    appendPhpDoubleQuoted(line, html.view());
+}
+
+// Its right answer, or that none is marked, the same way.
+void appendQuotedRightAnswer(LineBuilder &line, const QuestionRec &rec, const QByteArray &noRightAnswer)
+{
+    LineBuilder html;
+    if (hasRightAnswer(rec))
+        appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
+    else
+        html.append(noRightAnswer);
+    appendPhpDoubleQuoted(line, html.view());
+}
+
+} // namespace
+
+void appendRightAnswersInTypedOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup)
+{
+    LineBuilder line;
+    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
+    std::uint64_t N = 0;
+    for (const QuestionRec &rec : Questions_Rec) {
+        line.clear();
+        line.append("  echo \"        ");
+        line.append(markup.headingOpen);
+        appendNumber(line, ++N);
+        line.append(". ");
+        appendQuotedQuestion(line, rec);
+        line.append(markup.headingClose);
+        line.append(markup.lineEnd);
+        line.append("\";");
+        out.addLine(line.view());
+
+        line.clear();
+        line.append("  echo \"        ");
+        line.append(markup.answerOpen);
+        appendQuotedRightAnswer(line, rec, noRightAnswer);
+        line.append(markup.answerClose);
+        line.append(markup.lineEnd);
+        line.append("\";");
+        out.addLine(line.view());
+    }
+}
+
 void appendRightAnswersInShownOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup)
 {
     if (Questions_Rec.empty())
         return;
-    LineBuilder line, html;
+    LineBuilder line;
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
     out.addLine("  $answers = array(");
     for (const QuestionRec &rec : Questions_Rec) {
         line.clear();
         line.append("    array(\"");
-        html.clear();
-        appendHtmlText(html, rec.Header.text());
-        appendPhpDoubleQuoted(line, html.view());
+        appendQuotedQuestion(line, rec);
         line.append("\", \"");
-        html.clear();
-        if (hasRightAnswer(rec))
-            appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
-        else
-            html.append(noRightAnswer);
-        appendPhpDoubleQuoted(line, html.view());
+        appendQuotedRightAnswer(line, rec, noRightAnswer);
         line.append("\"),");
         out.addLine(line.view());
     }
