@@ -173,9 +173,9 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
         return;
     QuestionTable table = model.table();
     if (choice == 0)
-        appendToTable(table, result.questions);
+        appendImportedToTable(table, result.questions);
     else
-        table = tableOf(result.questions);
+        table = tableOfImported(result.questions);
     if (history)
         history->replaceTable(std::move(table)); // one step to undo
     else

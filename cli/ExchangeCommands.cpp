@@ -63,10 +63,10 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     }
     QuestionTable table;
     if (replace) {
-        table = tableOf(imported.questions);
+        table = tableOfImported(imported.questions);
     } else {
         table = QuestionTable::fromRecords(s.records);
-        appendToTable(table, imported.questions);
+        appendImportedToTable(table, imported.questions);
     }
     try {
         s.text.lines = Grid2Questions_Text(table, s.title);

@@ -25,7 +25,7 @@ ExchangeFormat detectFormat(QByteArrayView bytes);
 
 struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Csv;
-    std::vector<ExchangeQuestion> questions;
+    ImportedQuestions questions;
     std::vector<SkippedItem> skipped;
     std::vector<SkippedItem> removed; // see ReadResult
     int moreSkipped = 0;
