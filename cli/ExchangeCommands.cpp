@@ -37,12 +37,12 @@ QString questionFileIn(const QString &workDir)
 int importQuestionsFile(const QString &workDir, Streams io, const QString &file, bool replace)
 {
     const QString source = QDir(workDir).absoluteFilePath(file);
-    QByteArray bytes;
-    if (!readWholeFile(source, bytes)) {
+    const std::optional<ImportResult> read = importFile(source);
+    if (!read) {
         io.err << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source) << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ImportResult imported = importQuestions(bytes);
+    const ImportResult &imported = *read;
     for (const SkippedItem &item : imported.skipped)
         io.err << skippedItemText(item) << Qt::endl;
     if (imported.moreSkipped > 0)
