@@ -8,7 +8,10 @@
 namespace velbo {
 namespace {
 
-// New blocks have this room; a question larger than that gets a block of its own.
+// The first block has the smaller room, each new one twice the room of the
+// one before up to the larger (a few questions take little); a question
+// larger than that gets a block of its own.
+constexpr qsizetype FirstBlockBytes = 4 << 10;
 constexpr qsizetype BlockBytes = 1 << 20;
 
 // Whether every surrogate of the text is part of a pair, so that UTF-8 gives it back exactly.
@@ -82,7 +85,8 @@ void ImportedQuestions::push_back(const ExchangeQuestion &question)
         appendText(packed, answer);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < packed.size()) {
         QByteArray block;
-        block.reserve(std::max(BlockBytes, packed.size()));
+        const qsizetype room = m_blocks.empty() ? FirstBlockBytes : std::min(BlockBytes, 2 * m_blocks.back().capacity());
+        block.reserve(std::max(room, packed.size()));
         m_blocks.push_back(std::move(block));
     }
     QByteArray &block = m_blocks.back();
