@@ -150,10 +150,10 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
     const QString path = chooseImportFile(parent);
     if (path.isEmpty())
         return;
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes))
+    const std::optional<ImportResult> read = importFile(path);
+    if (!read)
         throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(path));
-    const ImportResult result = importQuestions(bytes);
+    const ImportResult &result = *read;
     const QString name = QFileInfo(path).fileName();
     if (result.questions.empty()) {
         QString text = QStringLiteral("In der Datei „%1“ wurde keine Frage gefunden, die sich importieren lässt.").arg(name);
@@ -173,9 +173,9 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
         return;
     QuestionTable table = model.table();
     if (choice == 0)
-        appendToTable(table, result.questions);
+        appendImportedToTable(table, result.questions);
     else
-        table = tableOf(result.questions);
+        table = tableOfImported(result.questions);
     if (history)
         history->replaceTable(std::move(table)); // one step to undo
     else

@@ -1,8 +1,8 @@
-// Import benchmark (not a test): reads a file and imports its questions as
-// "Importieren…" and velbo-cli import do, then says how many it found.
+// Import benchmark (not a test): imports the questions of a file as
+// "Importieren…" and velbo-cli import do (read a block at a time), then says
+// how many it found.
 //   velbo-bench-import FILE
 #include "exchange/QuestionExchange.h"
-#include "tools/SaveFile.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,12 +14,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: velbo-bench-import FILE\n");
         return 2;
     }
-    QByteArray bytes;
-    if (!velbo::readWholeFile(QString::fromLocal8Bit(argv[1]), bytes)) {
+    const std::optional<velbo::ImportResult> read = velbo::importFile(QString::fromLocal8Bit(argv[1]));
+    if (!read) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const velbo::ImportResult result = velbo::importQuestions(bytes);
+    const velbo::ImportResult &result = *read;
     std::printf("%s: %zu questions, %zu skipped\n", qPrintable(velbo::formatName(result.format)),
                 result.questions.size(), result.skipped.size());
     return 0;

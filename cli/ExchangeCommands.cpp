@@ -37,12 +37,12 @@ QString questionFileIn(const QString &workDir)
 int importQuestionsFile(const QString &workDir, Streams io, const QString &file, bool replace)
 {
     const QString source = QDir(workDir).absoluteFilePath(file);
-    QByteArray bytes;
-    if (!readWholeFile(source, bytes)) {
+    const std::optional<ImportResult> read = importFile(source);
+    if (!read) {
         io.err << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source) << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ImportResult imported = importQuestions(bytes);
+    const ImportResult &imported = *read;
     for (const SkippedItem &item : imported.skipped)
         io.err << skippedItemText(item) << Qt::endl;
     if (imported.moreSkipped > 0)
@@ -63,10 +63,10 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     }
     QuestionTable table;
     if (replace) {
-        table = tableOf(imported.questions);
+        table = tableOfImported(imported.questions);
     } else {
         table = QuestionTable::fromRecords(s.records);
-        appendToTable(table, imported.questions);
+        appendImportedToTable(table, imported.questions);
     }
     try {
         s.text.lines = Grid2Questions_Text(table, s.title);

@@ -119,7 +119,12 @@ ReadResult readAiken(const QString &text)
 
 ReadResult readAikenBytes(QByteArrayView bytes)
 {
-    return readAikenLines([bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
+    return readAikenBytes(ImportBytes(bytes));
+}
+
+ReadResult readAikenBytes(const ImportBytes &bytes)
+{
+    return readAikenLines([&bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
 }
 
 QString aikenCannotHold(const ExchangeQuestion &question)

@@ -8,9 +8,12 @@
 
 namespace velbo {
 
+class ImportBytes;
+
 ReadResult readAiken(const QString &text);
 // The same for the bytes of a file, decoded a piece at a time.
 ReadResult readAikenBytes(QByteArrayView bytes);
+ReadResult readAikenBytes(const ImportBytes &bytes);
 
 // Why Aiken cannot hold the question; empty when it can (a right answer and
 // at most 26 choices are needed).

@@ -198,6 +198,11 @@ int rightIndex(const QString &field, int answers)
 
 ReadResult readCsv(QByteArrayView bytes)
 {
+    return readCsv(ImportBytes(bytes));
+}
+
+ReadResult readCsv(const ImportBytes &bytes)
+{
     ReadResult result;
     int rightColumn = -1;
     bool first = true;

@@ -9,9 +9,12 @@
 
 namespace velbo {
 
+class ImportBytes;
+
 // The bytes: UTF-8 or UTF-16 by their byte-order mark, UTF-8 without one
 // when they are valid UTF-8, else Windows-1252; read a piece at a time.
 ReadResult readCsv(QByteArrayView bytes);
+ReadResult readCsv(const ImportBytes &bytes);
 
 // The fields of CSV text split at separator, rows with the line each begins on.
 struct CsvRow {

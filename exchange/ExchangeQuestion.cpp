@@ -122,9 +122,8 @@ bool rowIsEmpty(const QuestionTable &table, int row)
     return true;
 }
 
-} // namespace
-
-void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &questions)
+template<typename Questions>
+void appendQuestions(QuestionTable &table, const Questions &questions)
 {
     int rows = table.rowCount();
     while (rows > 1 && rowIsEmpty(table, rows - 1))
@@ -143,12 +142,35 @@ void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &qu
         table.setRowCount(2); // an empty quiz still shows one empty row
 }
 
-QuestionTable tableOf(const std::vector<ExchangeQuestion> &questions)
+template<typename Questions>
+QuestionTable tableOfQuestions(const Questions &questions)
 {
     QuestionTable table;
     table.setRowCount(1);
-    appendToTable(table, questions);
+    appendQuestions(table, questions);
     return table;
+}
+
+} // namespace
+
+void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &questions)
+{
+    appendQuestions(table, questions);
+}
+
+void appendImportedToTable(QuestionTable &table, const ImportedQuestions &questions)
+{
+    appendQuestions(table, questions);
+}
+
+QuestionTable tableOf(const std::vector<ExchangeQuestion> &questions)
+{
+    return tableOfQuestions(questions);
+}
+
+QuestionTable tableOfImported(const ImportedQuestions &questions)
+{
+    return tableOfQuestions(questions);
 }
 
 } // namespace velbo

@@ -1,6 +1,7 @@
 #pragma once
 // A question as the exchange formats (GIFT, Aiken, Moodle XML, CSV) carry it,
 // what a reader skipped, and the moves between these questions and the grid.
+#include "exchange/ImportedQuestions.h"
 #include "questions/QuestionTable.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ struct SkippedItem {
 QString skippedItemText(const SkippedItem &item);
 
 struct ReadResult {
-    std::vector<ExchangeQuestion> questions;
+    ImportedQuestions questions;
     std::vector<SkippedItem> skipped;
     // Imported questions from which something was removed that would run on
     // the quiz page; reason names what ("<script>, onclick").
@@ -94,8 +95,11 @@ std::vector<GridQuestion> questionsOfTable(const QuestionTable &table);
 
 // Imported questions as grid rows, by the grid's rules: every answer gets a
 // checkbox, the right one checked; more than four answers widen the table.
-// Append keeps the rows that hold text and drops empty rows at the end.
+// Append keeps the rows that hold text and drops empty rows at the end. The
+// Imported forms take the questions as an import holds them.
 void appendToTable(QuestionTable &table, const std::vector<ExchangeQuestion> &questions);
+void appendImportedToTable(QuestionTable &table, const ImportedQuestions &questions);
 QuestionTable tableOf(const std::vector<ExchangeQuestion> &questions);
+QuestionTable tableOfImported(const ImportedQuestions &questions);
 
 } // namespace velbo

@@ -282,7 +282,12 @@ ReadResult readGift(const QString &text)
 
 ReadResult readGiftBytes(QByteArrayView bytes)
 {
-    return readGiftLines([bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
+    return readGiftBytes(ImportBytes(bytes));
+}
+
+ReadResult readGiftBytes(const ImportBytes &bytes)
+{
+    return readGiftLines([&bytes](const LineTaker &take) { forEachImportLine(bytes, take); });
 }
 
 QString giftCannotHold(const ExchangeQuestion &question)

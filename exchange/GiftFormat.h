@@ -8,12 +8,15 @@
 
 namespace velbo {
 
+class ImportBytes;
+
 // Reads multiple-choice questions with one right answer (or none marked);
 // every other kind of item is skipped with its line and kind. Feedback and
 // names are dropped.
 ReadResult readGift(const QString &text);
 // The same for the bytes of a file, decoded a piece at a time.
 ReadResult readGiftBytes(QByteArrayView bytes);
+ReadResult readGiftBytes(const ImportBytes &bytes);
 
 // Why GIFT cannot hold the question as one of ours; empty when it can.
 QString giftCannotHold(const ExchangeQuestion &question);

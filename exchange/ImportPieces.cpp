@@ -1,47 +1,108 @@
 #include "exchange/ImportPieces.h"
 
 #include "tools/Ansi1252.h"
+#include "tools/ReadFile.h"
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace velbo {
 namespace {
 
 constexpr qsizetype PieceBytes = 64 * 1024;
 
-bool validUtf8(QByteArrayView bytes)
+bool validUtf8(const ImportBytes &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    for (qsizetype at = 0; at < bytes.size(); at += PieceBytes) {
-        const QString piece = utf8.decode(bytes.sliced(at, std::min(PieceBytes, bytes.size() - at)));
-        if (utf8.hasError())
-            return false;
-    }
-    return true;
+    bool valid = true;
+    bytes.forEachBlock([&](QByteArrayView block) {
+        const QString piece = utf8.decode(block);
+        valid = !utf8.hasError();
+        return valid;
+    });
+    return valid;
 }
 
 } // namespace
 
-void forEachDecodedPiece(QByteArrayView bytes, const std::function<bool(QStringView piece)> &take)
+bool ImportBytes::restart() const
 {
+    m_at = 0;
+    if (m_file && !m_file->rewind()) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+qint64 ImportBytes::read(char *data, qint64 size) const
+{
+    if (m_file) {
+        const qint64 n = m_file->read(data, size);
+        if (n < 0)
+            m_failed = true;
+        return n;
+    }
+    const qsizetype n = std::min(qsizetype(size), m_bytes.size() - m_at);
+    std::memcpy(data, m_bytes.data() + m_at, size_t(n));
+    m_at += n;
+    return n;
+}
+
+void ImportBytes::forEachBlock(const std::function<bool(QByteArrayView block)> &take) const
+{
+    if (!m_file) { // no copy of bytes already in memory
+        for (qsizetype at = 0; at < m_bytes.size(); at += PieceBytes)
+            if (!take(m_bytes.sliced(at, std::min(PieceBytes, m_bytes.size() - at))))
+                return;
+        return;
+    }
+    if (!restart())
+        return;
+    QByteArray block(PieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = read(block.data(), PieceBytes);
+        if (n <= 0 || !take(QByteArrayView(block.constData(), qsizetype(n))))
+            return;
+    }
+}
+
+void forEachDecodedPiece(const ImportBytes &bytes, const std::function<bool(QStringView piece)> &take)
+{
+    // The byte-order mark stands in the first block (a file's first read gives
+    // at least its first bytes, unless the file is shorter).
+    QByteArray head;
+    bytes.forEachBlock([&head](QByteArrayView block) {
+        head = block.first(std::min<qsizetype>(block.size(), 3)).toByteArray();
+        return false;
+    });
     QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
     bool ansi = false;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        encoding = bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
-        bytes = bytes.sliced(2);
+    qsizetype skip = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        skip = 3;
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        encoding = head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+        skip = 2;
     } else {
         ansi = !validUtf8(bytes);
     }
     QStringDecoder decoder(encoding);
-    for (qsizetype at = 0; at < bytes.size(); at += PieceBytes) {
-        const QByteArrayView chunk = bytes.sliced(at, std::min(PieceBytes, bytes.size() - at));
-        const QString piece = ansi ? fromAnsi(chunk) : decoder.decode(chunk);
-        if (!take(piece))
-            return;
-    }
+    bytes.forEachBlock([&](QByteArrayView block) {
+        const qsizetype dropped = std::min(skip, block.size());
+        skip -= dropped;
+        block = block.sliced(dropped);
+        if (block.isEmpty())
+            return true;
+        const QString piece = ansi ? fromAnsi(block) : decoder.decode(block);
+        return take(piece);
+    });
+}
+
+void forEachDecodedPiece(QByteArrayView bytes, const std::function<bool(QStringView piece)> &take)
+{
+    forEachDecodedPiece(ImportBytes(bytes), take);
 }
 
 bool LineSplitter::endLine()
@@ -95,6 +156,11 @@ void LineSplitter::finish()
 }
 
 void forEachImportLine(QByteArrayView bytes, const LineTaker &take)
+{
+    forEachImportLine(ImportBytes(bytes), take);
+}
+
+void forEachImportLine(const ImportBytes &bytes, const LineTaker &take)
 {
     LineSplitter lines(take);
     forEachDecodedPiece(bytes, [&lines](QStringView piece) { return lines.feed(piece); });

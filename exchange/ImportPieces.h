@@ -9,6 +9,32 @@
 
 namespace velbo {
 
+class DataFileReader;
+
+// The bytes of an import: an array in memory, or a file read a block at a
+// time (never the whole file in memory). Each pass starts at the beginning.
+class ImportBytes {
+public:
+    explicit ImportBytes(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit ImportBytes(DataFileReader &file) : m_file(&file) {}
+    // The bytes from the beginning in blocks of at most 64 KiB; take returns
+    // false to stop. A read error ends the pass and is remembered.
+    void forEachBlock(const std::function<bool(QByteArrayView block)> &take) const;
+    // Whether the file could not be read to its end (the result is then incomplete).
+    bool failed() const { return m_failed; }
+
+    // The same a block at a time on request: restart begins a pass, read
+    // gives up to size bytes, 0 at the end, -1 on a read error.
+    bool restart() const;
+    qint64 read(char *data, qint64 size) const;
+
+private:
+    QByteArrayView m_bytes;
+    DataFileReader *m_file = nullptr;
+    mutable qsizetype m_at = 0;
+    mutable bool m_failed = false;
+};
+
 // The longest text a question, an answer or a line of an imported file may
 // have (in characters); anything longer is no quiz question.
 inline constexpr qsizetype MaxImportText = 1 << 20;
@@ -16,6 +42,7 @@ inline constexpr qsizetype MaxImportText = 1 << 20;
 // The bytes decoded as decodeImportText decodes them (byte-order mark, else
 // UTF-8 when all the bytes are valid UTF-8, else Windows-1252), handed on in
 // pieces in order; take returns false to stop.
+void forEachDecodedPiece(const ImportBytes &bytes, const std::function<bool(QStringView piece)> &take);
 void forEachDecodedPiece(QByteArrayView bytes, const std::function<bool(QStringView piece)> &take);
 
 // A line as the splitter hands it on: its number from 1, and whether it was
@@ -43,6 +70,7 @@ private:
 };
 
 // The lines of import bytes, one at a time.
+void forEachImportLine(const ImportBytes &bytes, const LineTaker &take);
 void forEachImportLine(QByteArrayView bytes, const LineTaker &take);
 
 // The lines of a text, one at a time, as forEachImportLine hands them on.

@@ -4,7 +4,7 @@
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -124,17 +124,36 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed)
     return buildQuestion(text, found);
 }
 
+// The bytes of an import as a device the XML reader reads a block at a time.
+class ImportDevice : public QIODevice {
+public:
+    explicit ImportDevice(const ImportBytes &bytes) : m_bytes(bytes) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override { return m_bytes.read(data, size); }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const ImportBytes &m_bytes;
+};
+
 } // namespace
 
 ReadResult readMoodleXml(QByteArrayView bytes)
 {
+    return readMoodleXml(ImportBytes(bytes));
+}
+
+ReadResult readMoodleXml(const ImportBytes &bytes)
+{
     ReadResult result;
     // Read from the bytes as they are, a block at a time, without a copy of the file.
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&buffer);
+    ImportDevice device(bytes);
+    if (!bytes.restart())
+        return result;
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("question"))

@@ -7,6 +7,7 @@
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
+#include "tools/ReadFile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -82,7 +83,7 @@ bool isAnswerLine(QStringView line)
 }
 
 // Whether a line of the file is an Aiken answer line.
-bool hasAnswerLine(QByteArrayView bytes)
+bool hasAnswerLine(const ImportBytes &bytes)
 {
     bool found = false;
     forEachImportLine(bytes, [&found](QStringView line, int, bool cut) {
@@ -93,7 +94,7 @@ bool hasAnswerLine(QByteArrayView bytes)
 }
 
 // Whether the file holds an answer part in { }, as GIFT writes them.
-bool hasGiftAnswerPart(QByteArrayView bytes)
+bool hasGiftAnswerPart(const ImportBytes &bytes)
 {
     bool escaped = false;
     bool open = false;
@@ -117,6 +118,11 @@ bool hasGiftAnswerPart(QByteArrayView bytes)
 } // namespace
 
 ExchangeFormat detectFormat(QByteArrayView bytes)
+{
+    return detectFormat(ImportBytes(bytes));
+}
+
+ExchangeFormat detectFormat(const ImportBytes &bytes)
 {
     // The start of the file decides XML and a CSV header row.
     QString head;
@@ -147,6 +153,23 @@ ExchangeFormat detectFormat(QByteArrayView bytes)
 }
 
 ImportResult importQuestions(QByteArrayView bytes)
+{
+    return importQuestions(ImportBytes(bytes));
+}
+
+std::optional<ImportResult> importFile(const QString &path)
+{
+    DataFileReader file(path);
+    if (file.status() != DataFileReader::Status::Open)
+        return std::nullopt;
+    const ImportBytes bytes(file);
+    ImportResult result = importQuestions(bytes);
+    if (bytes.failed())
+        return std::nullopt;
+    return result;
+}
+
+ImportResult importQuestions(const ImportBytes &bytes)
 {
     ImportResult result;
     ReadResult read;

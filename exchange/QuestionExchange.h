@@ -8,6 +8,8 @@
 
 namespace velbo {
 
+class ImportBytes;
+
 enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv };
 
 // "GIFT", "Aiken", "Moodle XML", "CSV"
@@ -22,10 +24,11 @@ QString formatSuffix(ExchangeFormat format);
 // Aiken when a line begins with "ANSWER:", GIFT when an answer part in { }
 // is found, CSV otherwise.
 ExchangeFormat detectFormat(QByteArrayView bytes);
+ExchangeFormat detectFormat(const ImportBytes &bytes);
 
 struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Csv;
-    std::vector<ExchangeQuestion> questions;
+    ImportedQuestions questions;
     std::vector<SkippedItem> skipped;
     std::vector<SkippedItem> removed; // see ReadResult
     int moreSkipped = 0;
@@ -35,6 +38,12 @@ struct ImportResult {
 // The questions of a file in any of the formats. Texts become fragments of
 // ours that show as they showed where they came from (see HtmlFragment.h).
 ImportResult importQuestions(QByteArrayView bytes);
+ImportResult importQuestions(const ImportBytes &bytes);
+
+// The same for the file at path, read a block at a time (never whole in
+// memory); nothing when it cannot be read to its end (missing, no regular
+// file, larger than MaxDataFileSize, a read error).
+std::optional<ImportResult> importFile(const QString &path);
 
 struct ExportResult {
     QByteArray bytes;

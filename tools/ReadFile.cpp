@@ -61,6 +61,14 @@ qint64 DataFileReader::read(char *data, qint64 size)
     }
 }
 
+bool DataFileReader::rewind()
+{
+    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+        return false;
+    m_total = 0;
+    return true;
+}
+
 DataFileReader::Status dataFileStatus(const QString &path)
 {
     struct stat st {};

@@ -28,6 +28,9 @@ public:
     // MaxDataFileSize in all: a file that grows beyond it reads as an error.
     qint64 read(char *data, qint64 size);
 
+    // Back to the beginning, to read the file once more; false on an error.
+    bool rewind();
+
 private:
     Status m_status = Status::Missing;
     int m_fd = -1;
