@@ -141,6 +141,17 @@ std::optional<QByteArray> hostForUrl(const QString &host)
     return host.toUtf8(); // names beyond ASCII are converted by libcurl (IDN)
 }
 
+std::optional<StepOutcome> unreachedOutcome(CURLcode rc, const QString &host, int port)
+{
+    if (rc == CURLE_COULDNT_RESOLVE_HOST)
+        return StepOutcome{StepFault::NoConnection, NoConnectionText,
+                           QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(host)};
+    if (rc == CURLE_COULDNT_CONNECT)
+        return StepOutcome{StepFault::NoConnection, NoConnectionText,
+                           QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.").arg(host).arg(port)};
+    return std::nullopt;
+}
+
 QString secondsText(int seconds)
 {
     return seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);

@@ -1,5 +1,7 @@
 #pragma once
 // Small pieces the FTP and SFTP connections share.
+#include "publish/ServerConnection.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -77,6 +79,10 @@ bool hasLineBreakOrNul(const QString &text);
 // when the text cannot name a host at all (blanks, slashes, an "@" ...),
 // which is reported like a host that cannot be found.
 std::optional<QByteArray> hostForUrl(const QString &host);
+
+// The outcome when no connection came about because the host is unknown or
+// takes no connection on the port; nothing for any other code.
+std::optional<StepOutcome> unreachedOutcome(CURLcode rc, const QString &host, int port);
 
 // "15 Sekunden" / "1 Sekunde".
 QString secondsText(int seconds);

@@ -427,14 +427,8 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
     }
     switch (s.reached) {
     case Stage::None:
-        if (rc == CURLE_COULDNT_RESOLVE_HOST)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(address.host)};
-        if (rc == CURLE_COULDNT_CONNECT)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
-                        .arg(address.host)
-                        .arg(options.port)};
+        if (const auto unreached = unreachedOutcome(rc, address.host, options.port))
+            return *unreached;
         if (s.greeted)
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat die Verbindung abgelehnt (Antwort %1).").arg(s.greetingCode)};

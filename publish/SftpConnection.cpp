@@ -303,14 +303,8 @@ StepOutcome SftpConnection::Impl::failureOf(CURLcode rc, const SftpSession &s, c
         return {StepFault::NoConnection, refusalMessage(*s.refusal), {}};
     }
     if (s.reached == Stage::None) {
-        if (rc == CURLE_COULDNT_RESOLVE_HOST)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(address.host)};
-        if (rc == CURLE_COULDNT_CONNECT)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
-                        .arg(address.host)
-                        .arg(options.port)};
+        if (const auto unreached = unreachedOutcome(rc, address.host, options.port))
+            return *unreached;
         if ((s.clock.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat sich %1 lang nicht gemeldet.").arg(seconds)};
