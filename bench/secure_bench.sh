@@ -11,19 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELBO_BUILD_DIR:-$root/build}
 rounds=${1:-10}
 
-cmake --build "$build" --target velbo-bench-ftp >/dev/null
-driver=$(find "$build" -name velbo-bench-ftp -type f -perm -u+x | head -n1)
-[[ -x $driver ]] || { echo "velbo-bench-ftp not built" >&2; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() { for _ in $(seq 200); do [[ -s $1 ]] && return 0; sleep 0.05; done; echo "$2 did not start" >&2; exit 1; }
+source "$root/bench/publish_bench_setup.sh"
 
 mkdir -p "$work/ftps" "$work/sftp/home/htdocs" "$work/trust"
 /usr/bin/python3 -W ignore "$root/tests/support/ftps_server.py" "$work/ftps" >"$work/ftps.out" 2>"$work/ftps.err" &

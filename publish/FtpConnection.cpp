@@ -47,7 +47,6 @@ struct Session {
     QByteArray partialLine;     // a reply line not yet complete
     qint64 remoteSize = -1;     // the reply to SIZE
     int renamed = 0;            // RNTO answered with 2xx
-    bool timedOut = false;
     bool transferring = false;  // STOR sent, not yet answered finally
     QFile *file = nullptr;
     FtpCancel *cancel = nullptr;
@@ -56,9 +55,8 @@ struct Session {
     QString serverDir;
     // The current step began here: the start (connection and greeting), a
     // command sent, the latest progress of the transfer.
-    Clock::time_point stepStarted;
+    StepClock clock;
     curl_off_t uploaded = -1;
-    long long unsent = 0;
 
     void step(const QString &text) const
     {
@@ -151,7 +149,7 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
         s.reached = verb == "CWD" ? Stage::LoggedIn : Stage::InDirectory;
     s.lastCommand = verb;
     s.lastCode = 0;
-    s.stepStarted = Clock::now();
+    s.clock.started = Clock::now();
     if (verb == "USER")
         s.step(loggingInStep());
     else if (verb == "CWD")
@@ -171,31 +169,12 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
 {
     auto &s = *static_cast<Session *>(user);
     const long long unsent = s.cancel->progressMark();
-    if (uploadedNow != s.uploaded || unsent != s.unsent) {
+    if (uploadedNow != s.uploaded || unsent != s.clock.unsent) {
         s.uploaded = uploadedNow;
-        s.unsent = unsent;
-        s.stepStarted = Clock::now();
+        s.clock.unsent = unsent;
+        s.clock.started = Clock::now();
     }
     return s.cancel->cancelled() ? 1 : 0;
-}
-
-// The sockets of the session are known to the canceller, so that it can
-// end even a wait inside libcurl.
-// (The canceller outlives the connection, which may be closed after the
-// step that opened it.)
-curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
-{
-    auto *cancel = static_cast<FtpCancel *>(user);
-    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd != CURL_SOCKET_BAD)
-        cancel->watch(fd);
-    return fd;
-}
-
-int onCloseSocket(void *user, curl_socket_t fd)
-{
-    static_cast<FtpCancel *>(user)->unwatch(fd);
-    return ::close(fd);
 }
 
 size_t onRead(char *buffer, size_t size, size_t count, void *user)
@@ -207,62 +186,6 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return static_cast<size_t>(n);
 }
 
-// The multi handle keeps the connection between the steps; the easy handle
-// is added for a step and removed after it.
-struct MultiHandle {
-    CURLM *m = curl_multi_init();
-    ~MultiHandle()
-    {
-        if (m)
-            curl_multi_cleanup(m);
-    }
-};
-
-struct AddedHandle {
-    CURLM *m;
-    CURL *h;
-    bool added;
-    AddedHandle(CURLM *multi, CURL *easy) : m(multi), h(easy), added(multi && curl_multi_add_handle(multi, easy) == CURLM_OK) {}
-    ~AddedHandle()
-    {
-        if (added)
-            curl_multi_remove_handle(m, h);
-    }
-};
-
-// Runs the step until it ends, is cancelled, or its current part has taken
-// longer than the time-out: connecting and the greeting, each command from
-// when it is sent, the transfer from its latest progress. libcurl's own
-// time-outs cannot tell these apart: its connection time-out covers the
-// greeting and the whole login together, its total time-out would end a
-// transfer that is still moving.
-CURLcode runMulti(CURLM *multi, Session &s, Clock::duration timeout)
-{
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            return CURLE_FAILED_INIT;
-        if (running == 0) {
-            int left = 0;
-            const CURLMsg *done = curl_multi_info_read(multi, &left);
-            return done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_FAILED_INIT;
-        }
-        if (s.cancel->cancelled())
-            return CURLE_ABORTED_BY_CALLBACK;
-        // Bytes the server takes from the buffers are progress too.
-        const long long unsent = s.cancel->progressMark();
-        if (unsent != s.unsent) {
-            s.unsent = unsent;
-            s.stepStarted = Clock::now();
-        }
-        if (Clock::now() - s.stepStarted >= timeout) {
-            s.timedOut = true;
-            return CURLE_OPERATION_TIMEDOUT;
-        }
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    }
-}
-
 QList<QByteArray> quoteCommands(const QString &verb, const QStringList &args)
 {
     QList<QByteArray> out;
@@ -270,18 +193,6 @@ QList<QByteArray> quoteCommands(const QString &verb, const QStringList &args)
         out << (verb + QLatin1Char(' ') + a).toUtf8();
     return out;
 }
-
-struct CurlList {
-    curl_slist *list = nullptr;
-    explicit CurlList(const QList<QByteArray> &lines)
-    {
-        for (const QByteArray &l : lines)
-            list = curl_slist_append(list, l.constData());
-    }
-    ~CurlList() { curl_slist_free_all(list); }
-    CurlList(const CurlList &) = delete;
-    CurlList &operator=(const CurlList &) = delete;
-};
 
 } // namespace
 
@@ -407,10 +318,7 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    watchSockets(h, cancel);
     // The time-outs of each part are kept by runMulti(), which also sees
     // the progress a slow server makes while it drains the buffers. Only the
     // wait for the confirmation after the last byte is libcurl's own: the
@@ -429,8 +337,14 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     {
         const AddedHandle added(multi.m, h);
         if (added.added) {
-            s.stepStarted = Clock::now();
-            rc = runMulti(multi.m, s, std::chrono::seconds(timeoutSeconds));
+            s.clock.started = Clock::now();
+            // Each part of the step has its own time-out: connecting and
+            // the greeting, each command from when it is sent, the transfer
+            // from its latest progress. libcurl's own time-outs cannot tell
+            // these apart: its connection time-out covers the greeting and
+            // the whole login together, its total time-out would end a
+            // transfer that is still moving.
+            rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
         // A connection that failed, or any of plain FTP, is dropped
         // without a "QUIT"; the next step opens a new one.
@@ -464,7 +378,7 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
                     QStringLiteral("Die Datei %1 ist auf diesem Rechner nicht lesbar.").arg(job.shownName)};
         }
     }
-    if (s.timedOut || rc == CURLE_OPERATION_TIMEDOUT) {
+    if (s.clock.timedOut || rc == CURLE_OPERATION_TIMEDOUT) {
         switch (s.reached) {
         case Stage::None:
             return {StepFault::NoConnection, NoConnectionText,
@@ -479,7 +393,7 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
                                    "geantwortet.")
                         .arg(address.serverDir, seconds)};
         case Stage::InDirectory:
-            if (s.transferring && s.lastCode / 100 == 1 && !s.timedOut)
+            if (s.transferring && s.lastCode / 100 == 1 && !s.clock.timedOut)
                 return {StepFault::Transfer, UploadFailedText,
                         QStringLiteral("Der Server hat die Übertragung von %1 auch %2 nach dem letzten Byte nicht "
                                        "bestätigt.")
@@ -513,14 +427,8 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
     }
     switch (s.reached) {
     case Stage::None:
-        if (rc == CURLE_COULDNT_RESOLVE_HOST)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(address.host)};
-        if (rc == CURLE_COULDNT_CONNECT)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
-                        .arg(address.host)
-                        .arg(options.port)};
+        if (const auto unreached = unreachedOutcome(rc, address.host, options.port))
+            return *unreached;
         if (s.greeted)
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat die Verbindung abgelehnt (Antwort %1).").arg(s.greetingCode)};
@@ -619,10 +527,7 @@ StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QSt
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    watchSockets(h, cancel);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
     const CURLcode rc = curl_easy_perform(h);

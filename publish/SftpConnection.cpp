@@ -7,9 +7,6 @@
 
 #include <chrono>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace velbo {
 namespace {
 
@@ -31,10 +28,9 @@ struct SftpSession {
     ServerIdentity seen;
     QFile *file = nullptr;
     bool reading = false; // the transfer has begun
-    bool timedOut = false;
     curl_off_t uploaded = -1;
     qint64 received = 0; // bytes of a download (the size check)
-    Clock::time_point stepStarted;
+    StepClock clock; // the time-out runs from the latest progress
     FtpCancel *cancel = nullptr;
     const FtpOptions *options = nullptr;
     QString fileName;
@@ -56,7 +52,7 @@ int onHostKey(void *user, int, const char *keyData, size_t keyLength)
 {
     auto &s = *static_cast<SftpSession *>(user);
     s.hostKeySeen = true;
-    s.stepStarted = Clock::now();
+    s.clock.started = Clock::now();
     if (s.reached == Stage::None)
         s.reached = Stage::KeyShown;
     const QByteArray key(keyData, static_cast<qsizetype>(keyLength));
@@ -83,7 +79,7 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     auto &s = *static_cast<SftpSession *>(user);
     if (type != CURLINFO_TEXT)
         return 0;
-    s.stepStarted = Clock::now();
+    s.clock.started = Clock::now();
     static const QByteArray loginDone = "Authentication complete";
     if (QByteArray::fromRawData(data, static_cast<qsizetype>(size)).startsWith(loginDone))
         s.reached = Stage::LoggedIn;
@@ -114,79 +110,9 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
     auto &s = *static_cast<SftpSession *>(user);
     if (uploadedNow != s.uploaded) {
         s.uploaded = uploadedNow;
-        s.stepStarted = Clock::now();
+        s.clock.started = Clock::now();
     }
     return s.cancel->cancelled() ? 1 : 0;
-}
-
-// (The canceller outlives the connection, which may be closed after the
-// step that opened it.)
-curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
-{
-    auto *cancel = static_cast<FtpCancel *>(user);
-    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd != CURL_SOCKET_BAD)
-        cancel->watch(fd);
-    return fd;
-}
-
-int onCloseSocket(void *user, curl_socket_t fd)
-{
-    static_cast<FtpCancel *>(user)->unwatch(fd);
-    return ::close(fd);
-}
-
-// The multi handle keeps the connection between the steps; the easy handle
-// is added for a step and removed after it.
-struct MultiHandle {
-    CURLM *m = curl_multi_init();
-    ~MultiHandle()
-    {
-        if (m)
-            curl_multi_cleanup(m);
-    }
-};
-
-struct AddedHandle {
-    CURLM *m;
-    CURL *h;
-    bool added;
-    AddedHandle(CURLM *multi, CURL *easy) : m(multi), h(easy), added(multi && curl_multi_add_handle(multi, easy) == CURLM_OK) {}
-    ~AddedHandle()
-    {
-        if (added)
-            curl_multi_remove_handle(m, h);
-    }
-};
-
-// Runs the step until it ends, is cancelled, or nothing has moved for the
-// time-out (no state of the session passed, no byte sent).
-CURLcode runMulti(CURLM *multi, SftpSession &s, Clock::duration timeout)
-{
-    long long lastUnsent = 0;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            return CURLE_FAILED_INIT;
-        if (running == 0) {
-            int left = 0;
-            const CURLMsg *done = curl_multi_info_read(multi, &left);
-            return done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_FAILED_INIT;
-        }
-        if (s.cancel->cancelled())
-            return CURLE_ABORTED_BY_CALLBACK;
-        // Bytes the server takes from the buffers are progress too.
-        const long long unsent = s.cancel->progressMark();
-        if (unsent != lastUnsent) {
-            lastUnsent = unsent;
-            s.stepStarted = Clock::now();
-        }
-        if (Clock::now() - s.stepStarted >= timeout) {
-            s.timedOut = true;
-            return CURLE_OPERATION_TIMEDOUT;
-        }
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    }
 }
 
 // A path in a quote command, in double quotes.
@@ -197,18 +123,6 @@ QByteArray quoted(const QString &path)
     b.replace('"', "\\\"");
     return '"' + b + '"';
 }
-
-struct CurlList {
-    curl_slist *list = nullptr;
-    explicit CurlList(const QList<QByteArray> &lines)
-    {
-        for (const QByteArray &l : lines)
-            list = curl_slist_append(list, l.constData());
-    }
-    ~CurlList() { curl_slist_free_all(list); }
-    CurlList(const CurlList &) = delete;
-    CurlList &operator=(const CurlList &) = delete;
-};
 
 } // namespace
 
@@ -318,10 +232,7 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L); // feeds onDebug; nothing is printed
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, cancel);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, cancel);
+    watchSockets(h, cancel);
     if (loginUsable) {
         // Password login only: no key of the user's own is offered.
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
@@ -365,8 +276,8 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     {
         const AddedHandle added(multi.m, h);
         if (added.added) {
-            s.stepStarted = Clock::now();
-            rc = runMulti(multi.m, s, std::chrono::seconds(timeoutSeconds));
+            s.clock.started = Clock::now();
+            rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
         if (rc != CURLE_OK && rc != CURLE_WRITE_ERROR && rc != CURLE_BAD_DOWNLOAD_RESUME)
             cancel->shutDownSockets(); // the session is not used again
@@ -392,15 +303,9 @@ StepOutcome SftpConnection::Impl::failureOf(CURLcode rc, const SftpSession &s, c
         return {StepFault::NoConnection, refusalMessage(*s.refusal), {}};
     }
     if (s.reached == Stage::None) {
-        if (rc == CURLE_COULDNT_RESOLVE_HOST)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ ist nicht bekannt.").arg(address.host)};
-        if (rc == CURLE_COULDNT_CONNECT)
-            return {StepFault::NoConnection, NoConnectionText,
-                    QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.")
-                        .arg(address.host)
-                        .arg(options.port)};
-        if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
+        if (const auto unreached = unreachedOutcome(rc, address.host, options.port))
+            return *unreached;
+        if ((s.clock.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat sich %1 lang nicht gemeldet.").arg(seconds)};
         return {StepFault::NoConnection, NoConnectionText,
@@ -411,14 +316,14 @@ StepOutcome SftpConnection::Impl::failureOf(CURLcode rc, const SftpSession &s, c
             return {StepFault::Login, LoginFailedText,
                     loginUsable ? QStringLiteral("Der Server hat Benutzername oder Passwort abgelehnt.")
                                 : QStringLiteral("Benutzername oder Passwort fehlt oder enthält einen Zeilenumbruch.")};
-        if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
+        if ((s.clock.timedOut || rc == CURLE_OPERATION_TIMEDOUT))
             return {StepFault::NoConnection, NoConnectionText,
                     QStringLiteral("Der Server hat auf die Anmeldung %1 lang nicht geantwortet.").arg(seconds)};
         return {StepFault::NoConnection, NoConnectionText,
                 QStringLiteral("Der Server hat die Verbindung während der Anmeldung beendet.")};
     }
     // Logged in.
-    if ((s.timedOut || rc == CURLE_OPERATION_TIMEDOUT)) {
+    if ((s.clock.timedOut || rc == CURLE_OPERATION_TIMEDOUT)) {
         if (s.reading)
             return {StepFault::Transfer, UploadFailedText,
                     QStringLiteral("Die Übertragung von %1 kam %2 lang nicht voran.").arg(job.shownName, seconds)};

@@ -5,22 +5,13 @@
 // nothing active is left in the page, and texts that were literal at their
 // source show literally.
 //   node hostile_import_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
-import { chromium } from 'playwright-core';
-import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
+import { cliAndOut, makeWork, runInBrowser } from './quiz_site.mjs';
 
-const arg = (name) => {
-  const i = process.argv.indexOf(name);
-  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
-  return process.argv[i + 1];
-};
-const cli = resolve(arg('--cli'));
-const outDir = arg('--out');
-mkdirSync(outDir, { recursive: true });
+const { cli, outDir } = cliAndOut();
 
 // Every attack sets window.__pwned (or opens a dialog) when it runs.
 const moodleXml = `<?xml version="1.0" encoding="UTF-8"?>
@@ -67,9 +58,7 @@ const shown = [
   { q: '<script>window.__pwned="csv"</script>', answers: ['<img src=x onerror=alert(1)>', '=HYPERLINK("x")'] },
 ];
 
-const work = mkdtempSync(join(tmpdir(), 'velbo-hostile-'));
-const site = join(work, 'site');
-mkdirSync(site);
+const { work, site } = makeWork('velbo-hostile-');
 writeFileSync(join(work, 'Velbo.ini'), ['[Programmeinstellungen]', `PHP-Pfad=${site}`, 'OnlyINC=0', ''].join('\r\n'));
 writeFileSync(join(work, 'bank.xml'), moodleXml);
 writeFileSync(join(work, 'bank.gift'), gift);
@@ -88,29 +77,7 @@ assert.match(giftImport.stderr, /ontoggle/);
 run(['import', 'bank.csv']);
 run(['generate']);
 
-const freePort = () => new Promise((res, rej) => {
-  const s = createServer();
-  s.once('error', rej);
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => res(port)); });
-});
-const port = await freePort();
-const php = spawn('php', ['-S', `127.0.0.1:${port}`, '-t', site], { stdio: ['ignore', 'ignore', 'pipe'] });
-let phpLog = '';
-php.stderr.on('data', (d) => { phpLog += d; });
-const base = `http://127.0.0.1:${port}`;
-
-let browser;
-let failed = false;
-try {
-  for (let i = 0; i < 100; i++) {
-    try { const r = await fetch(`${base}/quiz.php`); if (r.ok) break; } catch { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+await runInBrowser({ site, work }, async ({ browser, base }) => {
   const page = await browser.newPage({ viewport: { width: 900, height: 900 } });
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.dismiss(); });
@@ -155,13 +122,4 @@ try {
   assert.deepEqual(rights, shown.map(({ answers }) => answers[0]));
   await page.screenshot({ path: join(outDir, 'feindlich-ergebnis.png'), fullPage: true });
   console.log(`hostile import end-to-end: passed; screenshots in ${outDir}`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-  if (phpLog) console.error(`php -S:\n${phpLog}`);
-} finally {
-  if (browser) await browser.close();
-  php.kill();
-  rmSync(work, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});

@@ -1,22 +1,13 @@
 // The generated quiz in a real browser: velbo-cli writes it, PHP's built-in
 // web server serves it, headless Chromium takes it like a visitor.
 //   node quiz_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
-import { chromium } from 'playwright-core';
-import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
+import { cliAndOut, makeWork, runInBrowser, writeQuestionFile } from './quiz_site.mjs';
 
-const arg = (name) => {
-  const i = process.argv.indexOf(name);
-  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
-  return process.argv[i + 1];
-};
-const cli = resolve(arg('--cli'));
-const outDir = arg('--out');
-mkdirSync(outDir, { recursive: true });
+const { cli, outDir } = cliAndOut();
 
 // The quiz as a teacher would type it.
 const title = 'Größe & Maß – ein Quiz';
@@ -34,13 +25,8 @@ const settings = {
   'Velbo-Fragensize': 13, 'Velbo-Fragenabstand': 6,
 };
 
-const work = mkdtempSync(join(tmpdir(), 'velbo-e2e-'));
-const site = join(work, 'site');
-mkdirSync(site);
-const lines = ['V1.00', title];
-for (const { q, answers, right } of questions) lines.push(q, String(right), ...answers, '*');
-writeFileSync(join(work, 'fragen.txt'),
-  Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(lines.map((l) => l + '\r\n').join(''), 'utf8')]));
+const { work, site } = makeWork('velbo-e2e-');
+writeQuestionFile(work, title, questions);
 const iniKeys = ['Velbo-Hintergrundfarbe', 'Velbo-Titelfarbe', 'Velbo-Ueberschriftenfarbe', 'Velbo-Fragenfarbe',
   'Velbo-Quizbreite', 'Velbo-Titelsize', 'Velbo-Ueberschriftensize', 'Velbo-Fragensize', 'Velbo-Fragenabstand'];
 writeFileSync(join(work, 'Velbo.ini'), [
@@ -52,29 +38,7 @@ const gen = spawnSync(cli, ['generate'], { cwd: work, encoding: 'utf8' });
 assert.equal(gen.status, 0, `velbo-cli generate: ${gen.stderr}`);
 assert.equal(gen.stdout.trim(), 'PHP-Dateien für Quiz wurden erfolgreich erstellt!');
 
-const freePort = () => new Promise((resolve, reject) => {
-  const s = createServer();
-  s.once('error', reject);
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-});
-const port = await freePort();
-const php = spawn('php', ['-S', `127.0.0.1:${port}`, '-t', site], { stdio: ['ignore', 'ignore', 'pipe'] });
-let phpLog = '';
-php.stderr.on('data', (d) => { phpLog += d; });
-
-const base = `http://127.0.0.1:${port}`;
-let browser;
-let failed = false;
-try {
-  for (let i = 0; i < 100; i++) {
-    try { const r = await fetch(`${base}/quiz.php`); if (r.ok) break; } catch { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+await runInBrowser({ site, work }, async ({ browser, base }) => {
   const page = await browser.newPage({ viewport: { width: 900, height: 900 } });
 
   const takeQuiz = async (choices, shot) => {
@@ -130,13 +94,4 @@ try {
   assert.match(open, /Bitte alle Fragen beantworten, nutzen Sie die Zurück-Taste des Browsers, um weiterzumachen!/);
   assert.doesNotMatch(open, /Richtige Antworten/);
   console.log(`browser end-to-end: passed; screenshots in ${outDir}`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-  if (phpLog) console.error(`php -S:\n${phpLog}`);
-} finally {
-  if (browser) await browser.close();
-  php.kill();
-  rmSync(work, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});

@@ -4,27 +4,18 @@
 // the pages for accessibility faults, the Nu HTML Checker (vnu.jar on Java)
 // checks the HTML and the style sheet.
 //   node quiz_options_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
-import { chromium } from 'playwright-core';
-import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join } from 'node:path';
 import assert from 'node:assert/strict';
+import { cliAndOut, makeWork, runInBrowser, writeQuestionFile } from './quiz_site.mjs';
 
 const require = createRequire(import.meta.url);
 const axePath = require.resolve('axe-core/axe.min.js');
 const vnuJar = join(dirname(require.resolve('vnu-jar/package.json')), 'build', 'dist', 'vnu.jar');
 
-const arg = (name) => {
-  const i = process.argv.indexOf(name);
-  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
-  return process.argv[i + 1];
-};
-const cli = resolve(arg('--cli'));
-const outDir = arg('--out');
-mkdirSync(outDir, { recursive: true });
+const { cli, outDir } = cliAndOut();
 
 const title = 'Erdkunde für die 7b';
 const questions = [
@@ -35,13 +26,8 @@ const questions = [
   { q: 'Wie viele Bundesländer hat Deutschland?', answers: ['12', '16'], right: 2 },
 ];
 
-const work = mkdtempSync(join(tmpdir(), 'velbo-options-e2e-'));
-const site = join(work, 'site');
-mkdirSync(site);
-const lines = ['V1.00', title];
-for (const { q, answers, right } of questions) lines.push(q, String(right), ...answers, '*');
-writeFileSync(join(work, 'fragen.txt'),
-  Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(lines.map((l) => l + '\r\n').join(''), 'utf8')]));
+const { work, site } = makeWork('velbo-options-e2e-');
+writeQuestionFile(work, title, questions);
 writeFileSync(join(work, 'Velbo.ini'), [
   '[Programmeinstellungen]', `PHP-Pfad=${site}`, 'OnlyINC=0', '[PHP-Einstellungen]',
   'Velbo-Quizbreite=600', 'Antworten mischen=1', 'Fragen mischen=1', 'Barrierefrei=1', '',
@@ -49,17 +35,6 @@ writeFileSync(join(work, 'Velbo.ini'), [
 
 const gen = spawnSync(cli, ['generate'], { cwd: work, encoding: 'utf8' });
 assert.equal(gen.status, 0, `velbo-cli generate: ${gen.stderr}`);
-
-const freePort = () => new Promise((res, rej) => {
-  const s = createServer();
-  s.once('error', rej);
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => res(port)); });
-});
-const port = await freePort();
-const php = spawn('php', ['-S', `127.0.0.1:${port}`, '-t', site], { stdio: ['ignore', 'ignore', 'pipe'] });
-let phpLog = '';
-php.stderr.on('data', (d) => { phpLog += d; });
-const base = `http://127.0.0.1:${port}`;
 
 // The form as shown: per question its field name, shown number and text,
 // and per answer the value sent, the letter shown and the text.
@@ -85,19 +60,7 @@ const vnu = (files, extra = []) => {
   assert.equal(r.status, 0, `Nu HTML Checker:\n${r.stderr}${r.stdout}`);
 };
 
-let browser;
-let failed = false;
-try {
-  for (let i = 0; i < 100; i++) {
-    try { const r = await fetch(`${base}/quiz.php`); if (r.ok) break; } catch { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-
+await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)/.test(phpLog) }, async ({ browser, base }) => {
   // Shuffling: other orders within a bounded number of loads, numbered and
   // lettered as shown, and the right answers still score full marks.
   const page = await browser.newPage({ viewport: { width: 900, height: 900 } });
@@ -187,13 +150,4 @@ try {
   vnu([...['quiz.html', 'result.html', 'result-unvollstaendig.html'].map((f) => join(pages, f)), join(site, 'style.css')],
     ['--also-check-css']);
   console.log(`browser quiz options: passed; screenshots in ${outDir}`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-  if (phpLog && /PHP (Warning|Fatal|Parse)/.test(phpLog)) console.error(`php -S:\n${phpLog}`);
-} finally {
-  if (browser) await browser.close();
-  php.kill();
-  rmSync(work, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});

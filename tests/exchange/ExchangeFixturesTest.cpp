@@ -1,28 +1,16 @@
 // The readers on files written by hand from the formats' descriptions, each
 // showing a pitfall: what becomes a question, what is skipped, on which line.
 #include "exchange/QuestionExchange.h"
+#include "support/ExchangeQuestions.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace velbo;
+using testsupport::q;
+using testsupport::u;
 
 namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-ExchangeQuestion q(const char *text, std::initializer_list<const char *> answers, int right)
-{
-    ExchangeQuestion out;
-    out.text = u(text);
-    for (const char *a : answers)
-        out.answers << u(a);
-    out.right = right;
-    return out;
-}
 
 QByteArray fixture(const char *name)
 {

@@ -2,19 +2,12 @@
 // through, and the import names what was removed. Plain text stays literal.
 #include "exchange/HtmlFragment.h"
 #include "exchange/QuestionExchange.h"
+#include "support/ExchangeQuestions.h"
 
 #include <gtest/gtest.h>
 
 using namespace velbo;
-
-namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
+using testsupport::u;
 
 TEST(HtmlFragment, AllowListKeepsFormattingAndDropsWhatRuns)
 {

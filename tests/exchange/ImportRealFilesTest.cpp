@@ -4,27 +4,15 @@
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/QuestionExchange.h"
+#include "support/ExchangeQuestions.h"
 
 #include <gtest/gtest.h>
 
 using namespace velbo;
+using testsupport::q;
+using testsupport::u;
 
 namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-ExchangeQuestion q(const char *text, std::initializer_list<const char *> answers, int right)
-{
-    ExchangeQuestion out;
-    out.text = u(text);
-    for (const char *a : answers)
-        out.answers << u(a);
-    out.right = right;
-    return out;
-}
 
 QStringList skippedTexts(const ImportResult &r)
 {

@@ -1,0 +1,27 @@
+#pragma once
+// Short ways to write the texts and questions the exchange tests expect.
+#include "exchange/QuestionExchange.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+namespace testsupport {
+
+inline QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A question with its answers, right being the index of the right one.
+inline velbo::ExchangeQuestion q(const char *text, std::initializer_list<const char *> answers, int right)
+{
+    velbo::ExchangeQuestion out;
+    out.text = u(text);
+    for (const char *a : answers)
+        out.answers << u(a);
+    out.right = right;
+    return out;
+}
+
+} // namespace testsupport
