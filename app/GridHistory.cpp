@@ -136,6 +136,32 @@ private:
     int m_upper;
 };
 
+// The grid widened to hold more answers (by a paste), or narrowed back.
+class ColumnCountChange : public QUndoCommand {
+public:
+    ColumnCountChange(QuestionGridModel *model, bool &applying, int after)
+        : m_model(model), m_applying(applying), m_before(model->columnCount()), m_after(after)
+    {
+        setText(QStringLiteral("Spalten anfügen"));
+    }
+    void undo() override
+    {
+        const Applying guard(m_applying);
+        m_model->setColumnCount(m_before);
+    }
+    void redo() override
+    {
+        const Applying guard(m_applying);
+        m_model->setColumnCount(m_after);
+    }
+
+private:
+    QuestionGridModel *m_model;
+    bool &m_applying;
+    int m_before;
+    int m_after;
+};
+
 class TitleChange : public QUndoCommand {
 public:
     TitleChange(std::function<void(const QString &)> apply, QString before, QString after)
@@ -220,13 +246,16 @@ bool GridHistory::moveRow(int tableRow, int delta)
     return true;
 }
 
-void GridHistory::pasteRows(int firstTableRow, int firstColumn, const std::vector<PastedRow> &rows)
+void GridHistory::pasteRows(int firstTableRow, int firstColumn, const PastedBlock &block)
 {
-    if (rows.empty())
+    if (block.rows.empty())
         return;
     m_stack.beginMacro(QStringLiteral("Einfügen"));
+    // Undone last, when the rows hold their old cells again.
+    if (block.columnCount > m_model->columnCount())
+        m_stack.push(new ColumnCountChange(m_model, m_applying, block.columnCount));
     int tableRow = std::max(1, firstTableRow);
-    for (const PastedRow &r : rows) {
+    for (const PastedRow &r : block.rows) {
         if (tableRow > m_model->rowCount())
             insertRow(tableRow);
         for (int i = 0; i < r.texts.size(); ++i) {

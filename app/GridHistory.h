@@ -37,9 +37,11 @@ public:
     // mark; false when it is at the edge already.
     bool moveRow(int tableRow, int delta);
     // Pasted rows from (firstColumn, firstTableRow) on, one step; rows are
-    // added at the end as needed. Each text is stored as if typed (the edit
-    // rules run), then the named answer is marked as if clicked.
-    void pasteRows(int firstTableRow, int firstColumn, const std::vector<PastedRow> &rows);
+    // added at the end as needed, and the grid widens to the block's
+    // columnCount first when that is more than it has. Each text is stored
+    // as if typed (the edit rules run), then the named answer is marked as
+    // if clicked.
+    void pasteRows(int firstTableRow, int firstColumn, const PastedBlock &block);
     // Replaces the model's whole table (an import), one step.
     void replaceTable(QuestionTable table);
     // Empties the texts of the cells (column, table row), one step.

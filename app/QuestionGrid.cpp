@@ -158,6 +158,21 @@ void QuestionGridModel::deleteRow(int tableRow)
     endRemoveRows();
 }
 
+void QuestionGridModel::setColumnCount(int count)
+{
+    count = std::max(count, QuestionTable::AnswerColumns + 1);
+    const int columns = m_table.columnCount();
+    if (count > columns) {
+        beginInsertColumns({}, columns, count - 1);
+        m_table.setColumnCount(count);
+        endInsertColumns();
+    } else if (count < columns) {
+        beginRemoveColumns({}, count, columns - 1);
+        m_table.setColumnCount(count);
+        endRemoveColumns();
+    }
+}
+
 namespace {
 
 // The default proportions: the question column as wide as two and two
@@ -214,6 +229,7 @@ void QuestionGridView::setGridModel(QuestionGridModel *model)
     setModel(model);
     connect(model, &QAbstractItemModel::modelReset, this, &QuestionGridView::fitColumns);
     connect(model, &QAbstractItemModel::columnsInserted, this, &QuestionGridView::fitColumns);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, &QuestionGridView::fitColumns);
     fitColumns();
 }
 
@@ -543,18 +559,19 @@ void QuestionGridView::pasteAtFocus()
     QModelIndex focused = currentIndex();
     if (!focused.isValid())
         focused = m_model->index(0, 0);
-    const std::vector<PastedRow> pasted = pastedQuestionRows(rows, focused.column(), m_model->columnCount());
+    const int columnsBefore = m_model->columnCount();
+    const PastedBlock pasted = pastedQuestionRows(rows, focused.column(), columnsBefore);
     m_history->pasteRows(focused.row() + 1, focused.column(), pasted);
     // The pasted block stays selected.
     const int lastRow = std::min(m_model->rowCount(), focused.row() + int(rows.size())) - 1;
     int widest = 1;
-    for (const PastedRow &r : pasted)
+    for (const PastedRow &r : pasted.rows)
         widest = std::max(widest, int(r.texts.size()));
     const int lastColumn = std::min(m_model->columnCount() - 1, focused.column() + widest - 1);
     setCurrentIndex(focused);
     selectionModel()->select(QItemSelection(focused, m_model->index(lastRow, lastColumn)),
                              QItemSelectionModel::ClearAndSelect);
-    if (rows.size() < 2)
+    if (rows.size() < 2 && pasted.droppedTexts == 0)
         return; // a cell or a line: what it did shows in the grid
     // Several lines: how many, and which of them still lack a right answer.
     const QuestionTable &table = m_model->table();
@@ -568,7 +585,9 @@ void QuestionGridView::pasteAtFocus()
         if (filled && !marked)
             withoutRightAnswer.push_back(tableRow);
     }
-    InformationMessage(pasteSummary(int(rows.size()), withoutRightAnswer));
+    const int widened = m_model->columnCount() > columnsBefore ? m_model->columnCount() - 1 : 0;
+    InformationMessage(pasteSummary(int(rows.size()), withoutRightAnswer, widened, pasted.droppedTexts,
+                                    pasted.maxAnswers));
 }
 
 } // namespace velbo

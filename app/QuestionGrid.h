@@ -36,6 +36,8 @@ public:
     // Table rows, counted with the header row.
     void insertEmptyRow(int tableRow);
     void deleteRow(int tableRow);
+    // Widens the grid to `count` columns, or narrows it back (undo).
+    void setColumnCount(int count);
 
     // A row's cells as they are, and put back as they were (texts, check
     // boxes and marks, without running the edit rules).

@@ -408,7 +408,24 @@ void TForm1::buildSettingsTab()
     const QFont normal = TabItem2->font();
     const QFont caption = pixelFont(normal, 14);
 
-    FileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), TabItem2);
+    auto *pageColumn = new QVBoxLayout(TabItem2);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    SettingsScroll = new QScrollArea(TabItem2);
+    SettingsScroll->setObjectName(QStringLiteral("SettingsScroll"));
+    SettingsScroll->setAccessibleName(QStringLiteral("Einstellungen"));
+    SettingsScroll->setFrameShape(QFrame::NoFrame);
+    SettingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SettingsScroll->setWidgetResizable(true);
+    SettingsScroll->setFocusPolicy(Qt::NoFocus);
+    SettingsScroll->setAutoFillBackground(false);
+    SettingsScroll->viewport()->setAutoFillBackground(false); // the page's colour shows through
+    SettingsContent = new QWidget;
+    SettingsContent->setObjectName(QStringLiteral("SettingsContent"));
+    SettingsScroll->setWidget(SettingsContent);
+    SettingsContent->setAutoFillBackground(false);
+    pageColumn->addWidget(SettingsScroll);
+
+    FileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), SettingsContent);
     FileGroup->setObjectName(QStringLiteral("FileGroup"));
     FileGroup->setGeometry(10, 14, 321, 291); // one row more than the quiz group: the protocol
     outPathLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), FileGroup, {9, 39, 95, 17});
@@ -470,7 +487,7 @@ void TForm1::buildSettingsTab()
     FTPPortEdit->setAccessibleName(QStringLiteral("Port"));
     FTPPortEdit->setPlaceholderText(QStringLiteral("21"));
     // Under the quiz group, which is shorter than the program group.
-    NoKeychainLabel = newLabel(NoKeychainNote, TabItem2, {400, 280, 321, 32});
+    NoKeychainLabel = newLabel(NoKeychainNote, SettingsContent, {400, 280, 321, 32});
     NoKeychainLabel->setObjectName(QStringLiteral("NoKeychainLabel"));
     NoKeychainLabel->setWordWrap(true);
     NoKeychainLabel->hide();
@@ -478,7 +495,7 @@ void TForm1::buildSettingsTab()
         FTPPortEdit->setPlaceholderText(QString::number(defaultPort(protocolOfBox())));
     });
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), TabItem2);
+    GroupBox2 = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), SettingsContent);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(400, 15, 321, 259);
     auto heading = [&](const char *text, int x, int y) {
@@ -572,7 +589,7 @@ void TForm1::buildSettingsTab()
             ContrastWarning->showFor(settingsFromControls());
             layOutSettingsTab();
         });
-    TabItem2->installEventFilter(this);
+    SettingsContent->installEventFilter(this);
 
     // The options of the generated quiz and its preview: a tab of their own,
     // since the settings tab has no row left at the smallest window size.
@@ -589,14 +606,20 @@ void TForm1::layOutSettingsTab()
 {
     // The program group stretches with the page; the quiz group keeps its
     // distance to the right edge.
-    const int right = std::max(345, TabItem2->width() - 376);
+    const int right = std::max(345, SettingsContent->width() - 376);
     GroupBox2->move(right, 15);
     const int warningWidth = GroupBox2->width() - 24;
     const int warningHeight = ContrastWarning->text().isEmpty() ? 0 : ContrastWarning->heightForWidth(warningWidth);
     ContrastWarning->setGeometry(12, ContrastWarningTop, warningWidth, warningHeight);
     GroupBox2->resize(GroupBox2->width(), std::max(259, ContrastWarningTop + warningHeight + 6));
-    NoKeychainLabel->move(right, std::max(280, GroupBox2->geometry().bottom() + 6));
+    NoKeychainLabel->setGeometry(right, std::max(280, GroupBox2->geometry().bottom() + 6), NoKeychainLabel->width(),
+                                 NoKeychainLabel->heightForWidth(NoKeychainLabel->width()));
     FileGroup->resize(std::max(321, right - 79), 291);
+    // The page scrolls when it is shorter than what it shows.
+    int needed = std::max(FileGroup->geometry().bottom(), GroupBox2->geometry().bottom());
+    if (!NoKeychainLabel->isHidden())
+        needed = std::max(needed, NoKeychainLabel->geometry().bottom());
+    SettingsContent->setMinimumHeight(needed + 4);
     // The directory field grows with the group, its button at the end.
     Button1->move(FileGroup->width() - 33, Button1->y());
     outPath->resize(Button1->x() - 4 - outPath->x(), outPath->height());
@@ -796,7 +819,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TitleEdit && event->type() == QEvent::FocusOut)
         TitleEditExit(TitleEdit);
-    else if (watched == TabItem2 && event->type() == QEvent::Resize)
+    else if (watched == SettingsContent && event->type() == QEvent::Resize)
         layOutSettingsTab();
     return QWidget::eventFilter(watched, event);
 }
@@ -1192,6 +1215,7 @@ void TForm1::ReadIniFile()
     readPasswordFromKeychain(settings, keychain, true);
     controlsFromSettings(settings);
     NoKeychainLabel->setVisible(!keychain.available());
+    layOutSettingsTab();
 }
 
 void TForm1::WriteIniFile()

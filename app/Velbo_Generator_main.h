@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSize>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -148,7 +149,12 @@ public:
     GridHistory *History;  // undo and redo of the grid and the title
     GridRowBar *RowBar;    // the row buttons and the key hint under the grid
     RecoveryKeeper *Recovery = nullptr; // the copy of unsaved edits beside the question file
-    // Einstellungen
+    // Einstellungen: the groups lie on SettingsContent, which scrolls in
+    // SettingsScroll when the page is shorter than they need (the smallest
+    // window with the contrast warning and the keychain note); otherwise
+    // it fills the page and looks as a plain page.
+    QScrollArea *SettingsScroll;
+    QWidget *SettingsContent;
     QGroupBox *FileGroup;
     QLabel *outPathLabel;
     QLineEdit *outPath;

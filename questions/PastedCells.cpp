@@ -94,16 +94,21 @@ int rightAnswerFromText(const QString &field, int answerCount)
     return answer >= 1 && answer <= answerCount ? answer : 0;
 }
 
-std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount)
+PastedBlock pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount)
 {
-    std::vector<PastedRow> out;
-    const int fit = std::max(0, columnCount - firstColumn);
-    const int answers = columnCount - 1;
+    PastedBlock out;
+    firstColumn = std::max(firstColumn, 0);
+    const int limit = std::max(columnCount, MaxPastedAnswers + 1); // columns a paste may fill
+    out.columnCount = columnCount;
+    out.maxAnswers = limit - 1;
+    const qsizetype fit = std::max(0, limit - firstColumn);
     qsizetype width = 0;
     for (const QStringList &fields : rows)
         width = std::max(width, fields.size());
-    // Is the last column a column of right answers?
+    // Is the last column a column of right answers? Its letters count the
+    // answers the grid has once it holds the texts before it.
     const qsizetype last = width - 1;
+    const int answers = int(std::min<qsizetype>(std::max<qsizetype>(columnCount, firstColumn + last), limit)) - 1;
     qsizetype filled = 0, readable = 0;
     if (width >= 2)
         for (const QStringList &fields : rows)
@@ -113,35 +118,55 @@ std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int fi
                     ++readable;
             }
     const bool keyColumn = readable > 0 && 2 * readable >= filled;
-    out.reserve(size_t(rows.size()));
+    out.rows.reserve(size_t(rows.size()));
     for (const QStringList &fields : rows) {
         PastedRow r;
         const bool hasKey = keyColumn && fields.size() == width;
-        r.texts = fields.mid(0, std::min<qsizetype>(hasKey ? last : fields.size(), fit));
+        const qsizetype texts = hasKey ? last : fields.size();
+        r.texts = fields.mid(0, std::min(texts, fit));
+        for (qsizetype i = r.texts.size(); i < texts; ++i)
+            if (!fields.at(i).trimmed().isEmpty())
+                ++out.droppedTexts;
+        out.columnCount = std::max(out.columnCount, firstColumn + int(r.texts.size()));
         if (hasKey)
             r.rightAnswer = rightAnswerFromText(fields.at(last), answers);
-        out.push_back(std::move(r));
+        out.rows.push_back(std::move(r));
     }
     return out;
 }
 
-QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer)
+QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer, int widenedToAnswers,
+                     int droppedTexts, int maxAnswers)
 {
     QString text = pastedRows == 1 ? QStringLiteral("1 Zeile eingefügt") : QStringLiteral("%1 Zeilen eingefügt").arg(pastedRows);
-    if (rowsWithoutRightAnswer.empty())
-        return text + QStringLiteral(", jede mit richtiger Antwort.");
     const size_t n = rowsWithoutRightAnswer.size();
-    text += n == 1 ? QStringLiteral(", davon 1 ohne richtige Antwort: Zeile ")
-                   : QStringLiteral(", davon %1 ohne richtige Antwort: Zeile ").arg(n);
-    constexpr size_t Named = 20;
-    QStringList numbers;
-    for (size_t i = 0; i < std::min(n, Named); ++i)
-        numbers << QString::number(rowsWithoutRightAnswer[i]);
-    text += numbers.join(QStringLiteral(", "));
-    if (n > Named)
-        text += QStringLiteral(" und %1 weitere").arg(n - Named);
-    return text + QStringLiteral(".\nDie richtige Antwort steht in der letzten Spalte, als Buchstabe (a, b, …) oder "
-                                 "Zahl (1, 2, …).");
+    if (n == 0) {
+        text += QStringLiteral(", jede mit richtiger Antwort.");
+    } else {
+        text += n == 1 ? QStringLiteral(", davon 1 ohne richtige Antwort: Zeile ")
+                       : QStringLiteral(", davon %1 ohne richtige Antwort: Zeile ").arg(n);
+        constexpr size_t Named = 20;
+        QStringList numbers;
+        for (size_t i = 0; i < std::min(n, Named); ++i)
+            numbers << QString::number(rowsWithoutRightAnswer[i]);
+        text += numbers.join(QStringLiteral(", "));
+        if (n > Named)
+            text += QStringLiteral(" und %1 weitere").arg(n - Named);
+        text += QLatin1Char('.');
+    }
+    if (widenedToAnswers > 0)
+        text += QStringLiteral("\nDie Tabelle hat dafür jetzt %1 Antwortspalten, bis Antwort %2).")
+                    .arg(widenedToAnswers)
+                    .arg(QChar(u'a' + (widenedToAnswers - 1) % 26));
+    if (droppedTexts > 0)
+        text += (droppedTexts == 1 ? QStringLiteral("\n1 Text jenseits der letzten Antwortspalte wurde nicht eingefügt")
+                                   : QStringLiteral("\n%1 Texte jenseits der letzten Antwortspalte wurden nicht eingefügt")
+                                         .arg(droppedTexts))
+                + QStringLiteral(" (höchstens %1 Antworten je Frage).").arg(maxAnswers);
+    if (n > 0)
+        text += QStringLiteral("\nDie richtige Antwort steht in der letzten Spalte, als Buchstabe (a, b, …) oder "
+                               "Zahl (1, 2, …).");
+    return text;
 }
 
 } // namespace velbo

@@ -28,16 +28,32 @@ struct PastedRow {
     int rightAnswer = 0; // the answer column to mark (1 = answer a); 0: none
 };
 
+// A paste gives a row at most the answers a to z, the letters a right
+// answer can be named by; a grid that is wider already keeps its width.
+inline constexpr int MaxPastedAnswers = 26;
+
+// A pasted block laid out for the grid.
+struct PastedBlock {
+    std::vector<PastedRow> rows;
+    int columnCount = 0;  // the grid's columns after the paste: its own, or more to hold the answers
+    int droppedTexts = 0; // texts beyond the widest grid a paste makes, not pasted
+    int maxAnswers = 0;   // the answer columns a paste may fill
+};
+
 // A pasted block as question rows, read as question, answers, right answer.
 // The block's last column names the right answer (letter or number) of each
 // row that reaches it, whatever the grid's width, when at least half of its
 // filled fields read as one; otherwise it holds texts like the others. The
-// texts fill the grid's columns from firstColumn on; texts beyond the last
-// column are dropped.
-std::vector<PastedRow> pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount);
+// texts fill the grid's columns from firstColumn on; the grid widens to hold
+// them, up to MaxPastedAnswers answers (or its own width when that is
+// more). Texts beyond are dropped and counted.
+PastedBlock pastedQuestionRows(const QList<QStringList> &rows, int firstColumn, int columnCount);
 
-// The message after a paste of several lines: how many rows were pasted and
-// which of them (numbered as the grid shows them) have no right answer.
-QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer);
+// The message after a paste of several lines (or one that dropped texts):
+// how many rows were pasted and which of them (numbered as the grid shows
+// them) have no right answer; when the grid grew, its new number of answer
+// columns; the texts that found no column.
+QString pasteSummary(int pastedRows, const std::vector<int> &rowsWithoutRightAnswer, int widenedToAnswers = 0,
+                     int droppedTexts = 0, int maxAnswers = MaxPastedAnswers);
 
 } // namespace velbo

@@ -127,6 +127,14 @@ bool QuestionTable::IsCheckBox(int col, int row) const
     return cell(col, row).hasCheckBox;
 }
 
+void QuestionTable::setColumnCount(int count)
+{
+    count = std::max(count, AnswerColumns + 1);
+    m_columns = count;
+    for (auto &r : m_rows)
+        r.resize(size_t(count));
+}
+
 void QuestionTable::setRowCount(int rows)
 {
     m_rows.resize(size_t(std::max(rows, 1)), std::vector<GridCell>(size_t(m_columns)));

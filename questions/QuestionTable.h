@@ -36,6 +36,9 @@ public:
     void RemoveCheckBox(int col, int row);
     bool IsCheckBox(int col, int row) const;
     void setRowCount(int rows);
+    // Widens the table to `count` columns (new ones without header), or
+    // narrows it back, dropping the cells beyond; never below five columns.
+    void setColumnCount(int count);
     void insertRow(int row); // an empty row becomes row `row`
     void deleteRow(int row);
 

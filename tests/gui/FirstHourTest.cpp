@@ -164,6 +164,67 @@ TEST_F(FirstHour, PasteIntoAWidenedGridTakesTheLastColumnAsTheRightAnswer)
         << boxes.shown()[0].text.toStdString();
 }
 
+TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
+{
+    TForm1 &f = startWith(ThreeQuestions);
+    ASSERT_EQ(f.GridModel->columnCount(), 5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Größter Planet?\tMars\tVenus\tErde\tMerkur\tJupiter\te\r\n"
+                                                         "Kleinster Planet?\tMerkur\tMars\tErde\tVenus\tPluto\t1\r\n"));
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 2));
+    boxes.preset({BoxAnswer::Ok});
+    QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+    guitest::settle();
+    // The fifth answer gets a column of its own; nothing is dropped.
+    ASSERT_EQ(f.GridModel->columnCount(), 6);
+    EXPECT_EQ(row(2), (QStringList{"Größter Planet?", "Mars", "Venus", "Erde", "Merkur", "Jupiter[x]"}));
+    EXPECT_EQ(row(3), (QStringList{"Kleinster Planet?", "Merkur[x]", "Mars", "Erde", "Venus", "Pluto"}));
+    EXPECT_EQ(row(1), (QStringList{"F1", "a[x]", "b", "", "", ""}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("2 Zeilen eingefügt, jede mit richtiger Antwort.\n"
+                                                    "Die Tabelle hat dafür jetzt 5 Antwortspalten, bis Antwort e)."));
+    EXPECT_GT(grid().columnWidth(5), 30) << "the new column shows";
+    activate();
+    grid().setFocus();
+
+    // One undo takes the paste back and the grid is as narrow as before;
+    // redo brings both back.
+    QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.GridModel->columnCount(), 5);
+    EXPECT_EQ(row(2), (QStringList{"F2", "c", "d[x]", "", ""}));
+    QTest::keyClick(&grid(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.GridModel->columnCount(), 6);
+    EXPECT_EQ(row(2), (QStringList{"Größter Planet?", "Mars", "Venus", "Erde", "Merkur", "Jupiter[x]"}));
+
+    // Saved, the fifth answer is the right one.
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(f.Speichern, Qt::LeftButton);
+    const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
+    EXPECT_TRUE(saved.contains("Gr\xF6\xDF" "ter Planet?\r\n5\r\nMars\r\nVenus\r\nErde\r\nMerkur\r\nJupiter\r\n*\r\n"))
+        << saved.toStdString();
+
+    // Beyond answer z the grid stops growing, and the message says what
+    // was left out.
+    QStringList wide{QStringLiteral("Viele?")};
+    for (int i = 1; i <= 28; ++i)
+        wide << QStringLiteral("A%1").arg(i);
+    wide << QStringLiteral("z");
+    QGuiApplication::clipboard()->setText(wide.join(QLatin1Char('\t')));
+    activate();
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 1));
+    boxes.clear();
+    boxes.preset({BoxAnswer::Ok});
+    QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+    guitest::settle();
+    EXPECT_EQ(f.GridModel->columnCount(), 27);
+    EXPECT_EQ(table().cellText(26, 1) + (table().isChecked(26, 1) ? "[x]" : ""), QStringLiteral("A26[x]"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(
+        "2 Texte jenseits der letzten Antwortspalte wurden nicht eingefügt (höchstens 26 Antworten je Frage).")))
+        << boxes.shown()[0].text.toStdString();
+}
+
 TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
 {
     TForm1 &f = startWith(guitest::TwoQuestions);

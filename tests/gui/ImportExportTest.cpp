@@ -6,6 +6,10 @@
 #include "app/QuestionExchangeDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,15 +110,69 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
                          "ritz\r\nAmmersee\r\nStarnberger See\r\n*\r\nFluss?\r\n2\r\nNil\r\nRhein\r\n*\r\n"));
 }
 
-// Finds the visible top-level widget of type T, or null.
-template <typename T>
-T *visibleTopLevel()
+namespace {
+
+// Hands every modal dialog that opens while it lives to the action, each
+// once, as soon as it is the active modal window. A dialog still open after
+// the time-out fails the test and is rejected, so that no test hangs on it.
+class EachModalDialog {
+public:
+    explicit EachModalDialog(std::function<void(QWidget *)> action, int timeoutMs = 10000)
+        : m_action(std::move(action))
+    {
+        m_clock.start();
+        QObject::connect(&m_poll, &QTimer::timeout, [this, timeoutMs] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (!modal->property(DrivenMark).toBool()) {
+                modal->setProperty(DrivenMark, true);
+                m_action(modal);
+            } else if (m_clock.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "modal window \"" << modal->windowTitle().toStdString() << "\" ("
+                              << modal->metaObject()->className() << ") still open";
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    static constexpr const char *DrivenMark = "velboTestDriven";
+    std::function<void(QWidget *)> m_action;
+    QElapsedTimer m_clock;
+    QTimer m_poll;
+};
+
+// Fills in the real file dialog as a user does: the type chosen in
+// "Dateityp:" with the arrow keys, the name typed into "Dateiname:", then a
+// click on the dialog's button. (QFileDialog::selectFile() leaves the name
+// field alone while it has the focus, and the dialog's accept() then opens
+// the folder and stays open: whether the dialog had taken the focus before
+// a test acted decided whether it closed.)
+void fillIn(QFileDialog &dialog, const QString &type, const QString &name, QDialogButtonBox::StandardButton button)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-            return t;
-    return nullptr;
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *nameEdit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(types && nameEdit && buttons);
+    ASSERT_GE(types->findText(type), 0) << type.toStdString();
+    for (int i = 0; i < types->count() && types->currentText() != type; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+    EXPECT_EQ(dialog.selectedNameFilter(), type);
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, name);
+    ASSERT_EQ(nameEdit->text(), name);
+    QPushButton *accept = buttons->button(button);
+    ASSERT_NE(accept, nullptr);
+    ASSERT_TRUE(accept->isEnabled());
+    QTest::mouseClick(accept, Qt::LeftButton);
 }
+
+} // namespace
 
 TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
 {
@@ -122,25 +180,20 @@ TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
     setMessageBoxSeam({});        // and the real box, waiting for a click
     QStringList shownButtons;
     bool dialogSeen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+    EachModalDialog driver([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             dialogSeen = true;
-            dialog->selectFile(path(QStringLiteral("moodle.txt")));
-            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
-        } else if (auto *box = visibleTopLevel<QMessageBox>()) {
+            fillIn(*dialog, QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)"),
+                   QStringLiteral("moodle.txt"), QDialogButtonBox::Open);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             for (QAbstractButton *b : box->buttons())
                 shownButtons << b->text();
             for (QAbstractButton *b : box->buttons())
                 if (b->text() == QStringLiteral("Ersetzen"))
                     QTest::mouseClick(b, Qt::LeftButton);
-            driver.stop();
         }
     });
-    driver.start();
     QTest::mouseClick(form->ImportButton, Qt::LeftButton);
-    driver.stop();
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(shownButtons.contains(QStringLiteral("Anhängen")));
     EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
@@ -149,22 +202,17 @@ TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
 TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
 {
     setExchangeFileSeams({}, {});
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        // The export dialog, the active modal one (not one of an earlier test).
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->acceptMode() == QFileDialog::AcceptSave) {
-            dialog->selectNameFilter(QStringLiteral("Moodle XML (*.xml)"));
-            dialog->selectFile(path(QStringLiteral("neu")));
-            static_cast<QDialog *>(dialog)->accept(); // "Öffnen" or "Speichern"
-            driver.stop();
-        }
+    bool dialogSeen = false;
+    EachModalDialog driver([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        dialogSeen = true;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        fillIn(*dialog, QStringLiteral("Moodle XML (*.xml)"), QStringLiteral("neu"), QDialogButtonBox::Save);
     });
-    driver.start();
     boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(form->ExportButton, Qt::LeftButton);
-    driver.stop();
+    EXPECT_TRUE(dialogSeen);
     // The suffix of the chosen format is added to a name without one.
     const QByteArray xml = testsupport::readBytes(path(QStringLiteral("neu.xml")));
     EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();

@@ -3,10 +3,13 @@
 // on loopback.
 #include "GuiTestSupport.h"
 
+#include "app/ColorPicker.h"
+#include "app/ContrastWarningLabel.h"
 #include "settings/SettingsFile.h"
 #include "support/SecureTestServers.h"
 
 #include <QDir>
+#include <QScrollBar>
 
 using namespace velbo;
 using guitest::GuiTest;
@@ -132,6 +135,51 @@ TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
         << f.NoKeychainLabel->geometry().bottom() << " " << page.bottom();
     EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
     EXPECT_EQ(f.NoKeychainLabel->text(), NoKeychainNote);
+}
+
+// With the contrast warning and without a keychain, at the smallest window
+// and at 1024 by 600: nothing overlaps and nothing is cut off; where the
+// page is too short it scrolls to the note. At the usual size without the
+// warning it does not scroll.
+TEST_F(SecurePublish, TheKeychainNoteAndTheContrastWarningFitAtEverySize)
+{
+    TForm1 &f = start();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    guitest::settle();
+    ASSERT_TRUE(f.NoKeychainLabel->isVisible()) << "the test bus has no keychain";
+    EXPECT_FALSE(f.SettingsScroll->verticalScrollBar()->isVisible());
+    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
+    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 26);
+    ASSERT_FALSE(f.ContrastWarning->text().isEmpty());
+    for (const QSize size : {QSize(800, 480), QSize(805, 485), QSize(1024, 600)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        f.resize(size);
+        guitest::settle();
+        QScrollBar *bar = f.SettingsScroll->verticalScrollBar();
+        const QRect content = f.SettingsContent->rect();
+        const QWidget *shown[] = {f.FileGroup, f.GroupBox2, f.NoKeychainLabel};
+        for (const QWidget *w : shown) {
+            EXPECT_TRUE(content.contains(w->geometry())) << w->objectName().toStdString();
+            for (const QWidget *other : shown)
+                if (other != w) {
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry())) << w->objectName().toStdString();
+                }
+        }
+        EXPECT_GE(f.NoKeychainLabel->height(), f.NoKeychainLabel->heightForWidth(f.NoKeychainLabel->width()));
+        const int viewport = f.SettingsScroll->viewport()->height();
+        EXPECT_EQ(bar->isVisible(), f.SettingsContent->height() > viewport);
+        // Scrolled to the end, the note is whole in view.
+        bar->setValue(bar->maximum());
+        guitest::settle();
+        const QRect note(f.NoKeychainLabel->mapTo(f.SettingsScroll->viewport(), QPoint(0, 0)),
+                         f.NoKeychainLabel->size());
+        EXPECT_TRUE(f.SettingsScroll->viewport()->rect().contains(note))
+            << note.bottom() << " " << f.SettingsScroll->viewport()->height();
+        EXPECT_GE(f.SettingsScroll->viewport()->rect().right(), f.GroupBox2->geometry().right());
+        bar->setValue(0);
+    }
+    EXPECT_FALSE(f.SettingsScroll->verticalScrollBar()->isVisible()) << "1024 by 600 has room for all";
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 } // namespace

@@ -71,7 +71,9 @@ TEST(PastedCells, TheLastColumnOfTheBlockNamesTheRightAnswer)
                      {"Tippfehler", "x", "y", "", "", "q"}};
     for (const int columns : {5, 6, 8}) {
         SCOPED_TRACE(columns);
-        const std::vector<PastedRow> r = pastedQuestionRows(sheet, 0, columns);
+        const PastedBlock block = pastedQuestionRows(sheet, 0, columns);
+        EXPECT_EQ(block.columnCount, columns) << "the grid is wide enough";
+        const std::vector<PastedRow> &r = block.rows;
         ASSERT_EQ(r.size(), 4u);
         EXPECT_EQ(r[0].texts, (QStringList{"Hauptstadt?", "Berlin", "Paris", "Rom", ""}));
         EXPECT_EQ(r[0].rightAnswer, 2);
@@ -101,7 +103,7 @@ TEST(PastedCells, TheLastColumnOfTheBlockNamesTheRightAnswer)
          0, 5,
          {{"F", "a1", "a2"}, {"Nur Frage"}, {"G", "x"}},
          {2, 0, 0}},
-        {"texts beyond the grid are dropped, the key still read",
+        {"six answers fill a grid of six answers, the key still read",
          {{"F", "1", "2", "3", "4", "5", "6", "f"}},
          0, 7,
          {{"F", "1", "2", "3", "4", "5", "6"}},
@@ -124,11 +126,66 @@ TEST(PastedCells, TheLastColumnOfTheBlockNamesTheRightAnswer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<PastedRow> r = pastedQuestionRows(c.rows, c.firstColumn, c.columns);
+        const std::vector<PastedRow> r = pastedQuestionRows(c.rows, c.firstColumn, c.columns).rows;
         ASSERT_EQ(r.size(), c.texts.size());
         for (size_t i = 0; i < r.size(); ++i) {
             EXPECT_EQ(r[i].texts, c.texts[i]) << i;
             EXPECT_EQ(r[i].rightAnswer, c.right[i]) << i;
+        }
+    }
+}
+
+TEST(PastedCells, MoreAnswersThanTheGridHasWidenTheGrid)
+{
+    struct Case {
+        const char *name;
+        Rows rows;
+        int firstColumn;
+        int columns;
+        int widenedTo; // the grid's columns after the paste
+        int dropped;
+        std::vector<int> textCounts;
+        std::vector<int> right;
+    };
+    const Case cases[] = {
+        {"five answers and a key into four answer columns: e is answer e",
+         {{"F", "1", "2", "3", "4", "5", "e"}, {"G", "1", "2", "3", "4", "5", "b"}},
+         0, 5, 6, 0, {6, 6}, {5, 2}},
+        {"the key of a widened grid by number",
+         {{"F", "1", "2", "3", "4", "5", "6", "6"}, {"G", "1", "2", "", "", "", "", "1"}},
+         0, 5, 7, 0, {7, 7}, {6, 1}},
+        {"plain texts widen too",
+         {{"F", "1", "2", "3", "4", "5"}, {"G", "x", "y", "", "", ""}},
+         0, 5, 6, 0, {6, 6}, {0, 0}},
+        {"pasted into answer c: the block ends in column 6",
+         {{"x", "y", "z", "w", "d"}},
+         3, 5, 7, 0, {4}, {4}},
+        {"a wider grid keeps its width",
+         {{"F", "1", "2", "b"}},
+         0, 8, 8, 0, {3}, {2}},
+        {"at most a to z: the texts beyond are dropped and counted, empty ones not",
+         {{"F", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
+           "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "", "z"}},
+         0, 5, 27, 2, {27}, {26}},
+        {"pasted into answer y: y and z fit",
+         {{"x", "y", "z", "y"}, {"x", "y", "z", "z"}},
+         25, 5, 27, 2, {2, 2}, {25, 26}},
+        {"a grid wider than z by an import: the paste may fill it",
+         {{"F", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
+           "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "28"}},
+         0, 31, 31, 1, {31}, {28}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PastedBlock block = pastedQuestionRows(c.rows, c.firstColumn, c.columns);
+        EXPECT_EQ(block.columnCount, c.widenedTo);
+        EXPECT_EQ(block.droppedTexts, c.dropped);
+        EXPECT_EQ(block.maxAnswers, std::max(c.columns - 1, MaxPastedAnswers));
+        ASSERT_EQ(block.rows.size(), c.textCounts.size());
+        for (size_t i = 0; i < block.rows.size(); ++i) {
+            EXPECT_EQ(block.rows[i].texts.size(), c.textCounts[i]) << i;
+            EXPECT_EQ(block.rows[i].texts, c.rows[int(i)].mid(0, c.textCounts[i])) << i;
+            EXPECT_EQ(block.rows[i].rightAnswer, c.right[i]) << i;
         }
     }
 }
@@ -145,4 +202,16 @@ TEST(PastedCells, SummaryCountsRowsAndNamesThoseWithoutRightAnswer)
     const QString all = pasteSummary(500, many);
     EXPECT_TRUE(all.contains(QStringLiteral("davon 500 ohne richtige Antwort: Zeile 1, 2,")));
     EXPECT_TRUE(all.contains(QStringLiteral(", 20 und 480 weitere.")));
+
+    // A widened grid and texts that found no column are said.
+    EXPECT_EQ(pasteSummary(2, {}, 5), QStringLiteral("2 Zeilen eingefügt, jede mit richtiger Antwort.\n"
+                                                     "Die Tabelle hat dafür jetzt 5 Antwortspalten, bis Antwort e)."));
+    EXPECT_EQ(pasteSummary(1, {1}, 26, 3, 26),
+              QStringLiteral("1 Zeile eingefügt, davon 1 ohne richtige Antwort: Zeile 1.\n"
+                             "Die Tabelle hat dafür jetzt 26 Antwortspalten, bis Antwort z).\n"
+                             "3 Texte jenseits der letzten Antwortspalte wurden nicht eingefügt (höchstens 26 Antworten "
+                             "je Frage).\n"
+                             "Die richtige Antwort steht in der letzten Spalte, als Buchstabe (a, b, …) oder Zahl (1, 2, …)."));
+    EXPECT_TRUE(pasteSummary(3, {}, 0, 1, 30).endsWith(
+        QStringLiteral("\n1 Text jenseits der letzten Antwortspalte wurde nicht eingefügt (höchstens 30 Antworten je Frage).")));
 }
