@@ -325,9 +325,16 @@ QString plainTextFragment(QStringView text)
         const QChar c = text[i];
         if (c == QLatin1Char('<')) {
             out.markup(u"&lt;");
-        } else if (c == QLatin1Char('&') && i + 1 < text.size() &&
-                   (text[i + 1].isLetterOrNumber() || text[i + 1] == QLatin1Char('#'))) {
-            out.markup(u"&amp;");
+        } else if (c == QLatin1Char('&')) {
+            // What follows once the dropped byte-order marks are gone decides
+            // whether the "&" could be read as the start of a reference.
+            qsizetype next = i + 1;
+            while (next < text.size() && text[next].unicode() == 0xFEFF)
+                ++next;
+            if (next < text.size() && (text[next].isLetterOrNumber() || text[next] == QLatin1Char('#')))
+                out.markup(u"&amp;");
+            else
+                out.character(c);
         } else {
             out.character(c);
         }
