@@ -73,6 +73,9 @@ bool FtpTestServer::start(int port)
     clearLog();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // What the server says on its error channel goes to a file: a pipe that
+    // nobody reads while a test waits would fill up and stop the server.
+    m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/ftp.err"));
     // Not the test's working directory, which may go before the server does.
     m_process->setWorkingDirectory(m_dir.path());
     m_process->start(systemPython(),
@@ -94,7 +97,7 @@ bool FtpTestServer::start(int port)
     const QList<QByteArray> words = out.trimmed().split(' ');
     if (words.size() != 5 || words[0] != "PORTS") {
         ADD_FAILURE() << "the FTP server did not start: " << out.constData()
-                      << m_process->readAllStandardError().constData();
+                      << readBytes(m_dir.path() + QStringLiteral("/ftp.err")).constData();
         stop();
         return false;
     }

@@ -16,6 +16,10 @@ QByteArray startScript(QProcess &process, const QString &workDir, const QString 
 {
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setWorkingDirectory(workDir);
+    // The error channel goes to a file: a pipe that nobody reads while a
+    // test waits would fill up and stop the server.
+    const QString errorFile = workDir + QLatin1Char('/') + script + QStringLiteral(".err");
+    process.setStandardErrorFile(errorFile);
     process.start(systemPython(), QStringList{QStringLiteral("-W"), QStringLiteral("ignore"),
                                               QStringLiteral(VELBO_SOURCE_DIR "/tests/support/") + script}
                                       + args);
@@ -33,7 +37,7 @@ QByteArray startScript(QProcess &process, const QString &workDir, const QString 
     }
     if (!out.contains('\n')) {
         ADD_FAILURE() << script.toStdString() << " did not start: " << out.constData()
-                      << process.readAllStandardError().constData();
+                      << readBytes(errorFile).constData();
         return {};
     }
     return out.left(out.indexOf('\n'));
