@@ -54,6 +54,7 @@ TEST(FormulaText, FindsInlineAndDisplayFormulasAndLeavesTheRest)
         // "\\" inside is LaTeX's line break: "\\)" does not close.
         {R"~(\[a \\) b\])~", {{"a \\\\) b", true}}},
         {R"~(\(a\] b\))~", {{"a\\] b", false}}},
+        {R"~(\(a \\) b\) c)~", {{"a \\\\) b", false}}},
         {R"~(\(\))~", {{"", false}}},
         // Inside a tag there is no formula; a "<" before a digit is text.
         {R"~(<img alt="\(x\)" src="a.png"> \(y\))~", {{"y", false}}},
