@@ -85,7 +85,8 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)
   // Text in \text{} and the escaped characters read as typed.
   const third = await page.$eval('#velbo fieldset:nth-of-type(3) legend math', (m) => m.textContent);
   assert.ok(third.includes('Größe') && third.includes('<') && third.includes('&'), third);
-  await page.screenshot({ path: join(outDir, 'formel-quiz.png'), fullPage: true });
+  const form = await page.$eval('#velbo', (f) => { const r = f.getBoundingClientRect(); return r.bottom; });
+  await page.screenshot({ path: join(outDir, 'formel-quiz.png'), clip: { x: 200, y: 0, width: 500, height: Math.ceil(form) + 16 } });
 
   for (const { q, answers, right } of questions) {
     const set = page.locator('fieldset').filter({ has: page.locator('legend') }).nth(questions.findIndex((x) => x.q === q));
