@@ -143,10 +143,12 @@ QString filterMathML(QStringView markup)
                 out += QLatin1Char('"');
             }
             out += QLatin1Char('>');
-            if (token.selfClosing)
+            if (token.selfClosing) {
                 out += QLatin1String("</") + token.name + QLatin1Char('>');
-            else
+                done = open.empty(); // a <math/> of its own
+            } else {
                 open.push_back(token.name);
+            }
             break;
         }
         case HtmlToken::Kind::EndTag: {

@@ -35,6 +35,8 @@ TEST(FormulaMathMLFilter, KeepsMathMLAndRemovesEverythingElse)
          R"~(<math><mo>&lt;</mo><mi>&amp;</mi><mtext>a &amp; b &lt; c</mtext><mo>&#x27;</mo></math>)~"},
         // Attribute values come back escaped.
         {R"~(<math><mspace width="1em" /><mi>z</mi></math>)~", R"~(<math><mspace width="1em"></mspace><mi>z</mi></math>)~"},
+        // An empty math element is the first one too (found by fuzzing).
+        {R"~(<math display="block"/><math><mi>x</mi></math>)~", R"~(<math display="block"></math>)~"},
         {R"~(<p>no math</p>)~", ""},
     };
     for (const auto &c : cases)
