@@ -139,6 +139,15 @@ TEST_F(FormulaRun, UnreadableFormulaNamesItsQuestionAndLeavesTheQuizFiles)
     EXPECT_EQ(file("result.inc"), QByteArray("frueheres result.inc\r\n"));
 }
 
+TEST(FormulaProblems, AQuizWithoutFormulasNeverStartsKaTeX)
+{
+    const QuestionArr recs = {gentest::rec("Kein \\\\(x\\) hier", 1, {"3 < 5", "\\(offen"}),
+                              gentest::rec("Pfad C:\\Daten\\[1]", 1, {"a"})};
+    FormulaCache formulas;
+    EXPECT_TRUE(formulaProblems(u8("Titel \\"), recs, formulas).isEmpty());
+    EXPECT_FALSE(formulas.started());
+}
+
 TEST(FormulaProblems, LongFormulasAreShortenedAndManyProblemsCounted)
 {
     QuestionArr recs;
