@@ -14,6 +14,8 @@ public:
 
     const FormulaResult &render(QStringView tex, bool display);
 
+    const FormulaLimits &limits() const { return m_limits; }
+
     // Whether a formula has started the engine.
     bool started() const { return m_engine != nullptr; }
 

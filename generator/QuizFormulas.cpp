@@ -2,6 +2,7 @@
 
 #include "formula/FormulaText.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace velbo {
@@ -22,15 +23,17 @@ QString shownFormula(QStringView tex)
 struct ProblemList {
     QStringList lines;
     qsizetype unnamed = 0;
-    bool timedOut = false;
+    bool stopped = false;
+    QElapsedTimer clock;
+    std::chrono::milliseconds budget{0};
 
     // Checks the formulas of one text; where: "Frage 3", "Titel", ...
     void check(const QString &where, QStringView text, FormulaCache &formulas)
     {
-        if (timedOut || !mayHoldFormula(text))
+        if (stopped || !mayHoldFormula(text))
             return;
         FormulaSpan span;
-        for (qsizetype from = 0; !timedOut && nextFormula(text, from, span); from = span.end) {
+        for (qsizetype from = 0; !stopped && nextFormula(text, from, span); from = span.end) {
             const FormulaResult &result = formulas.render(span.tex, span.display);
             if (result.ok())
                 continue;
@@ -39,9 +42,10 @@ struct ProblemList {
                              .arg(where, shownFormula(span.tex), result.problem);
             else
                 ++unnamed;
-            // One formula that runs too long is enough to stop: the next
-            // ones may do the same.
-            timedOut = result.timedOut;
+            // The run fails anyway: once a formula has run too long, or the
+            // check has taken the time of one formula, the rest is not
+            // worth the wait (a file full of slow formulas).
+            stopped = result.timedOut || clock.elapsed() > budget.count();
         }
     }
 };
@@ -68,8 +72,10 @@ QStringList formulaProblems(const QString &Title, const QuestionArr &Questions_R
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     ProblemList problems;
+    problems.budget = formulas.limits().timeLimit;
+    problems.clock.start();
     problems.check(QStringLiteral("Titel"), Title, formulas);
-    for (std::size_t i = 0; i < Questions_Rec.size() && !problems.timedOut; ++i) {
+    for (std::size_t i = 0; i < Questions_Rec.size() && !problems.stopped; ++i) {
         const QuestionRec &rec = Questions_Rec[i];
         const QString question = QStringLiteral("Frage %1").arg(
             german.toString(qulonglong(i < rowNumbers.size() ? std::size_t(rowNumbers[i]) : i + 1)));
@@ -83,6 +89,8 @@ QStringList formulaProblems(const QString &Title, const QuestionArr &Questions_R
     }
     if (problems.unnamed > 0)
         problems.lines << QStringLiteral("… und %1 weitere.").arg(german.toString(qlonglong(problems.unnamed)));
+    if (problems.stopped)
+        problems.lines << QStringLiteral("Die übrigen Formeln wurden nicht mehr geprüft.");
     return problems.lines;
 }
 

@@ -28,7 +28,9 @@ private:
 // Every formula of the title and the questions that cannot be read, one
 // line each, naming its question: „Frage 3: die Formel „\frac{1}{“ lässt
 // sich nicht lesen: es fehlt „}“ vor dem Ende der Formel.“ The first 20,
-// then how many more. Stops after a formula that took too long. A question
+// then how many more. Stops after a formula that took too long, or once
+// the check after a problem has taken longer than one formula may (then a
+// last line says that the rest was not checked). A question
 // is named by the number of its row in the grid (rowNumbers[i] for record
 // i; the record's own number where none is given).
 QStringList formulaProblems(const QString &Title, const QuestionArr &Questions_Rec, FormulaCache &formulas,

@@ -143,8 +143,6 @@ TEST(FormulaToMathML, MacroLoopsEndWithAnError)
         {"\\def\\a{\\a\\a}\\a", expansions},
         {"\\gdef\\b{\\b x}\\b", expansions},
         {"\\newcommand{\\q}{\\q}\\q", expansions},
-        // Each expansion doubles the argument: KaTeX runs out of stack first.
-        {"\\def\\a#1{\\a{#1#1}}\\a{x}", "sie ist zu tief verschachtelt (ruft sich ein Befehl selbst auf?)"},
     };
     for (const auto &c : cases) {
         const FormulaResult r = engine().toMathML(QString::fromUtf8(c.tex), true);
@@ -154,6 +152,24 @@ TEST(FormulaToMathML, MacroLoopsEndWithAnError)
     }
     // The engine goes on working.
     EXPECT_TRUE(engine().toMathML(u"y", false).ok());
+}
+
+TEST(FormulaToMathML, MacrosThatDoubleTheirArgumentEndWithAnError)
+{
+    // Few expansions, but each doubles (or quadruples) the argument: KaTeX
+    // runs out of stack after some seconds, or the watchdog stops it first.
+    FormulaLimits limits;
+    limits.timeLimit = std::chrono::milliseconds(2000);
+    FormulaEngine bounded(limits);
+    for (const char *tex : {"\\def\\a#1{\\a{#1#1}}\\a{x}", "\\def\\a#1{\\a{#1#1#1#1}}\\a{x}"}) {
+        const FormulaResult r = bounded.toMathML(QString::fromUtf8(tex), false);
+        EXPECT_FALSE(r.ok()) << tex;
+        const std::string problem = r.problem.toStdString();
+        EXPECT_TRUE(problem == "sie ist zu tief verschachtelt (ruft sich ein Befehl selbst auf?)" ||
+                    problem == "sie braucht zu lange (mehr als 2 Sekunden)")
+            << tex << ": " << problem;
+    }
+    EXPECT_TRUE(bounded.toMathML(u"y", false).ok());
 }
 
 TEST(FormulaToMathML, WatchdogStopsALoopTheExpansionLimitLetsThrough)

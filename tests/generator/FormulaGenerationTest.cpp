@@ -148,6 +148,24 @@ TEST(FormulaProblems, AQuizWithoutFormulasNeverStartsKaTeX)
     EXPECT_FALSE(formulas.started());
 }
 
+TEST(FormulaProblems, AFormulaThatRunsTooLongEndsTheCheck)
+{
+    // A file full of formulas that each run until the time limit: the first
+    // is named, the rest is not waited for.
+    QuestionArr recs;
+    for (int i = 0; i < 20; ++i)
+        recs.push_back(gentest::rec(QStringLiteral("\\(\\def\\a#1{\\a{#1#1#1#1}}\\a{x%1}\\)").arg(i).toUtf8().constData(), 1,
+                                    {"a"}));
+    FormulaLimits limits;
+    limits.timeLimit = std::chrono::milliseconds(300);
+    FormulaCache formulas(limits);
+    const QStringList problems = formulaProblems({}, recs, formulas);
+    ASSERT_EQ(problems.size(), 2) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(problems[0].toStdString(), "Frage 1: die Formel „\\def\\a#1{\\a{#1#1#1#1}}\\a{x0}“ lässt sich nicht lesen: "
+                                         "sie braucht zu lange (mehr als 0,3 Sekunden).");
+    EXPECT_EQ(problems[1].toStdString(), "Die übrigen Formeln wurden nicht mehr geprüft.");
+}
+
 TEST(FormulaProblems, LongFormulasAreShortenedAndManyProblemsCounted)
 {
     QuestionArr recs;
