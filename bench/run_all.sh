@@ -22,6 +22,8 @@ echo "import ..." >&2
 bash "$root/bench/import_bench.sh" >"$out/import.txt"
 echo "publish by FTPS and SFTP ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/secure_bench.sh" 10 >"$out/secure.txt"
+echo "formulas ..." >&2
+RUNS=${RUNS:-9} bash "$root/bench/formula_bench.sh" >"$out/formula.txt"
 echo "publish over a slow line ..." >&2
 VELBO_BUILD_DIR=$release bash "$root/bench/latency_bench.sh" 2 >"$out/latency.txt"
 
@@ -73,6 +75,10 @@ awk -v g="$gen_ms" -v c="$cp_ms" -v k="$cat_ms" -v b="$bytes" -v p="$peak_kib" \
   printf "| Publish a 50-question quiz over a line with 50 ms per round trip, FTP / FTPS / SFTP | %d / %d / %d ms | curl -T \"{...}\" (one connection): %d / %d / %d ms; floor (round trips x 50 ms): %d / %d / %d ms | %.2fx / %.2fx / %.2fx curl, %.2fx / %.2fx / %.2fx floor | | |\n", \
     lpv, lfv, lsv, lpc, lfc, lsc, lpf, lff, lsf, lpv / lpc, lfv / lfc, lsv / lsc, lpv / lpf, lfv / lff, lsv / lsf
 }'
+awk '/^engine start:/ {s=$3; f=$7; n=$11; sm=$(NF-1)} /^quiz without formulas:/ {p=$4; pm=$(NF-1)}
+     /^quiz with 50 formulas:/ {q=$5; qm=$(NF-1)}
+  END {printf "| Generation of a 50-question quiz with one formula per question (KaTeX started once) | %.0f ms | the same quiz without formulas: %.0f ms | %.1fx | %.0f MiB (without: %.0f MiB) | |\n", q, p, q / p, qm / 1024, pm / 1024
+       printf "| The first formula of a run: KaTeX loaded into a new engine, then one formula | %.0f ms + %.1f ms | each further formula: %.1f ms | | %.0f MiB | |\n", s, f, n, sm / 1024}' "$out/formula.txt"
 echo
 echo "Import: files of 1 to 200 MB written by bench/make_import_input.py (German questions of about 90 characters,"
 echo "four answers of about 20); peak memory includes the file read into memory."

@@ -2,6 +2,8 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
+#include "generator/QuizFormulas.h"
+#include "tools/Error.h"
 
 #include <QLocale>
 
@@ -31,6 +33,13 @@ IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString
 
     if (data.Questions_Rec.empty())
         return IncOutcome::NoQuizData;
+    // Formulas become MathML; one that cannot be read stops the run before
+    // the quiz files are touched.
+    FormulaCache formulas;
+    const FormulaScope scope(formulas);
+    if (const QStringList problems = formulaProblems(data.Title, data.Questions_Rec, formulas, questionRowsOf(grid));
+        !problems.isEmpty())
+        throw Failure(formulaFailureMessage(problems));
     genQuizInc(questions_Path, data.Title, data.Questions_Rec, options);
     genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options);
     return IncOutcome::Written;

@@ -1,5 +1,8 @@
 #include "generator/SafeText.h"
 
+#include "formula/FormulaText.h"
+#include "generator/QuizFormulas.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -76,7 +79,57 @@ QByteArray toByteArray(const LineBuilder &b)
     return b.view().toByteArray();
 }
 
+// The text without looking for formulas.
+void appendPlainHtmlText(LineBuilder &out, QStringView text);
+
+// Markup made here (the MathML of a formula) as ASCII: tags as they are,
+// characters above U+007F as references.
+void appendMarkup(LineBuilder &out, QStringView markup)
+{
+    const qsizetype n = markup.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = markup[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(markup[i + 1].unicode()))
+            cp = QChar::surrogateToUcs4(c, markup[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            cp = 0xFFFD;
+        appendEscaped(out, cp);
+    }
+}
+
+// The text with each formula that can be read as MathML; one that cannot
+// stays as typed.
+void appendWithFormulas(LineBuilder &out, QStringView text, FormulaCache &formulas)
+{
+    FormulaSpan span;
+    qsizetype from = 0;
+    while (nextFormula(text, from, span)) {
+        appendPlainHtmlText(out, text.mid(from, span.begin - from));
+        const FormulaResult &result = formulas.render(span.tex, span.display);
+        if (result.ok())
+            appendMarkup(out, result.mathml);
+        else
+            appendPlainHtmlText(out, text.mid(span.begin, span.end - span.begin));
+        from = span.end;
+    }
+    appendPlainHtmlText(out, text.mid(from));
+}
+
 } // namespace
+
+void appendHtmlText(LineBuilder &out, QStringView text)
+{
+    FormulaCache *formulas = FormulaScope::active();
+    if (formulas && mayHoldFormula(text))
+        appendWithFormulas(out, text, *formulas);
+    else
+        appendPlainHtmlText(out, text);
+}
 
 void appendNumber(LineBuilder &out, std::uint64_t value)
 {
@@ -90,7 +143,9 @@ void appendNumber(LineBuilder &out, std::uint64_t value)
     out.append(p, std::size_t(end - p));
 }
 
-void appendHtmlText(LineBuilder &out, QStringView text)
+namespace {
+
+void appendPlainHtmlText(LineBuilder &out, QStringView text)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
@@ -129,6 +184,8 @@ void appendHtmlText(LineBuilder &out, QStringView text)
         ++i;
     }
 }
+
+} // namespace
 
 QByteArray htmlText(QStringView text)
 {

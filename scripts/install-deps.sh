@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-declarative-dev libjs-katex
   libcurl4-openssl-dev libgtest-dev
   php-cli python3-pyftpdlib curl
   libssl-dev qtkeychain-qt6-dev python3-openssl python3-cryptography python3-asyncssh

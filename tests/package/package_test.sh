@@ -22,7 +22,7 @@ deb=$build/velbo-generator_${version}_amd64.deb
 echo "== control"
 dpkg-deb -f "$deb" Package Version Architecture Section Depends
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6network6 libcurl4 libc6; do
+for lib in libqt6widgets6 libqt6network6 libqt6qml6 libcurl4 libc6; do
   [[ $depends == *"$lib "* || $depends == *"$lib" ]] || fail "Depends lacks $lib (not computed from the binaries?)"
 done
 
@@ -71,6 +71,12 @@ for f in quiz.php quiz.inc result.php result.inc style.css; do
 done
 grep -q 'Hauptstadt von &Ouml;sterreich' "$quiz/quiz.inc" || fail "quiz.inc lacks the first question"
 cmp -s "$quiz/Velbo.ini" "$here/fixture/Velbo.ini" || fail "velbo-cli changed Velbo.ini"
+# Formulas: KaTeX is compiled into the installed program.
+formula=$work/formula
+mkdir "$formula"
+printf 'V1.00\r\nFormeln\r\nWas ist \\(\\sqrt{4}\\)?\r\n1\r\n2\r\n3\r\n*\r\n' >"$formula/fragen.txt"
+(cd "$formula" && "$sysroot/usr/bin/velbo-cli" generate >/dev/null) || fail "generate with a formula failed"
+grep -q '<msqrt><mn>4</mn></msqrt>' "$formula/quiz.inc" || fail "the installed velbo-cli wrote no MathML"
 
 echo "== remove"
 dpkg --root="$sysroot" -P velbo-generator
