@@ -13,6 +13,7 @@
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
 #include "tools/Ansi1252.h"
+#include "tools/DirectoryPath.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -81,8 +82,7 @@ long heapKiB()
 
 int run(const QString &questionFile, QString outDir)
 {
-    if (!outDir.endsWith(QLatin1Char('/')))
-        outDir += QLatin1Char('/');
+    outDir = withTrailingDelimiter(outDir);
     QElapsedTimer total;
     total.start();
     QElapsedTimer step;
@@ -127,8 +127,7 @@ int run(const QString &questionFile, QString outDir)
 // The steps of genINC_Files one by one, with time and memory after each.
 int steps(const QString &questionFile, QString outDir)
 {
-    if (!outDir.endsWith(QLatin1Char('/')))
-        outDir += QLatin1Char('/');
+    outDir = withTrailingDelimiter(outDir);
     QElapsedTimer step;
     step.start();
     auto lap = [&step](const char *name) {

@@ -1,5 +1,6 @@
 #include "publish/PublishPlan.h"
 
+#include "tools/DirectoryPath.h"
 #include "tools/IntegerText.h"
 
 namespace velbo {
@@ -26,8 +27,7 @@ PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir,
     plan.options = seamOptions;
     plan.options.port = connectionPort(settings.FTPProtocol, settings.FTPPort, seamOptions.port);
     plan.options.security.protocol = settings.FTPProtocol;
-    plan.options.security.trustDir =
-        programDir.endsWith(QLatin1Char('/')) ? programDir : programDir + QLatin1Char('/');
+    plan.options.security.trustDir = withTrailingDelimiter(programDir);
     return plan;
 }
 

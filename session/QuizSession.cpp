@@ -2,11 +2,12 @@
 
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "tools/DirectoryPath.h"
 
 namespace velbo {
 
 QuizSession::QuizSession(const QString &workDir)
-    : m_workDir(workDir.endsWith(QLatin1Char('/')) ? workDir : workDir + QLatin1Char('/'))
+    : m_workDir(withTrailingDelimiter(workDir))
 {
     m_settings.questions_Path = m_workDir;
 }
