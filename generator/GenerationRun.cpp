@@ -23,9 +23,9 @@ IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString
     saveQuestions_Text(data.Questions_Text, copyPath);
 
     // Read back from the copy: the records hold the texts as the file keeps
-    // them (single-byte, at most 100 characters). The file goes straight into
-    // the records; its lines are not kept, as nothing reads them before the
-    // next save builds them anew from the grid.
+    // them. The file goes straight into the records; its lines are not kept,
+    // as nothing reads them before the next save builds them anew from the
+    // grid.
     data.Questions_Text.lines.clear();
     loadQuestionRecords(copyPath, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);
 
