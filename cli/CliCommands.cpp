@@ -32,8 +32,8 @@ IncOutcome generateFiles(QuizSession &s)
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
     const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
-    const IncOutcome outcome = genINC_Files(data, grid, settings.questions_Path, settings.options);
-    genPageFiles(settings, settings.questions_Path, data.Title);
+    const IncOutcome outcome = generateIncludeFiles(data, grid, settings.questions_Path, settings.options);
+    generatePageFiles(settings, settings.questions_Path, data.Title);
     return outcome;
 }
 
@@ -86,7 +86,7 @@ namespace {
 
 // The run's message: on stdout when the include files were written, with
 // its warnings on stderr; "Keine Quizdaten vorhanden!" on stderr.
-int report(Streams io, IncOutcome outcome, const QuestionArr &records)
+int report(Streams io, IncOutcome outcome, const QuestionRecords &records)
 {
     if (outcome == IncOutcome::NoQuizData) {
         io.err << incOutcomeMessage(outcome) << Qt::endl;

@@ -59,8 +59,8 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
         appendImportedToTable(table, imported.questions);
     }
     try {
-        s.Questions_Text.lines = Grid2Questions_Text(table, s.Title);
-        saveQuestions_Text(s.Questions_Text, session.questionFilePath());
+        s.Questions_Text.lines = questionFileLines(table, s.Title);
+        saveQuestionLines(s.Questions_Text, session.questionFilePath());
     } catch (const Failure &f) {
         io.err << f.message() << Qt::endl;
         return Failed;

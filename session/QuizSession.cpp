@@ -33,9 +33,9 @@ void QuizSession::readQuestions()
 {
     m_questions = QuestionData{};
     m_questionsLoad =
-        LoadResult(initQuestions_Text(questionFilePath(), m_questions.Questions_Text, m_questions.FileVer, m_questions.Title));
+        LoadResult(loadQuestionLines(questionFilePath(), m_questions.Questions_Text, m_questions.FileVer, m_questions.Title));
     if (m_questionsLoad == Loaded)
-        m_questions.Questions_Rec = SetQuestions_Rec(m_questions.Questions_Text.lines);
+        m_questions.Questions_Rec = recordsOfLines(m_questions.Questions_Text.lines);
 }
 
 QString QuizSession::settingsFilePath() const

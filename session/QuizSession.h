@@ -52,7 +52,7 @@ public:
 
     // Loaded (the records are set), NoFile (none there, the data is empty)
     // or Defective (no records; the lines, title and encoding hold what was
-    // read before the fault, as initQuestions_Text leaves them).
+    // read before the fault, as loadQuestionLines leaves them).
     LoadResult questionsLoad() const { return m_questionsLoad; }
     const QuestionData &questions() const { return m_questions; }
     QuestionData &questions() { return m_questions; }

@@ -38,9 +38,9 @@ TEST(QuizSession, ReadsSettingsWithTheirNotesAndTheQuestions)
     ASSERT_EQ(session.questionsLoad(), Loaded);
     EXPECT_EQ(session.questions().Title, QStringLiteral("Hauptstädte"));
     ASSERT_EQ(session.questions().Questions_Rec.size(), 2u);
-    EXPECT_EQ(session.questions().Questions_Rec[1].Header.text(), QStringLiteral("Frage zwei?"));
-    EXPECT_EQ(session.questions().Questions_Rec[1].questions.size(), 3u);
-    EXPECT_EQ(session.questions().Questions_Rec[1].questions[2].text(), QStringLiteral("Köln"));
+    EXPECT_EQ(session.questions().Questions_Rec[1].question.text(), QStringLiteral("Frage zwei?"));
+    EXPECT_EQ(session.questions().Questions_Rec[1].answers.size(), 3u);
+    EXPECT_EQ(session.questions().Questions_Rec[1].answers[2].text(), QStringLiteral("Köln"));
     EXPECT_EQ(session.questions().Questions_Text.encoding, TextEncoding::Ansi);
 }
 
