@@ -110,11 +110,6 @@ std::optional<QString> acceptChosenDirectory(const QString &chosen, const std::f
     return chosen;
 }
 
-QString withTrailingDelimiter(const QString &directory)
-{
-    return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
-}
-
 std::optional<QString> chooseDirectory(QWidget *parent, const QString &startDirectory)
 {
     const QString start = QFileInfo(startDirectory).isDir() ? startDirectory : QDir::currentPath();

@@ -2,6 +2,8 @@
 // The chooser of the output directory: a directory dialog in which the user
 // may also type the name of a directory that does not exist yet; such a
 // directory is created, with its parents, after the user agreed.
+#include "tools/DirectoryPath.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,9 +21,6 @@ inline const QString CreateDirectoryQuestion =
 // result is none and the dialog stays open. Throws velbo::Failure when the
 // directory cannot be created.
 std::optional<QString> acceptChosenDirectory(const QString &chosen, const std::function<bool()> &confirmCreate);
-
-// A directory with the path delimiter "/" appended unless it ends with one.
-QString withTrailingDelimiter(const QString &directory);
 
 // Shows the dialog "Verzeichnis auswählen", starting at startDirectory (the
 // current directory when that cannot be entered). The chosen directory, or

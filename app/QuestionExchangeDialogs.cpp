@@ -35,24 +35,6 @@ QString listed(const QStringList &lines, int more = 0)
     return text;
 }
 
-const ExchangeFormat AllFormats[] = {ExchangeFormat::Gift, ExchangeFormat::Aiken, ExchangeFormat::MoodleXml,
-                                     ExchangeFormat::Csv};
-
-QString filterOf(ExchangeFormat format)
-{
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("GIFT (*.gift *.txt)");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("Aiken (*.txt)");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("Moodle XML (*.xml)");
-    case ExchangeFormat::Csv:
-        break;
-    }
-    return QStringLiteral("CSV für Tabellenkalkulation (*.csv *.txt)");
-}
-
 void germanLabels(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -74,8 +56,8 @@ QString chooseImportFile(QWidget *parent)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
     QStringList filters{QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)")};
-    for (const ExchangeFormat f : AllFormats)
-        filters << filterOf(f);
+    for (const ExchangeFormatInfo &f : exchangeFormats())
+        filters << f.fileFilter;
     filters << QStringLiteral("Alle Dateien (*)");
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -94,12 +76,13 @@ std::optional<ExportChoice> chooseExportFile(QWidget *parent)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
     QStringList filters;
-    for (const ExchangeFormat f : AllFormats)
-        filters << filterOf(f);
+    for (const ExchangeFormatInfo &f : exchangeFormats())
+        filters << f.fileFilter;
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const ExchangeFormat format = AllFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
+    const ExchangeFormat format =
+        exchangeFormats()[std::size_t(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))].format;
     QString path = dialog.selectedFiles().first();
     if (QFileInfo(path).suffix().isEmpty()) // a name without suffix gets the format's one
         path += QLatin1Char('.') + formatSuffix(format);

@@ -81,7 +81,7 @@ Qt::ItemFlags QuestionGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    if (m_table.IsCheckBox(index.column(), index.row() + 1))
+    if (m_table.isCheckBox(index.column(), index.row() + 1))
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
@@ -99,9 +99,9 @@ bool QuestionGridModel::setData(const QModelIndex &index, const QVariant &value,
         m_table.setCellText(col, row, singleLine(value.toString()));
         m_table.cellEditDone(col, row);
     } else if (role == Qt::CheckStateRole) {
-        if (!m_table.IsCheckBox(col, row))
+        if (!m_table.isCheckBox(col, row))
             return false;
-        m_table.AddCheckBox(col, row, value.toInt() == Qt::Checked);
+        m_table.addCheckBox(col, row, value.toInt() == Qt::Checked);
         m_table.checkBoxClicked(col, row);
     }
     rowChanged(row);
@@ -127,9 +127,9 @@ void QuestionGridModel::restoreRow(int tableRow, const GridRow &cells)
         const GridCell &cell = cells[size_t(c)];
         m_table.setCellText(c, tableRow, cell.text);
         if (cell.hasCheckBox)
-            m_table.AddCheckBox(c, tableRow, cell.checked);
+            m_table.addCheckBox(c, tableRow, cell.checked);
         else
-            m_table.RemoveCheckBox(c, tableRow);
+            m_table.removeCheckBox(c, tableRow);
     }
     rowChanged(tableRow);
 }

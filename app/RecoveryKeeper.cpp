@@ -84,7 +84,7 @@ void RecoveryKeeper::write()
     if (auto *editor = qobject_cast<QLineEdit *>(m_view->indexWidget(cell)); editor && cell.isValid())
         table.setCellText(cell.column(), cell.row() + 1, editor->text()); // row 0 is the header
     try {
-        writeRecoveryCopy(m_questionFile, Grid2Questions_Text(table, m_title->text()));
+        writeRecoveryCopy(m_questionFile, questionFileLines(table, m_title->text()));
     } catch (const Failure &) {
         // The copy is a precaution; a directory that takes no file now is
         // the same one "Fragen speichern" will name when it fails.

@@ -54,7 +54,7 @@ QuestionTable quiz(bool formulas)
                                         : QStringLiteral("Was ist %1 geteilt durch %2 plus die Wurzel?").arg(q).arg(q + 1));
         for (int a = 1; a <= 4; ++a) {
             grid.setCellText(a, q, QStringLiteral("Antwort %1").arg(a));
-            grid.AddCheckBox(a, q, a == 1 + q % 4);
+            grid.addCheckBox(a, q, a == 1 + q % 4);
         }
     }
     return grid;
@@ -72,8 +72,8 @@ int generation(bool formulas, int runs)
         data.Title = QStringLiteral("Formeln");
         QElapsedTimer t;
         t.start();
-        genINC_Files(data, grid, dir.path() + QLatin1Char('/'), settings.options);
-        genPageFiles(settings, dir.path() + QLatin1Char('/'), data.Title);
+        generateIncludeFiles(data, grid, dir.path() + QLatin1Char('/'), settings.options);
+        generatePageFiles(settings, dir.path() + QLatin1Char('/'), data.Title);
         times.push_back(ms(t));
     }
     std::printf("%s: %.2f ms (median of %d), peak RSS %ld KiB\n",

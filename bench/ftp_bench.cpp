@@ -20,15 +20,15 @@ using namespace velbo;
 
 namespace {
 
-QuestionArr fiftyQuestions()
+QuestionRecords fiftyQuestions()
 {
-    QuestionArr arr;
+    QuestionRecords arr;
     for (int i = 1; i <= 50; ++i) {
         QuestionRec q;
-        q.Header = String50::fromText(QStringLiteral("Frage %1: Welche Antwort über Größen & Maße ist richtig?").arg(i));
+        q.question = RecordText::fromText(QStringLiteral("Frage %1: Welche Antwort über Größen & Maße ist richtig?").arg(i));
         for (int a = 1; a <= 4; ++a)
-            q.questions.push_back(String50::fromText(QStringLiteral("Antwort %1 zu Frage %2 (\"Übung\")").arg(a).arg(i)));
-        q.rightAnsw = static_cast<std::uint8_t>(1 + i % 4);
+            q.answers.push_back(RecordText::fromText(QStringLiteral("Antwort %1 zu Frage %2 (\"Übung\")").arg(a).arg(i)));
+        q.rightAnswer = static_cast<std::uint8_t>(1 + i % 4);
         arr.push_back(q);
     }
     return arr;
@@ -38,7 +38,7 @@ int generate(const QString &dir)
 {
     QDir().mkpath(dir);
     const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
-    const QuestionArr arr = fiftyQuestions();
+    const QuestionRecords arr = fiftyQuestions();
     genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
     genResultInc(path, arr.size(), arr);
     genPHP_Files(path);

@@ -5,7 +5,7 @@
 //                                                   unless length says otherwise
 //   velbo-bench-gen run <fragen.txt> <output dir>   loads it and generates
 //   velbo-bench-gen steps <fragen.txt> <output dir> the same, each step of
-//                                                   genINC_Files timed on its own,
+//                                                   generateIncludeFiles timed on its own,
 //                                                   with peak and heap in use
 // "run" prints the time of each step, the peak resident memory and the bytes written.
 #include "generator/GenerationRun.h"
@@ -13,6 +13,7 @@
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
 #include "tools/Ansi1252.h"
+#include "tools/DirectoryPath.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -81,8 +82,7 @@ long heapKiB()
 
 int run(const QString &questionFile, QString outDir)
 {
-    if (!outDir.endsWith(QLatin1Char('/')))
-        outDir += QLatin1Char('/');
+    outDir = withTrailingDelimiter(outDir);
     QElapsedTimer total;
     total.start();
     QElapsedTimer step;
@@ -94,22 +94,22 @@ int run(const QString &questionFile, QString outDir)
 
     // What the program does at start: load the file, build the records, fill the grid.
     QuestionData data;
-    if (initQuestions_Text(questionFile, data.Questions_Text, data.FileVer, data.Title) != Loaded) {
+    if (loadQuestionLines(questionFile, data.Questions_Text, data.FileVer, data.Title) != Loaded) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(questionFile));
         return 1;
     }
-    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
+    data.Questions_Rec = recordsOfLines(data.Questions_Text.lines);
     lap("load question file + records");
     const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
     lap("QuestionTable::fromRecords");
 
     // The button "PHP-Quiz erstellen".
-    const IncOutcome outcome = genINC_Files(data, grid, outDir);
-    lap("genINC_Files");
+    const IncOutcome outcome = generateIncludeFiles(data, grid, outDir);
+    lap("generateIncludeFiles");
     QuizSettings settings;
     settings.genOnlyInc = false;
-    genPageFiles(settings, outDir);
-    lap("genPageFiles");
+    generatePageFiles(settings, outDir);
+    lap("generatePageFiles");
     const double totalMs = double(total.nsecsElapsed()) / 1e6;
 
     qint64 bytes = 0;
@@ -124,11 +124,10 @@ int run(const QString &questionFile, QString outDir)
     return 0;
 }
 
-// The steps of genINC_Files one by one, with time and memory after each.
+// The steps of generateIncludeFiles one by one, with time and memory after each.
 int steps(const QString &questionFile, QString outDir)
 {
-    if (!outDir.endsWith(QLatin1Char('/')))
-        outDir += QLatin1Char('/');
+    outDir = withTrailingDelimiter(outDir);
     QElapsedTimer step;
     step.start();
     auto lap = [&step](const char *name) {
@@ -138,18 +137,18 @@ int steps(const QString &questionFile, QString outDir)
         step.restart();
     };
     QuestionData data;
-    initQuestions_Text(questionFile, data.Questions_Text, data.FileVer, data.Title);
-    lap("initQuestions_Text");
-    data.Questions_Rec = SetQuestions_Rec(data.Questions_Text.lines);
-    lap("SetQuestions_Rec");
+    loadQuestionLines(questionFile, data.Questions_Text, data.FileVer, data.Title);
+    lap("loadQuestionLines");
+    data.Questions_Rec = recordsOfLines(data.Questions_Text.lines);
+    lap("recordsOfLines");
     const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
     lap("QuestionTable::fromRecords");
     data.Questions_Text.lines.clear();
-    data.Questions_Text.lines = Grid2Questions_Text(grid, data.Title);
-    lap("Grid2Questions_Text");
+    data.Questions_Text.lines = questionFileLines(grid, data.Title);
+    lap("questionFileLines");
     const QString copy = outDir + QuestionFileName;
-    saveQuestions_Text(data.Questions_Text, copy);
-    lap("saveQuestions_Text (copy)");
+    saveQuestionLines(data.Questions_Text, copy);
+    lap("saveQuestionLines (copy)");
     data.Questions_Text.lines.clear();
     lap("Questions_Text.lines.clear()");
     loadQuestionRecords(copy, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);

@@ -2,6 +2,7 @@
 
 #include "exchange/QuestionExchange.h"
 #include "questions/QuestionFile.h"
+#include "session/QuizSession.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -10,26 +11,14 @@
 namespace velbo::cli {
 namespace {
 
-struct QuestionFileState {
-    QuestionLines text;
-    QString fileVer;
-    QString title;
-    QuestionArr records;
-    std::uint8_t result = NoFile;
-};
-
-QuestionFileState loadQuestionFile(const QString &path)
+// The keys of the formats as a sentence: "gift, aiken, moodlexml oder csv".
+QString formatKeysText()
 {
-    QuestionFileState s;
-    s.result = initQuestions_Text(path, s.text, s.fileVer, s.title);
-    if (s.result == Loaded)
-        s.records = SetQuestions_Rec(s.text.lines);
-    return s;
-}
-
-QString questionFileIn(const QString &workDir)
-{
-    return QDir(workDir).filePath(QuestionFileName);
+    QStringList keys;
+    for (const ExchangeFormatInfo &f : exchangeFormats())
+        keys << f.key;
+    const QString last = keys.takeLast();
+    return keys.join(QStringLiteral(", ")) + QStringLiteral(" oder ") + last;
 }
 
 } // namespace
@@ -55,9 +44,10 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
         io.err << QStringLiteral("Keine Frage gefunden (gelesen als %1).").arg(formatName(imported.format)) << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const QString target = questionFileIn(workDir);
-    QuestionFileState s = loadQuestionFile(target);
-    if (s.result == Defective) {
+    QuizSession session(workDir);
+    session.readQuestions();
+    QuestionData &s = session.questions();
+    if (session.questionsLoad() == Defective) {
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
@@ -65,12 +55,12 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     if (replace) {
         table = tableOfImported(imported.questions);
     } else {
-        table = QuestionTable::fromRecords(s.records);
+        table = QuestionTable::fromRecords(s.Questions_Rec);
         appendImportedToTable(table, imported.questions);
     }
     try {
-        s.text.lines = Grid2Questions_Text(table, s.title);
-        saveQuestions_Text(s.text, target);
+        s.Questions_Text.lines = questionFileLines(table, s.Title);
+        saveQuestionLines(s.Questions_Text, session.questionFilePath());
     } catch (const Failure &f) {
         io.err << f.message() << Qt::endl;
         return Failed;
@@ -87,15 +77,17 @@ int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, 
 {
     const std::optional<ExchangeFormat> format = formatOfKey(key);
     if (!format) {
-        io.err << QStringLiteral("Unbekanntes Format: %1 (gift, aiken, moodlexml oder csv)").arg(key) << Qt::endl;
+        io.err << QStringLiteral("Unbekanntes Format: %1 (%2)").arg(key, formatKeysText()) << Qt::endl;
         return Usage;
     }
-    const QuestionFileState s = loadQuestionFile(questionFileIn(workDir));
-    if (s.result != Loaded) {
+    QuizSession session(workDir);
+    session.readQuestions();
+    const QuestionData &s = session.questions();
+    if (session.questionsLoad() != Loaded) {
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.records), s.title, *format);
+    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.Questions_Rec), s.Title, *format);
     for (const LeftOutQuestion &q : exported.leftOut)
         io.err << QStringLiteral("Nicht exportiert: ") << leftOutText(q) << Qt::endl;
     if (exported.written == 0) {

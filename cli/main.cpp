@@ -1,5 +1,6 @@
 // velbo-cli: the generator's core without a window.
 #include "cli/CliCommands.h"
+#include "cli/CommandLine.h"
 #include "cli/ExchangeCommands.h"
 
 #include "tools/ProgramInfo.h"
@@ -52,37 +53,39 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
-    const QString command = args.value(0);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("hilfe")) {
+    const std::optional<velbo::cli::CommandLine> line = velbo::cli::parseCommandLine(args);
+    if (!line) {
+        err << (args.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
+                               : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
+            << Qt::endl
+            << "Hilfe: velbo-cli --help" << Qt::endl;
+        return velbo::cli::Usage;
+    }
+    using velbo::cli::Command;
+    velbo::cli::Streams io{out, err};
+    const QString workDir = QDir::currentPath();
+    switch (line->command) {
+    case Command::Help:
         out << velbo::cli::helpText();
         return velbo::cli::Ok;
-    }
-    if (command == QLatin1String("--version") && args.size() == 1) {
+    case Command::Version:
         out << "velbo-cli " << velbo::ProgramVersion << Qt::endl;
         return velbo::cli::Ok;
-    }
-    velbo::cli::Streams io{out, err};
-    if (command == QLatin1String("generate") && args.size() == 1)
-        return velbo::cli::generate(QDir::currentPath(), io);
-    if (command == QLatin1String("publish")
-        && (args.size() == 1 || (args.size() == 2 && args[1] == QLatin1String("--mkdir"))))
-        return velbo::cli::publish(QDir::currentPath(), io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
-                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"), args.size() == 2);
-    if (command == QLatin1String("import") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--replace"))))
-        return velbo::cli::importQuestionsFile(QDir::currentPath(), io, args[1], args.size() == 3);
-    if (command == QLatin1String("export") && args.size() == 3)
-        return velbo::cli::exportQuestionsFile(QDir::currentPath(), io, args[1], args[2]);
-    if (command == QLatin1String("preview") && args.size() == 1) {
+    case Command::Generate:
+        return velbo::cli::generate(workDir, io);
+    case Command::Publish:
+        return velbo::cli::publish(workDir, io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
+                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"), line->createDirectory);
+    case Command::Import:
+        return velbo::cli::importQuestionsFile(workDir, io, line->arguments[0], line->replace);
+    case Command::Export:
+        return velbo::cli::exportQuestionsFile(workDir, io, line->arguments[0], line->arguments[1]);
+    case Command::Preview:
         catchStopSignals();
-        return velbo::cli::preview(QDir::currentPath(), io, waitForStopSignal);
-    }
-    if (command == QLatin1String("trust")
-        && (args.size() == 1 || (args.size() == 2 && args[1] == QLatin1String("--yes"))))
-        return velbo::cli::trust(QDir::currentPath(), io, args.size() == 2, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
+        return velbo::cli::preview(workDir, io, waitForStopSignal);
+    case Command::Trust:
+        return velbo::cli::trust(workDir, io, line->store, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
                                  qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
-    err << (command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
-                              : QStringLiteral("Unbekannter Befehl: %1").arg(args.join(QLatin1Char(' '))))
-        << Qt::endl
-        << "Hilfe: velbo-cli --help" << Qt::endl;
+    }
     return velbo::cli::Usage;
 }

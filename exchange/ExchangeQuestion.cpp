@@ -117,7 +117,7 @@ namespace {
 bool rowIsEmpty(const QuestionTable &table, int row)
 {
     for (int col = 0; col < table.columnCount(); ++col)
-        if (!table.cellText(col, row).isEmpty() || table.IsCheckBox(col, row))
+        if (!table.cellText(col, row).isEmpty() || table.isCheckBox(col, row))
             return false;
     return true;
 }
@@ -134,7 +134,7 @@ void appendQuestions(QuestionTable &table, const Questions &questions)
         table.setCellText(0, row, q.text);
         for (int i = 0; i < q.answers.size(); ++i) {
             table.setCellText(i + 1, row, q.answers[i]);
-            table.AddCheckBox(i + 1, row, i == q.right);
+            table.addCheckBox(i + 1, row, i == q.right);
         }
         ++row;
     }

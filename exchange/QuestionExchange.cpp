@@ -14,59 +14,6 @@
 
 namespace velbo {
 
-QString formatName(ExchangeFormat format)
-{
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("GIFT");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("Aiken");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("Moodle XML");
-    case ExchangeFormat::Csv:
-        break;
-    }
-    return QStringLiteral("CSV");
-}
-
-QString formatKey(ExchangeFormat format)
-{
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("gift");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("aiken");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("moodlexml");
-    case ExchangeFormat::Csv:
-        break;
-    }
-    return QStringLiteral("csv");
-}
-
-std::optional<ExchangeFormat> formatOfKey(const QString &key)
-{
-    for (const ExchangeFormat f : {ExchangeFormat::Gift, ExchangeFormat::Aiken, ExchangeFormat::MoodleXml, ExchangeFormat::Csv})
-        if (formatKey(f) == key)
-            return f;
-    return std::nullopt;
-}
-
-QString formatSuffix(ExchangeFormat format)
-{
-    switch (format) {
-    case ExchangeFormat::Gift:
-        return QStringLiteral("gift");
-    case ExchangeFormat::Aiken:
-        return QStringLiteral("txt");
-    case ExchangeFormat::MoodleXml:
-        return QStringLiteral("xml");
-    case ExchangeFormat::Csv:
-        break;
-    }
-    return QStringLiteral("csv");
-}
-
 namespace {
 
 // An Aiken answer line: "ANSWER:" and at most a letter, blanks around.

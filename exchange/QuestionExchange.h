@@ -1,6 +1,7 @@
 #pragma once
 // Questions in and out: the format of a file found from its content, the
 // import of a file's questions and the export of the grid's questions.
+#include "exchange/ExchangeFormats.h"
 #include "exchange/ExchangeQuestion.h"
 
 #include <QByteArrayView>
@@ -9,16 +10,6 @@
 namespace velbo {
 
 class ImportBytes;
-
-enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv };
-
-// "GIFT", "Aiken", "Moodle XML", "CSV"
-QString formatName(ExchangeFormat format);
-// The command-line names: "gift", "aiken", "moodlexml", "csv".
-QString formatKey(ExchangeFormat format);
-std::optional<ExchangeFormat> formatOfKey(const QString &key);
-// The usual suffix of a file in the format, without dot.
-QString formatSuffix(ExchangeFormat format);
 
 // The format of a file, from its content: XML when it begins with "<",
 // Aiken when a line begins with "ANSWER:", GIFT when an answer part in { }

@@ -16,24 +16,24 @@ namespace {
 // What the grid keeps of a record: an empty row is dropped, a row with
 // answers and no question gets the placeholder, empty answers are skipped and
 // the mark follows its answer.
-QuestionArr asTheGridKeepsThem(const QuestionArr &records)
+QuestionRecords asTheGridKeepsThem(const QuestionRecords &records)
 {
-    QuestionArr kept;
+    QuestionRecords kept;
     for (const QuestionRec &r : records) {
         QuestionRec k;
         int position = 0;
-        for (size_t i = 0; i < r.questions.size(); ++i) {
-            if (r.questions[i].isEmpty())
+        for (size_t i = 0; i < r.answers.size(); ++i) {
+            if (r.answers[i].isEmpty())
                 continue;
-            k.questions.push_back(r.questions[i]);
+            k.answers.push_back(r.answers[i]);
             ++position;
-            if (i + 1 == r.rightAnsw)
-                k.rightAnsw = std::uint8_t(position);
+            if (i + 1 == r.rightAnswer)
+                k.rightAnswer = std::uint8_t(position);
         }
-        k.Header = r.Header;
-        if (k.Header.isEmpty() && !k.questions.empty())
-            k.Header = String50::fromText(PlaceholderQuestion);
-        if (k.Header.isEmpty())
+        k.question = r.question;
+        if (k.question.isEmpty() && !k.answers.empty())
+            k.question = RecordText::fromText(PlaceholderQuestion);
+        if (k.question.isEmpty())
             continue;
         kept.push_back(std::move(k));
     }
@@ -42,7 +42,7 @@ QuestionArr asTheGridKeepsThem(const QuestionArr &records)
 
 // The generation run reads its copy back in one pass; it must agree with
 // the two steps of the start.
-void compareWithOnePassReader(QByteArrayView bytes, std::uint8_t result, const QuestionArr &records,
+void compareWithOnePassReader(QByteArrayView bytes, std::uint8_t result, const QuestionRecords &records,
                               const QString &title)
 {
     static const QString path = QStringLiteral("/dev/shm/velbo-fuzz-%1.txt").arg(getpid());
@@ -54,7 +54,7 @@ void compareWithOnePassReader(QByteArrayView bytes, std::uint8_t result, const Q
     file.close();
     QuestionLines text;
     QString fileVer, onePassTitle;
-    QuestionArr onePass;
+    QuestionRecords onePass;
     const std::uint8_t onePassResult = loadQuestionRecords(path, text, fileVer, onePassTitle, onePass);
     if (onePassResult != result || (result == Loaded && (onePass != records || onePassTitle != title)))
         std::abort();
@@ -68,12 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString fileVer, title;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::uint8_t result = loadQuestionBytes(bytes, text, fileVer, title);
-    const QuestionArr records = result == Loaded ? SetQuestions_Rec(text.lines) : QuestionArr();
+    const QuestionRecords records = result == Loaded ? recordsOfLines(text.lines) : QuestionRecords();
     compareWithOnePassReader(bytes, result, records, title);
     if (result != Loaded)
         return 0;
 
-    QuestionLines saved{Grid2Questions_Text(QuestionTable::fromRecords(records), title), text.encoding};
+    QuestionLines saved{questionFileLines(QuestionTable::fromRecords(records), title), text.encoding};
     if (saved.encoding == TextEncoding::Ansi && !isAnsiRepresentable(saved.lines.join(QString())))
         saved.encoding = TextEncoding::Utf8;
     const QByteArray again = encodeText(saved.lines, saved.encoding);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // a saved grid must always load
     if (title2 != title)
         std::abort();
-    if (SetQuestions_Rec(reread.lines) != asTheGridKeepsThem(records))
+    if (recordsOfLines(reread.lines) != asTheGridKeepsThem(records))
         std::abort();
     return 0;
 }

@@ -18,7 +18,7 @@ QByteArray css(Color color)
 
 } // namespace
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options)
 {
     // The form sends the classic names and values; only the list of right
@@ -53,7 +53,7 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Qu
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec,
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options)
 {
     OutputFile file(questions_Path + QStringLiteral("result.inc"));

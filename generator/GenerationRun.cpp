@@ -9,25 +9,25 @@
 
 namespace velbo {
 
-IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path)
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path)
 {
-    return genINC_Files(data, grid, questions_Path, QuizOptions{});
+    return generateIncludeFiles(data, grid, questions_Path, QuizOptions{});
 }
 
-IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path,
                         const QuizOptions &options)
 {
     // The old lines go first, so that a large quiz is not held twice.
     data.Questions_Text.lines.clear();
-    data.Questions_Text.lines = Grid2Questions_Text(grid, data.Title);
+    data.Questions_Text.lines = questionFileLines(grid, data.Title);
 
     const QString copyPath = questions_Path + QuestionFileName;
-    saveQuestions_Text(data.Questions_Text, copyPath);
+    saveQuestionLines(data.Questions_Text, copyPath);
 
     // Read back from the copy: the records hold the texts as the file keeps
-    // them (single-byte, at most 100 characters). The file goes straight into
-    // the records; its lines are not kept, as nothing reads them before the
-    // next save builds them anew from the grid.
+    // them. The file goes straight into the records; its lines are not kept,
+    // as nothing reads them before the next save builds them anew from the
+    // grid.
     data.Questions_Text.lines.clear();
     loadQuestionRecords(copyPath, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);
 
@@ -56,12 +56,12 @@ QString incOutcomeMessage(IncOutcome outcome)
     return QStringLiteral("Keine Quizdaten vorhanden!");
 }
 
-QStringList generationWarnings(const QuestionArr &Questions_Rec)
+QStringList generationWarnings(const QuestionRecords &Questions_Rec)
 {
     return generationWarnings(Questions_Rec, {});
 }
 
-QStringList generationWarnings(const QuestionArr &Questions_Rec, const std::vector<int> &rowNumbers)
+QStringList generationWarnings(const QuestionRecords &Questions_Rec, const std::vector<int> &rowNumbers)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     QStringList warnings;
@@ -97,7 +97,7 @@ QStringList generationWarnings(const QuestionArr &Questions_Rec, const std::vect
     return warnings;
 }
 
-QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec)
+QString generationMessage(IncOutcome outcome, const QuestionRecords &Questions_Rec)
 {
     QString message = incOutcomeMessage(outcome);
     if (outcome == IncOutcome::Written)
@@ -106,7 +106,7 @@ QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec)
     return message;
 }
 
-QString generationReport(IncOutcome outcome, const QuestionArr &Questions_Rec, const GenerationPlace &place)
+QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Rec, const GenerationPlace &place)
 {
     QString message = incOutcomeMessage(outcome);
     QStringList written;
@@ -127,7 +127,7 @@ QString generationReport(IncOutcome outcome, const QuestionArr &Questions_Rec, c
     return message;
 }
 
-void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title)
+void generatePageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title)
 {
     if (!settings.genOnlyInc)
         genPHP_Files(questions_Path, settings.options, Title);

@@ -7,23 +7,15 @@
 
 namespace velbo {
 
-// The question data the main window keeps between runs.
-struct QuestionData {
-    QString FileVer;
-    QString Title;
-    QuestionLines Questions_Text;
-    QuestionArr Questions_Rec;
-};
-
 enum class IncOutcome { Written, NoQuizData };
 
-// `genINC_Files`: grid to the question file copy at questions_Path, read back
+// The grid to the question file copy at questions_Path, read back
 // into the records, then "quiz.inc" and "result.inc" when there are records.
 // Throws velbo::Failure when a file cannot be written.
-IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path);
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path);
 // The same with the quiz options (shuffling, pages for phones and screen readers).
-IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
-                        const QuizOptions &options);
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+                                const QuizOptions &options);
 
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
@@ -33,13 +25,13 @@ QString incOutcomeMessage(IncOutcome outcome);
 // questions without a right answer ("Frage 3, 7 und 12"), and a quiz of more
 // than 1,000 questions, which PHP's default max_input_vars of 1,000 cuts
 // short on most servers. Empty when there is nothing to say.
-QStringList generationWarnings(const QuestionArr &Questions_Rec);
+QStringList generationWarnings(const QuestionRecords &Questions_Rec);
 // The same, naming each question by the number of its row in the grid
 // (rowNumbers[i] for record i; the record's own number where none is given).
-QStringList generationWarnings(const QuestionArr &Questions_Rec, const std::vector<int> &rowNumbers);
+QStringList generationWarnings(const QuestionRecords &Questions_Rec, const std::vector<int> &rowNumbers);
 
 // The message of the run followed by its warnings, one paragraph each.
-QString generationMessage(IncOutcome outcome, const QuestionArr &Questions_Rec);
+QString generationMessage(IncOutcome outcome, const QuestionRecords &Questions_Rec);
 
 // Where a run from the button wrote to, for its message.
 struct GenerationPlace {
@@ -52,12 +44,23 @@ struct GenerationPlace {
 // run's message as its first line, then the folder and the files written,
 // why quiz.php and result.php are missing with only-INC, that the question
 // file holds the solutions, and the warnings.
-QString generationReport(IncOutcome outcome, const QuestionArr &Questions_Rec, const GenerationPlace &place);
+QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Rec, const GenerationPlace &place);
 
-// The steps after genINC_Files: the page shells unless only-INC, then the
+// The steps after generateIncludeFiles: the page shells unless only-INC, then the
 // style sheet; with the quiz options of the settings.
 // Title: the quiz title, the page's title on the pages for phones and
 // screen readers.
-void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {});
+void generatePageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {});
+
+// kept for the main window until it is restructured
+inline IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+                               const QuizOptions &options)
+{
+    return generateIncludeFiles(data, grid, questions_Path, options);
+}
+inline void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {})
+{
+    generatePageFiles(settings, questions_Path, Title);
+}
 
 } // namespace velbo

@@ -88,7 +88,7 @@ void genPHP_Files(const QString &questions_Path, const QuizOptions &options, con
     quiz.commit();
 }
 
-void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                     const QuizOptions &options)
 {
     QuizOptions inPlace = options;

@@ -117,7 +117,7 @@ void formTail(LineSink &out)
 }
 
 // The questions in the order typed, their answers as typed.
-void writeQuestionsInPlace(LineSink &out, const QuestionArr &Questions_Rec, const Markup &markup)
+void writeQuestionsInPlace(LineSink &out, const QuestionRecords &Questions_Rec, const Markup &markup)
 {
     LineBuilder line, num, header, letter, answer;
     std::uint64_t N = 0;
@@ -125,11 +125,11 @@ void writeQuestionsInPlace(LineSink &out, const QuestionArr &Questions_Rec, cons
         num.clear();
         appendNumber(num, ++N);
         header.clear();
-        appendHtmlText(header, rec.Header.text());
+        appendHtmlText(header, rec.question.text());
         SlotValues values{num.view(), header.view(), num.view(), {}, {}, {}};
         writeLines(out, markup.head, values, line);
         std::uint64_t code = 97;
-        for (const String50 &text : rec.questions) {
+        for (const RecordText &text : rec.answers) {
             letter.clear();
             appendHtmlLetter(letter, code++);
             answer.clear();
@@ -208,12 +208,12 @@ void writeEcho(LineSink &out, const std::vector<MarkupLine> &lines, QByteArrayVi
 
 // The questions as PHP data, put in order on the server for each visitor.
 // The data holds the texts and the letters, never which answer is right.
-void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, const QuizOptions &options,
+void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec, const QuizOptions &options,
                             const Markup &markup)
 {
     std::size_t mostAnswers = 0;
     for (const QuestionRec &rec : Questions_Rec)
-        mostAnswers = std::max(mostAnswers, rec.questions.size());
+        mostAnswers = std::max(mostAnswers, rec.answers.size());
 
     LineBuilder line;
     out.addLine("<?php");
@@ -239,11 +239,11 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
         appendNumber(line, ++N);
         line.append(", \"");
         html.clear();
-        appendHtmlText(html, rec.Header.text());
+        appendHtmlText(html, rec.question.text());
         appendPhpDoubleQuoted(line, html.view());
         line.append("\", array(");
         std::uint64_t code = 97;
-        for (const String50 &text : rec.questions) {
+        for (const RecordText &text : rec.answers) {
             line.append(code == 97 ? "array(\"" : ", array(\"");
             html.clear();
             appendHtmlLetter(html, code++);
@@ -286,7 +286,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionArr &Questions_Rec, con
 
 } // namespace
 
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options)
 {
     if (!options.any()) {
@@ -302,7 +302,7 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Q
     formTail(outStrings);
 }
 
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec,
+void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options)
 {
     OutputFile file(questions_Path + QStringLiteral("quiz.inc"));

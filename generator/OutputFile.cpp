@@ -4,50 +4,21 @@
 
 namespace velbo {
 
-OutputFile::OutputFile(const QString &path) : m_writer(path), m_buffer(new char[BufferSize]) {}
-
-void OutputFile::flush()
-{
-    m_writer.write(QByteArrayView(m_buffer.get(), qsizetype(m_used)));
-    m_used = 0;
-}
-
-void OutputFile::addLine(QByteArrayView line)
-{
-    const std::size_t n = std::size_t(line.size());
-    if (m_used + n + 2 > BufferSize) {
-        flush();
-        if (n + 2 > BufferSize) {
-            m_writer.write(line);
-            m_writer.write(QByteArrayView("\r\n", 2));
-            return;
-        }
-    }
-    char *p = m_buffer.get() + m_used;
-    if (n)
-        std::memcpy(p, line.data(), n);
-    p[n] = '\r';
-    p[n + 1] = '\n';
-    m_used += n + 2;
-}
+OutputFile::OutputFile(const QString &path) : m_file(path) {}
 
 void OutputFile::commit()
 {
-    flush();
-    m_writer.commit();
+    m_lines.finish();
+    m_file.commit();
 }
 
 QByteArray outputFileBytes(const QList<QByteArray> &lines)
 {
-    qsizetype total = 0;
-    for (const QByteArray &l : lines)
-        total += l.size() + 2;
     QByteArray out;
-    out.reserve(total);
-    for (const QByteArray &l : lines) {
-        out += l;
-        out += "\r\n";
-    }
+    CrLfLineWriter writer(out);
+    for (const QByteArray &l : lines)
+        writer.putLine(l);
+    writer.finish();
     return out;
 }
 

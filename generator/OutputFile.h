@@ -1,6 +1,7 @@
 #pragma once
 // The common form of every generated file: lines in Windows-1252, each ended
 // by CR LF, no byte-order mark. A line may hold CR characters of its own.
+#include "tools/CrLfLineWriter.h"
 #include "tools/SaveFile.h"
 
 #include <QByteArray>
@@ -33,15 +34,12 @@ public:
 class OutputFile : public LineSink {
 public:
     explicit OutputFile(const QString &path);
-    void addLine(QByteArrayView line) override;
+    void addLine(QByteArrayView line) override { m_lines.putLine(line); }
     void commit();
 
 private:
-    void flush();
-    static constexpr std::size_t BufferSize = std::size_t(4) << 20;
-    AtomicFileWriter m_writer;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_used = 0;
+    AtomicFileWriter m_file;
+    CrLfLineWriter m_lines{m_file};
 };
 
 // The bytes of a list of lines in the output file form.

@@ -77,7 +77,7 @@ char32_t answerLetter(std::uint64_t code)
     return char32_t(code);
 }
 
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec)
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec)
 {
     outStrings.addLine("<h1>" + htmlText(Title) + "</h1>");
     outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
@@ -95,12 +95,12 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Q
         line.append("   <h3>");
         line.append(num);
         line.append(". ");
-        appendHtmlText(line, rec.Header.text());
+        appendHtmlText(line, rec.question.text());
         line.append("</h3>");
         outStrings.addLine(line.view());
 
         std::uint64_t code = 97;
-        for (const String50 &answer : rec.questions) {
+        for (const RecordText &answer : rec.answers) {
             letter.clear();
             appendHtmlLetter(letter, code++);
             outStrings.addLine("   <div>");
@@ -137,14 +137,14 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Q
     outStrings.addLine("</form>");
 }
 
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec)
+void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec)
 {
     OutputFile file(questions_Path + QStringLiteral("quiz.inc"));
     genQuizInc(file, Title, Questions_Rec);
     file.commit();
 }
 
-void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Questions_Rec, bool classicBreaks)
+void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &Questions_Rec, bool classicBreaks)
 {
     LineBuilder line;
     LineBuilder num;
@@ -177,7 +177,7 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Question
     for (std::size_t N = 1; N <= count; ++N) {
         // A number beyond the records has no right answer: the backquote
         // letter, which no answer carries.
-        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnsw : 0u);
+        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnswer : 0u);
         line.clear();
         line.append("  if ($result_q");
         appendNumber(line, N);
@@ -188,12 +188,12 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionArr &Question
     }
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec)
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec)
 {
     genClassicResultInc(outStrings, count, Questions_Rec, false);
 }
 
-void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec, bool inShownOrder)
+void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec, bool inShownOrder)
 {
     LineBuilder line;
 
@@ -221,7 +221,7 @@ void genClassicResultInc(LineSink &outStrings, std::size_t count, const Question
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec)
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec)
 {
     OutputFile file(questions_Path + QStringLiteral("result.inc"));
     genResultInc(file, count, Questions_Rec);

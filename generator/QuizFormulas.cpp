@@ -67,7 +67,7 @@ FormulaCache *FormulaScope::active()
     return activeFormulas;
 }
 
-QStringList formulaProblems(const QString &Title, const QuestionArr &Questions_Rec, FormulaCache &formulas,
+QStringList formulaProblems(const QString &Title, const QuestionRecords &Questions_Rec, FormulaCache &formulas,
                             const std::vector<int> &rowNumbers)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -79,12 +79,12 @@ QStringList formulaProblems(const QString &Title, const QuestionArr &Questions_R
         const QuestionRec &rec = Questions_Rec[i];
         const QString question = QStringLiteral("Frage %1").arg(
             german.toString(qulonglong(i < rowNumbers.size() ? std::size_t(rowNumbers[i]) : i + 1)));
-        problems.check(question, rec.Header.text(), formulas);
-        for (std::size_t k = 0; k < rec.questions.size(); ++k) {
+        problems.check(question, rec.question.text(), formulas);
+        for (std::size_t k = 0; k < rec.answers.size(); ++k) {
             // The letter as the quiz shows it: a) to z), then what follows.
             const char32_t letter = char32_t(U'a' + k);
             problems.check(QStringLiteral("%1, Antwort %2)").arg(question, QString::fromUcs4(&letter, 1)),
-                           rec.questions[k].text(), formulas);
+                           rec.answers[k].text(), formulas);
         }
     }
     if (problems.unnamed > 0)

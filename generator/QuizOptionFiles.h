@@ -16,16 +16,16 @@ namespace velbo {
 // while the field names and the values sent stay those of the classic
 // form, so that "result.inc" scores them unchanged. Accessible: each
 // question a fieldset with its text as the legend.
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options);
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionArr &Questions_Rec,
+void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options);
 
 // "result.inc": the same scoring; accessible, its markup is valid HTML that
 // the result page's styles apply to.
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionArr &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options);
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionArr &Questions_Rec,
+void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options);
 
 // "result.php" and "quiz.php"; accessible: current HTML with the language,
@@ -44,7 +44,7 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings);
 // server.
 inline const QString StaticPreviewNote =
     QStringLiteral("Vorschau ohne PHP: Zum Auswerten der Antworten wird ein PHP-Server gebraucht.");
-void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionArr &Questions_Rec,
+void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                     const QuizOptions &options);
 
 } // namespace velbo

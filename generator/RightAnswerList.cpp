@@ -13,7 +13,7 @@ namespace {
 void appendQuotedQuestion(LineBuilder &line, const QuestionRec &rec)
 {
     LineBuilder html;
-    appendHtmlText(html, rec.Header.text());
+    appendHtmlText(html, rec.question.text());
     appendPhpDoubleQuoted(line, html.view());
 }
 
@@ -22,7 +22,7 @@ void appendQuotedRightAnswer(LineBuilder &line, const QuestionRec &rec, const QB
 {
     LineBuilder html;
     if (hasRightAnswer(rec))
-        appendHtmlText(html, rec.questions[rec.rightAnsw - 1u].text());
+        appendHtmlText(html, rec.answers[rec.rightAnswer - 1u].text());
     else
         html.append(noRightAnswer);
     appendPhpDoubleQuoted(line, html.view());
@@ -30,7 +30,7 @@ void appendQuotedRightAnswer(LineBuilder &line, const QuestionRec &rec, const QB
 
 } // namespace
 
-void appendRightAnswersInTypedOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup)
+void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup)
 {
     LineBuilder line;
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
@@ -58,7 +58,7 @@ void appendRightAnswersInTypedOrder(LineSink &out, const QuestionArr &Questions_
     }
 }
 
-void appendRightAnswersInShownOrder(LineSink &out, const QuestionArr &Questions_Rec, const RightAnswerMarkup &markup)
+void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup)
 {
     if (Questions_Rec.empty())
         return;

@@ -42,11 +42,11 @@ QuizPreview::QuizPreview(const QString &Title, const CellTable &grid, const Quiz
 
     QuestionData data;
     data.Title = Title;
-    if (velbo::genINC_Files(data, grid, sitePath, settings.options) == IncOutcome::NoQuizData)
+    if (velbo::generateIncludeFiles(data, grid, sitePath, settings.options) == IncOutcome::NoQuizData)
         throw Failure(incOutcomeMessage(IncOutcome::NoQuizData));
     QuizSettings pages = settings;
     pages.genOnlyInc = false; // the preview needs the pages themselves
-    genPageFiles(pages, sitePath, data.Title);
+    generatePageFiles(pages, sitePath, data.Title);
 
     if (!phpProgram.isEmpty()) {
         startServer(phpProgram);

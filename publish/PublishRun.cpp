@@ -1,5 +1,7 @@
 #include "publish/PublishRun.h"
 
+#include "tools/DirectoryPath.h"
+
 #include <algorithm>
 
 namespace velbo {
@@ -60,9 +62,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         if (progress)
             progress(value);
     };
-    QString localDir = request.localDir;
-    if (!localDir.endsWith(QLatin1Char('/')))
-        localDir += QLatin1Char('/');
+    const QString localDir = withTrailingDelimiter(request.localDir);
     const ServerAddress address{request.host, request.user, request.password, request.serverDir};
     const QStringList files = publishedFiles(request.genOnlyInc);
     const bool cancelledAlready = options.cancel && options.cancel->cancelled();

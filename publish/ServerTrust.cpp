@@ -1,6 +1,7 @@
 #include "publish/ServerTrust.h"
 
 #include "tools/Error.h"
+#include "tools/DirectoryPath.h"
 #include "tools/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -102,8 +103,8 @@ QString hostKeyFingerprint(const QByteArray &key)
 
 TrustStore::TrustStore(QString dir) : m_dir(std::move(dir))
 {
-    if (!m_dir.isEmpty() && !m_dir.endsWith(QLatin1Char('/')))
-        m_dir += QLatin1Char('/');
+    if (!m_dir.isEmpty())
+        m_dir = withTrailingDelimiter(m_dir);
 }
 
 std::optional<QString> TrustStore::pinnedCertificate(const QString &host, int port) const

@@ -1,6 +1,7 @@
 #include "publish/SftpConnection.h"
 
 #include "publish/CurlSupport.h"
+#include "tools/DirectoryPath.h"
 
 #include <QFile>
 #include <QUrl>
@@ -143,10 +144,7 @@ struct SftpConnection::Impl {
     // relative one is taken from the login directory by the server).
     QString pathOf(const QString &name) const
     {
-        QString dir = address.serverDir;
-        if (!dir.endsWith(QLatin1Char('/')))
-            dir += QLatin1Char('/');
-        return dir + name;
+        return withTrailingDelimiter(address.serverDir) + name;
     }
     // The address of the directory or of a file in it.
     QByteArray urlOf(const QString &name) const
@@ -154,8 +152,7 @@ struct SftpConnection::Impl {
         QString path = address.serverDir;
         if (!path.startsWith(QLatin1Char('/')))
             path = QStringLiteral("/~/") + path;
-        if (!path.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
+        path = withTrailingDelimiter(path);
         return "sftp://" + *urlHost + ':' + QByteArray::number(options.port) + QUrl::toPercentEncoding(path, "/~")
                + QUrl::toPercentEncoding(name);
     }

@@ -70,24 +70,24 @@ QString textOf(QByteArrayView line)
     return fromAnsi(line);
 }
 
-String50 recordText(const QString &line)
+RecordText recordText(const QString &line)
 {
-    return String50::fromText(line);
+    return RecordText::fromText(line);
 }
 
-String50 recordText(QByteArrayView line)
+RecordText recordText(QByteArrayView line)
 {
-    return String50::fromText(fromAnsi(line));
+    return RecordText::fromText(fromAnsi(line));
 }
 
-String50 answerText(const QString &line)
+RecordText answerText(const QString &line)
 {
     if (line.contains(QLatin1Char('&')) && line.contains(StarReference))
-        return String50::fromText(QString(line).replace(StarReference, QStringLiteral("*")));
-    return String50::fromText(line);
+        return RecordText::fromText(QString(line).replace(StarReference, QStringLiteral("*")));
+    return RecordText::fromText(line);
 }
 
-String50 answerText(QByteArrayView line)
+RecordText answerText(QByteArrayView line)
 {
     return answerText(fromAnsi(line));
 }
@@ -130,7 +130,7 @@ QString lineOf(const QString &text, bool answer)
 }
 
 // The records built while the lines of the file come in, with the tests of
-// initQuestions_Text. Once the file is found defective no more records are
+// loadQuestionLines. Once the file is found defective no more records are
 // built, but the lines are still read to the end: bytes that are not valid in
 // the file's encoding make the load fail before anything is taken over.
 class RecordCollector final : public TextLineSink {
@@ -143,7 +143,7 @@ public:
     void closeRecord()
     {
         if (m_building && m_expect == Expect::Answer)
-            records.back().questions.assign(m_answers.begin(), m_answers.end());
+            records.back().answers.assign(m_answers.begin(), m_answers.end());
         m_answers.clear();
     }
 
@@ -153,7 +153,7 @@ public:
 
     QString fileVer;
     QString title;
-    QuestionArr records;
+    QuestionRecords records;
 
 private:
     enum class Expect { Question, Number, Answer };
@@ -174,17 +174,17 @@ private:
         switch (m_expect) {
         case Expect::Question:
             if (m_building)
-                records.emplace_back().Header = recordText(line);
+                records.emplace_back().question = recordText(line);
             m_expect = Expect::Number;
             break;
         case Expect::Number:
             if (const std::optional<qint32> n = numberOf(line)) {
                 if (m_building)
-                    records.back().rightAnsw = std::uint8_t(*n & 0xFF);
+                    records.back().rightAnswer = std::uint8_t(*n & 0xFF);
             } else {
                 m_wellFormed = false;
                 m_building = false;
-                records = QuestionArr();
+                records = QuestionRecords();
             }
             m_expect = Expect::Answer;
             break;
@@ -199,14 +199,14 @@ private:
         }
     }
 
-    std::vector<String50> m_answers; // of the record being read
+    std::vector<RecordText> m_answers; // of the record being read
     qsizetype m_lines = 0;
     Expect m_expect = Expect::Question;
     bool m_building = false;
     bool m_wellFormed = true;
 };
 
-// Steps 3 to 7 of initQuestions_Text on the decoded lines.
+// Steps 3 to 7 of loadQuestionLines on the decoded lines.
 std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines &Questions_Text, QString &FileVer,
                        QString &Title)
 {
@@ -238,7 +238,7 @@ std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines
 
 } // namespace
 
-std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+std::uint8_t loadQuestionLines(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
                                 QString &Title)
 {
     const QFileInfo info(path);
@@ -261,23 +261,23 @@ std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Te
     return takeLines(std::move(lines), encoding, Questions_Text, FileVer, Title);
 }
 
-QuestionArr SetQuestions_Rec(const QStringList &recordLines)
+QuestionRecords recordsOfLines(const QStringList &recordLines)
 {
-    QuestionArr records;
+    QuestionRecords records;
     const qsizetype n = recordLines.size();
     qsizetype i = 0;
     while (i < n) {
         QuestionRec &rec = records.emplace_back();
-        rec.Header = String50::fromText(recordLines[i]);
+        rec.question = RecordText::fromText(recordLines[i]);
         if (i + 1 < n)
-            rec.rightAnsw = std::uint8_t(parseInt32(recordLines[i + 1]).value_or(0) & 0xFF);
+            rec.rightAnswer = std::uint8_t(parseInt32(recordLines[i + 1]).value_or(0) & 0xFF);
         qsizetype e = i + 2;
         while (e < n && !isRecordEnd(recordLines[e]))
             ++e;
         if (e > i + 2) {
-            rec.questions.reserve(size_t(e - (i + 2)));
+            rec.answers.reserve(size_t(e - (i + 2)));
             for (qsizetype a = i + 2; a < e; ++a)
-                rec.questions.push_back(answerText(recordLines[a]));
+                rec.answers.push_back(answerText(recordLines[a]));
         }
         i = e + 1;
     }
@@ -285,7 +285,7 @@ QuestionArr SetQuestions_Rec(const QStringList &recordLines)
 }
 
 std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                 QString &Title, QuestionArr &Questions_Rec)
+                                 QString &Title, QuestionRecords &Questions_Rec)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -306,13 +306,13 @@ std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_T
     return Loaded;
 }
 
-void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path)
+void saveQuestionLines(QuestionLines &Questions_Text, const QString &path)
 {
     // Streamed: a large quiz is never held a second time as bytes.
     saveTextFile(path, Questions_Text.lines, Questions_Text.encoding);
 }
 
-QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
+QStringList questionFileLines(const CellTable &grid, const QString &Title)
 {
     QStringList lines;
     const int rows = grid.rowCount();
@@ -333,7 +333,7 @@ QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
         // The number counts the answers that are written, so the mark stays on
         // the marked answer when an empty cell stands before it.
         int written = 0;
-        int rightAnsw = 0;
+        int rightAnswer = 0;
         for (int col = 1; col < cols; ++col) {
             const QString &text = grid.cellText(col, row);
             if (text.isEmpty())
@@ -341,7 +341,7 @@ QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
             lines.append(lineOf(text, true));
             ++written;
             if (col == checkedCol)
-                rightAnsw = written;
+                rightAnswer = written;
         }
         if (lines[at].isEmpty()) {
             if (written == 0) {
@@ -350,7 +350,7 @@ QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
             }
             lines[at] = PlaceholderQuestion;
         }
-        lines[at + 1] = rightAnsw < 10 ? oneCharLine(char16_t(u'0' + rightAnsw)) : QString::number(rightAnsw);
+        lines[at + 1] = rightAnswer < 10 ? oneCharLine(char16_t(u'0' + rightAnswer)) : QString::number(rightAnswer);
         lines.append(oneCharLine(u'*'));
     }
     return lines;

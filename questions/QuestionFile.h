@@ -16,35 +16,59 @@ struct QuestionLines {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
+// The question data the program keeps between runs: the file's version text
+// and title, its lines and the records read from them.
+struct QuestionData {
+    QString FileVer;
+    QString Title;
+    QuestionLines Questions_Text;
+    QuestionRecords Questions_Rec;
+};
+
 enum LoadResult : std::uint8_t { Loaded = 0, NoFile = 1, Defective = 2 };
 
 // Loads the question file at path into Questions_Text and sets FileVer and
-// Title (`initQuestions_Text`). 0: loaded, the record lines are in
+// Title. 0: loaded, the record lines are in
 // Questions_Text; 1: no such file, nothing changed; 2: defective.
-std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+std::uint8_t loadQuestionLines(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
                                 QString &Title);
 
 // The same for the bytes of a question file.
 std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
                                QString &Title);
 
-// Rebuilds the records from the record lines (`SetQuestions_Rec`); only after
-// initQuestions_Text gave 0.
-QuestionArr SetQuestions_Rec(const QStringList &recordLines);
+// Rebuilds the records from the record lines; only after
+// loadQuestionLines gave 0.
+QuestionRecords recordsOfLines(const QStringList &recordLines);
 
-// initQuestions_Text and SetQuestions_Rec in one pass over the file at path,
+// loadQuestionLines and recordsOfLines in one pass over the file at path,
 // for the generation run's read-back: the same result, and FileVer, Title and
-// the encoding of Questions_Text set as initQuestions_Text sets them; on 0
+// the encoding of Questions_Text set as loadQuestionLines sets them; on 0
 // Questions_Rec is rebuilt from the file, on any other result it keeps its
 // contents. The lines are not kept: Questions_Text.lines is left as it is.
 std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                 QString &Title, QuestionArr &Questions_Rec);
+                                 QString &Title, QuestionRecords &Questions_Rec);
 
 // Saves the lines as a question file: every line followed by CR LF, in the
 // encoding last read with its byte-order mark. A text that Windows-1252
 // cannot hold makes an ANSI list save as UTF-8 with its mark, and the list
 // remembers UTF-8 from then on. Replaces the file atomically; throws
 // velbo::Failure when it cannot be written.
-void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path);
+void saveQuestionLines(QuestionLines &Questions_Text, const QString &path);
+
+// kept for the main window until it is restructured
+inline std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
+                                       QString &Title)
+{
+    return loadQuestionLines(path, Questions_Text, FileVer, Title);
+}
+inline QuestionRecords SetQuestions_Rec(const QStringList &recordLines)
+{
+    return recordsOfLines(recordLines);
+}
+inline void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path)
+{
+    saveQuestionLines(Questions_Text, path);
+}
 
 } // namespace velbo

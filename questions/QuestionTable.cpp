@@ -34,24 +34,24 @@ QuestionTable::QuestionTable()
         m_rows[0][size_t(c)].text = QString::fromUtf8(headers[c]);
 }
 
-QuestionTable QuestionTable::fromRecords(const QuestionArr &records)
+QuestionTable QuestionTable::fromRecords(const QuestionRecords &records)
 {
     QuestionTable t;
     size_t answerColumns = AnswerColumns;
     for (const QuestionRec &rec : records)
-        answerColumns = std::max(answerColumns, rec.questions.size());
+        answerColumns = std::max(answerColumns, rec.answers.size());
     t.ensureColumns(int(answerColumns) + 1);
     const int n = int(records.size());
     t.setRowCount(n >= 2 ? n + 1 : 2);
     for (int k = 1; k <= n; ++k) {
         const QuestionRec &rec = records[size_t(k - 1)];
         std::vector<GridCell> &row = t.m_rows[size_t(k)];
-        row[0].text = rec.Header.text();
-        for (size_t i = 1; i <= rec.questions.size(); ++i) {
+        row[0].text = rec.question.text();
+        for (size_t i = 1; i <= rec.answers.size(); ++i) {
             GridCell &c = row[i];
-            c.text = rec.questions[i - 1].text();
+            c.text = rec.answers[i - 1].text();
             c.hasCheckBox = true;
-            c.checked = i == rec.rightAnsw;
+            c.checked = i == rec.rightAnswer;
         }
     }
     return t;
@@ -103,7 +103,7 @@ void QuestionTable::setCellText(int col, int row, const QString &text)
     m_rows[size_t(row)][size_t(col)].text = text;
 }
 
-void QuestionTable::AddCheckBox(int col, int row, bool checked)
+void QuestionTable::addCheckBox(int col, int row, bool checked)
 {
     if (row < 1 || row >= rowCount() || col < 1)
         return;
@@ -113,7 +113,7 @@ void QuestionTable::AddCheckBox(int col, int row, bool checked)
     c.checked = checked;
 }
 
-void QuestionTable::RemoveCheckBox(int col, int row)
+void QuestionTable::removeCheckBox(int col, int row)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_columns)
         return;
@@ -122,7 +122,7 @@ void QuestionTable::RemoveCheckBox(int col, int row)
     c.checked = false;
 }
 
-bool QuestionTable::IsCheckBox(int col, int row) const
+bool QuestionTable::isCheckBox(int col, int row) const
 {
     return cell(col, row).hasCheckBox;
 }
@@ -160,9 +160,9 @@ void QuestionTable::cellEditDone(int col, int row)
     if (col > 0 && isBlank(cellText(0, row)))
         setCellText(0, row, PlaceholderQuestion);
     if (col > 0 && !isBlank(cellText(col, row)))
-        AddCheckBox(col, row, false);
+        addCheckBox(col, row, false);
     else
-        RemoveCheckBox(col, row);
+        removeCheckBox(col, row);
 }
 
 void QuestionTable::checkBoxClicked(int col, int row)
@@ -171,10 +171,10 @@ void QuestionTable::checkBoxClicked(int col, int row)
         return;
     // One mark per row, across every answer column of a widened grid too.
     for (int c = 1; c < m_columns; ++c)
-        if (IsCheckBox(c, row))
-            AddCheckBox(c, row, false);
+        if (isCheckBox(c, row))
+            addCheckBox(c, row, false);
     if (!cellText(col, row).isEmpty())
-        AddCheckBox(col, row, true);
+        addCheckBox(col, row, true);
 }
 
 } // namespace velbo

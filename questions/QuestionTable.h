@@ -22,7 +22,7 @@ public:
     QuestionTable(); // header row and one empty data row, five columns
 
     // Filled from the records as the grid is at start (`InitGrid`).
-    static QuestionTable fromRecords(const QuestionArr &records);
+    static QuestionTable fromRecords(const QuestionRecords &records);
 
     int rowCount() const override;
     int columnCount() const override;
@@ -32,9 +32,11 @@ public:
     const GridCell &cell(int col, int row) const;
     // Writing beyond the last column adds columns up to it (without header).
     void setCellText(int col, int row, const QString &text);
-    void AddCheckBox(int col, int row, bool checked);
-    void RemoveCheckBox(int col, int row);
-    bool IsCheckBox(int col, int row) const;
+    void addCheckBox(int col, int row, bool checked);
+    void removeCheckBox(int col, int row);
+    bool isCheckBox(int col, int row) const;
+    // kept for the GUI tests until they are converted
+    bool IsCheckBox(int col, int row) const { return isCheckBox(col, row); }
     void setRowCount(int rows);
     // Widens the table to `count` columns (new ones without header), or
     // narrows it back, dropping the cells beyond; never below five columns.

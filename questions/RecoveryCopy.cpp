@@ -15,7 +15,7 @@ QString recoveryCopyPath(const QString &questionFile)
 void writeRecoveryCopy(const QString &questionFile, const QStringList &lines)
 {
     QuestionLines copy{lines, TextEncoding::Utf8};
-    saveQuestions_Text(copy, recoveryCopyPath(questionFile));
+    saveQuestionLines(copy, recoveryCopyPath(questionFile));
 }
 
 std::optional<RecoveredEdits> readRecoveryCopy(const QString &questionFile)
@@ -24,9 +24,9 @@ std::optional<RecoveredEdits> readRecoveryCopy(const QString &questionFile)
     QuestionLines lines;
     QString version;
     RecoveredEdits edits;
-    if (initQuestions_Text(path, lines, version, edits.title) != Loaded)
+    if (loadQuestionLines(path, lines, version, edits.title) != Loaded)
         return std::nullopt;
-    edits.records = SetQuestions_Rec(lines.lines);
+    edits.records = recordsOfLines(lines.lines);
     edits.written = QFileInfo(path).lastModified();
     return edits;
 }

@@ -16,14 +16,14 @@ namespace velbo {
 QString recoveryCopyPath(const QString &questionFile);
 
 // Writes the lines of a question file (version, title, records, as
-// Grid2Questions_Text gives them) as the recovery copy, UTF-8 with its mark,
+// questionFileLines gives them) as the recovery copy, UTF-8 with its mark,
 // atomically: after a crash the old copy or the new one is there. Throws
 // velbo::Failure when it cannot be written.
 void writeRecoveryCopy(const QString &questionFile, const QStringList &lines);
 
 struct RecoveredEdits {
     QString title;
-    QuestionArr records;
+    QuestionRecords records;
     QDateTime written; // when the copy was last written
 };
 

@@ -1,6 +1,7 @@
 #include "questions/TextLines.h"
 
 #include "tools/Ansi1252.h"
+#include "tools/CrLfLineWriter.h"
 #include "tools/ReadFile.h"
 #include "tools/SaveFile.h"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <concepts>
 #include <cstring>
 #include <memory>
 
@@ -44,105 +44,34 @@ const char *findLineBreak(const char *p, const char *end)
 
 // --- Writing ------------------------------------------------------------------
 
-// Where encoded lines go.
-template <typename Sink>
-concept ByteSink = requires(Sink s, qsizetype n) {
-    { s.room(n) } -> std::same_as<char *>; // space for n more bytes
-    s.advance(n);                          // n bytes of that space are used
-};
-
-// Into a byte array.
-class ArraySink {
-public:
-    explicit ArraySink(QByteArray &out) : m_out(out) { m_out.clear(); }
-    char *room(qsizetype n)
-    {
-        if (m_used + n > m_out.size())
-            m_out.resize(std::max(m_used + n, m_out.size() * 2));
-        return m_out.data() + m_used;
-    }
-    void advance(qsizetype n) { m_used += n; }
-    void finish() { m_out.resize(m_used); }
-
-private:
-    QByteArray &m_out;
-    qsizetype m_used = 0;
-};
-
-// Into a file, in chunks large enough to go to the system without a copy.
-class FileSink {
-public:
-    explicit FileSink(AtomicFileWriter &writer) : m_writer(writer), m_buffer(new char[size_t(Chunk)]) {}
-    char *room(qsizetype n)
-    {
-        if (m_used + n > m_capacity) {
-            flush();
-            if (n > m_capacity) { // one very long line
-                m_buffer.reset(new char[size_t(n)]);
-                m_capacity = n;
-            }
-        }
-        return m_buffer.get() + m_used;
-    }
-    void advance(qsizetype n) { m_used += n; }
-    void flush()
-    {
-        m_writer.write(QByteArrayView(m_buffer.get(), m_used));
-        m_used = 0;
-    }
-
-private:
-    static constexpr qsizetype Chunk = qsizetype(4) << 20;
-    AtomicFileWriter &m_writer;
-    std::unique_ptr<char[]> m_buffer;
-    qsizetype m_capacity = Chunk;
-    qsizetype m_used = 0;
-};
-
-template <ByteSink Sink>
-void putBytes(Sink &sink, QByteArrayView bytes)
-{
-    std::memcpy(sink.room(bytes.size()), bytes.data(), size_t(bytes.size()));
-    sink.advance(bytes.size());
-}
-
-// Only when every character has a byte of its own; false (and the line
-// partly written) otherwise.
-template <ByteSink Sink>
-bool putExactAnsiLine(Sink &sink, QStringView line)
+// Only when every character has a byte of its own; false (and nothing of the
+// line written) otherwise.
+bool putExactAnsiLine(CrLfLineWriter &sink, QStringView line)
 {
     char *p = sink.room(line.size() + 2);
     const qsizetype k = toAnsiDirect(line, p);
     if (k < line.size())
         return false;
-    p[k] = '\r';
-    p[k + 1] = '\n';
-    sink.advance(k + 2);
+    sink.advance(k);
+    sink.endLine();
     return true;
 }
 
-template <ByteSink Sink>
-void putAnsiLine(Sink &sink, QStringView line)
+void putAnsiLine(CrLfLineWriter &sink, QStringView line)
 {
     char *p = sink.room(line.size() + 2);
     const qsizetype k = toAnsiDirect(line, p);
     sink.advance(k);
-    if (k < line.size()) {
-        // From the first character without a byte of its own the rest goes
-        // the long way, with best-fit substitutes.
-        putBytes(sink, toAnsi(line.sliced(k)));
-        p = sink.room(2);
-    } else {
-        p += k;
-    }
-    p[0] = '\r';
-    p[1] = '\n';
-    sink.advance(2);
+    // From the first character without a byte of its own the rest goes the
+    // long way, with best-fit substitutes.
+    if (k < line.size())
+        sink.put(toAnsi(line.sliced(k)));
+    sink.endLine();
 }
 
-// One line and its CR LF through Qt's encoder, straight into the sink.
-template <ByteSink Sink>
-void putEncodedLine(Sink &sink, QStringEncoder &encoder, QStringView line)
+// One line and its CR LF through Qt's encoder (the line end in the
+// encoding's own units), straight into the sink.
+void putEncodedLine(CrLfLineWriter &sink, QStringEncoder &encoder, QStringView line)
 {
     char *const start = sink.room(encoder.requiredSpace(line.size() + 2));
     char *p = encoder.appendToBuffer(start, line);
@@ -150,8 +79,7 @@ void putEncodedLine(Sink &sink, QStringEncoder &encoder, QStringView line)
     sink.advance(p - start);
 }
 
-template <ByteSink Sink>
-void putText(Sink &sink, const QStringList &lines, TextEncoding encoding)
+void putText(CrLfLineWriter &sink, const QStringList &lines, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Ansi:
@@ -173,7 +101,7 @@ void putText(Sink &sink, const QStringList &lines, TextEncoding encoding)
         for (const auto &form : forms) {
             if (form.encoding != encoding)
                 continue;
-            putBytes(sink, form.mark);
+            sink.put(form.mark);
             QStringEncoder encoder(form.qt, QStringConverter::Flag::Stateless);
             for (const QString &l : lines)
                 putEncodedLine(sink, encoder, l);
@@ -417,7 +345,7 @@ bool decodeText(QByteArrayView bytes, QStringList &lines, TextEncoding &encoding
 QByteArray encodeText(const QStringList &lines, TextEncoding encoding)
 {
     QByteArray out;
-    ArraySink sink(out);
+    CrLfLineWriter sink(out);
     putText(sink, lines, encoding);
     sink.finish();
     return out;
@@ -426,9 +354,9 @@ QByteArray encodeText(const QStringList &lines, TextEncoding encoding)
 void writeTextFile(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
     AtomicFileWriter writer(path);
-    FileSink sink(writer);
+    CrLfLineWriter sink(writer);
     putText(sink, lines, encoding);
-    sink.flush();
+    sink.finish();
     writer.commit();
 }
 
@@ -440,11 +368,11 @@ void saveTextFile(const QString &path, const QStringList &lines, TextEncoding &e
         // dropped and the list goes out as UTF-8.
         try {
             AtomicFileWriter writer(path);
-            FileSink sink(writer);
+            CrLfLineWriter sink(writer);
             const bool fits = std::all_of(lines.cbegin(), lines.cend(),
                                           [&sink](const QString &l) { return putExactAnsiLine(sink, l); });
             if (fits) {
-                sink.flush();
+                sink.finish();
                 writer.commit();
                 return;
             }

@@ -1,6 +1,7 @@
 #include "settings/IniFile.h"
 
 #include "tools/Ansi1252.h"
+#include "tools/CrLfLineWriter.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -213,17 +214,18 @@ QByteArray IniFile::toBytes() const
 {
     const Encoding target = targetEncoding();
     QByteArray out;
+    CrLfLineWriter writer(out);
     if (target == Encoding::Utf8)
-        out += Utf8Bom;
+        writer.put(Utf8Bom);
     for (const Line &line : m_lines) {
         if (line.fromFile && target == m_encoding)
-            out += line.raw;
+            writer.putLine(line.raw);
         else if (target == Encoding::Utf8)
-            out += line.text.toUtf8();
+            writer.putLine(line.text.toUtf8());
         else
-            out += toAnsi(line.text);
-        out += "\r\n";
+            writer.putLine(toAnsi(line.text));
     }
+    writer.finish();
     return out;
 }
 

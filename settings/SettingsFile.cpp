@@ -2,6 +2,7 @@
 
 #include "settings/Colors.h"
 #include "settings/IniFile.h"
+#include "tools/DirectoryPath.h"
 #include "tools/Error.h"
 #include "tools/IntegerText.h"
 #include "tools/Scramble.h"
@@ -16,8 +17,6 @@ const QString PhpSection = QStringLiteral("PHP-Einstellungen");
 
 const QString FtpProtocolKey = QStringLiteral("FTP-Protokoll");
 const QString FtpPortKey = QStringLiteral("FTP-Port");
-
-const QString PathDelimiter = QStringLiteral("/");
 
 int readInteger(const IniFile &ini, const QString &section, const QString &key, int defaultValue)
 {
@@ -104,8 +103,7 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     // without the key (not the root directory).
     if (s.questions_Path.trimmed().isEmpty())
         s.questions_Path = prog_Path;
-    if (!s.questions_Path.endsWith(PathDelimiter))
-        s.questions_Path += PathDelimiter;
+    s.questions_Path = withTrailingDelimiter(s.questions_Path);
     s.genOnlyInc = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);
     s.useFTP = readBool(ini, ProgramSection, QStringLiteral("FTP verwenden"), false);
 
@@ -138,6 +136,11 @@ QStringList settingsFileNotes(const QString &iniPath)
 {
     IniFile ini;
     ini.load(iniPath);
+    return settingsNotes(ini, iniPath);
+}
+
+QStringList settingsNotes(const IniFile &ini, const QString &iniPath)
+{
     QStringList notes;
     const std::optional<QString> protocol = ini.value(FtpSection, FtpProtocolKey);
     if (protocol && !protocol->isEmpty() && !protocolFromText(*protocol))

@@ -131,8 +131,8 @@ TEST(ExchangeGrid, GridRowsBecomeQuestionsAndImportsFollowTheGridRules)
     t.setCellText(0, 1, QStringLiteral("Erste?"));
     t.setCellText(1, 1, QStringLiteral("a"));
     t.setCellText(3, 1, QStringLiteral("c")); // a gap before it: the mark follows its answer
-    t.AddCheckBox(1, 1, false);
-    t.AddCheckBox(3, 1, true);
+    t.addCheckBox(1, 1, false);
+    t.addCheckBox(3, 1, true);
     t.setCellText(2, 3, QStringLiteral("nur Antwort"));
     const std::vector<GridQuestion> grid = questionsOfTable(t);
     ASSERT_EQ(grid.size(), 2u); // empty rows 2 and 4 are no questions
@@ -148,10 +148,10 @@ TEST(ExchangeGrid, GridRowsBecomeQuestionsAndImportsFollowTheGridRules)
     EXPECT_EQ(t.columnCount(), 7);
     EXPECT_EQ(t.cellText(0, 4), QStringLiteral("Neu?"));
     for (int col = 1; col <= 6; ++col) {
-        EXPECT_TRUE(t.IsCheckBox(col, 4));
+        EXPECT_TRUE(t.isCheckBox(col, 4));
         EXPECT_EQ(t.isChecked(col, 4), col == 6);
     }
-    EXPECT_FALSE(t.IsCheckBox(0, 4));
+    EXPECT_FALSE(t.isCheckBox(0, 4));
 
     // Replacing: the questions alone; an empty list leaves one empty row.
     const QuestionTable replaced = tableOf({q(QStringLiteral("Nur?"), {QStringLiteral("x"), QStringLiteral("y")}, -1)});

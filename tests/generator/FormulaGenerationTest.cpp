@@ -38,7 +38,7 @@ QuestionTable gridOf(const std::vector<std::vector<const char *>> &rows, const s
         for (size_t c = 0; c < rows[r].size(); ++c) {
             grid.setCellText(int(c), int(r) + 1, u8(rows[r][c]));
             if (c > 0)
-                grid.AddCheckBox(int(c), int(r) + 1, int(c) == right[r]);
+                grid.addCheckBox(int(c), int(r) + 1, int(c) == right[r]);
         }
     }
     return grid;
@@ -100,7 +100,7 @@ TEST_F(FormulaRun, TitleQuestionsAndAnswersShowMathMLInBothIncludes)
                                        {"Ohne Formel", "ja", "nein"}},
                                       {1, 2});
     for (const QuizOptions &options : {QuizOptions{}, QuizOptions{true, true, true}}) {
-        ASSERT_EQ(genINC_Files(data, grid, out, options), IncOutcome::Written);
+        ASSERT_EQ(generateIncludeFiles(data, grid, out, options), IncOutcome::Written);
         const QByteArray quiz = file("quiz.inc");
         const QByteArray result = file("result.inc");
         EXPECT_TRUE(isAscii(quiz));
@@ -126,7 +126,7 @@ TEST_F(FormulaRun, UnreadableFormulaNamesItsQuestionAndLeavesTheQuizFiles)
                                  {"Bruch \\(\\frac{1}{\\)", "a", "\\(\\foo\\)"}},
                                 {1, 0, 2});
     try {
-        genINC_Files(data, grid, out);
+        generateIncludeFiles(data, grid, out);
         FAIL() << "no failure";
     } catch (const Failure &f) {
         // Named by their rows in the grid: the empty row 2 is no question.
@@ -141,7 +141,7 @@ TEST_F(FormulaRun, UnreadableFormulaNamesItsQuestionAndLeavesTheQuizFiles)
 
 TEST(FormulaProblems, AQuizWithoutFormulasNeverStartsKaTeX)
 {
-    const QuestionArr recs = {gentest::rec("Kein \\\\(x\\) hier", 1, {"3 < 5", "\\(offen"}),
+    const QuestionRecords recs = {gentest::rec("Kein \\\\(x\\) hier", 1, {"3 < 5", "\\(offen"}),
                               gentest::rec("Pfad C:\\Daten\\[1]", 1, {"a"})};
     FormulaCache formulas;
     EXPECT_TRUE(formulaProblems(u8("Titel \\"), recs, formulas).isEmpty());
@@ -152,7 +152,7 @@ TEST(FormulaProblems, AFormulaThatRunsTooLongEndsTheCheck)
 {
     // A file full of formulas that each run until the time limit: the first
     // is named, the rest is not waited for.
-    QuestionArr recs;
+    QuestionRecords recs;
     for (int i = 0; i < 20; ++i)
         recs.push_back(gentest::rec(QStringLiteral("\\(\\def\\a#1{\\a{#1#1#1#1}}\\a{x%1}\\)").arg(i).toUtf8().constData(), 1,
                                     {"a"}));
@@ -168,7 +168,7 @@ TEST(FormulaProblems, AFormulaThatRunsTooLongEndsTheCheck)
 
 TEST(FormulaProblems, LongFormulasAreShortenedAndManyProblemsCounted)
 {
-    QuestionArr recs;
+    QuestionRecords recs;
     recs.push_back(gentest::rec("\\(\\frac{1}{\\)", 1, {"a"}));
     const std::string tooLong = "\\(" + std::string(2001, 'x') + "\\)";
     recs.push_back(gentest::rec(tooLong.c_str(), 1, {"a"}));
@@ -194,10 +194,10 @@ TEST_F(FormulaRun, QuizWithFormulasRunsInPhp)
     const QuestionTable grid = gridOf({{"\\(\\frac{1}{2} + \\frac{1}{4} = {}\\)?", "\\(\\frac{3}{4}\\)", "\\(\\frac{2}{6}\\)"},
                                        {"Ist \\[ \\$5 < 7 \\& \"x\" \\] wahr?", "ja", "nein"}},
                                       {1, 1});
-    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
     QuizSettings settings;
     settings.genOnlyInc = false;
-    genPageFiles(settings, out, data.Title);
+    generatePageFiles(settings, out, data.Title);
     for (const char *name : {"quiz.inc", "result.inc", "quiz.php", "result.php"}) {
         const ProcessResult r = gentest::php(dir.path(), {QStringLiteral("-l"), QString::fromLatin1(name)});
         EXPECT_EQ(r.exitCode, 0) << name << ": " << r.out.toStdString() << r.err.toStdString();

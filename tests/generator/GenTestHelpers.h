@@ -35,21 +35,21 @@ inline std::vector<std::string> splitFileLines(const QByteArray &bytes)
 }
 
 // A record from UTF-8 texts, held as the question file holds it.
-inline velbo::QuestionRec rec(const char *header, int rightAnsw, std::initializer_list<const char *> answers)
+inline velbo::QuestionRec rec(const char *header, int rightAnswer, std::initializer_list<const char *> answers)
 {
     velbo::QuestionRec r;
-    r.Header = velbo::String50::fromText(QString::fromUtf8(header));
-    r.rightAnsw = std::uint8_t(rightAnsw);
+    r.question = velbo::RecordText::fromText(QString::fromUtf8(header));
+    r.rightAnswer = std::uint8_t(rightAnswer);
     for (const char *a : answers)
-        r.questions.push_back(velbo::String50::fromText(QString::fromUtf8(a)));
+        r.answers.push_back(velbo::RecordText::fromText(QString::fromUtf8(a)));
     return r;
 }
 
-inline velbo::QuestionRec recWithAnswers(const char *header, int rightAnsw, int answerCount)
+inline velbo::QuestionRec recWithAnswers(const char *header, int rightAnswer, int answerCount)
 {
-    velbo::QuestionRec r = rec(header, rightAnsw, {});
+    velbo::QuestionRec r = rec(header, rightAnswer, {});
     for (int i = 1; i <= answerCount; ++i)
-        r.questions.push_back(velbo::String50::fromText(QStringLiteral("Antwort %1").arg(i)));
+        r.answers.push_back(velbo::RecordText::fromText(QStringLiteral("Antwort %1").arg(i)));
     return r;
 }
 

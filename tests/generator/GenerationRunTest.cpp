@@ -32,13 +32,13 @@ QuestionTable twoQuestionGrid()
     grid.setCellText(0, 1, u8("Hauptstadt von Frankreich?"));
     grid.setCellText(1, 1, u8("Berlin"));
     grid.setCellText(2, 1, u8("Paris"));
-    grid.AddCheckBox(1, 1, false);
-    grid.AddCheckBox(2, 1, true);
+    grid.addCheckBox(1, 1, false);
+    grid.addCheckBox(2, 1, true);
     grid.setCellText(0, 2, u8("Größte Zahl?"));
     grid.setCellText(1, 2, u8("1"));
     grid.setCellText(3, 2, u8("3"));
-    grid.AddCheckBox(1, 2, false);
-    grid.AddCheckBox(3, 2, true);
+    grid.addCheckBox(1, 2, false);
+    grid.addCheckBox(3, 2, true);
     return grid;
 }
 
@@ -57,7 +57,7 @@ protected:
 TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
 {
     data.Title = u8("Quiz Ä");
-    EXPECT_EQ(genINC_Files(data, twoQuestionGrid(), out), IncOutcome::Written);
+    EXPECT_EQ(generateIncludeFiles(data, twoQuestionGrid(), out), IncOutcome::Written);
 
     EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nQuiz \xC4\r\n"
                                              "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\n*\r\n"
@@ -92,11 +92,11 @@ TEST_F(GenerationRun, MoreThan65535QuestionsGoThroughTheWholeRun)
         grid.setCellText(0, q, QStringLiteral("F%1").arg(q));
         grid.setCellText(1, q, QStringLiteral("ja"));
         grid.setCellText(2, q, QStringLiteral("nein"));
-        grid.AddCheckBox(1, q, q % 2 == 1);
-        grid.AddCheckBox(2, q, q % 2 == 0);
+        grid.addCheckBox(1, q, q % 2 == 1);
+        grid.addCheckBox(2, q, q % 2 == 0);
     }
     data.Title = u8("Viele Fragen");
-    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
 
     EXPECT_EQ(data.Title, u8("Viele Fragen"));
     ASSERT_EQ(data.Questions_Rec.size(), size_t(count));
@@ -118,7 +118,7 @@ TEST_F(GenerationRun, RecordsComeBackFromTheFileWhole)
     const QString longText = QString(300, QLatin1Char('x'));
     grid.setCellText(0, 1, longText);
     grid.setCellText(1, 1, longText + u8("€"));
-    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
 
     EXPECT_TRUE(file("fragen.txt").contains(longText.toLatin1() + "\x80\r\n")) << "the copy holds the whole text";
     EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. " + longText.toLatin1() + "</h3>\r\n"));
@@ -130,8 +130,8 @@ TEST_F(GenerationRun, TextsOutsideWindows1252AreSavedAsUtf8AndShownWhole)
     QuestionTable grid;
     grid.setCellText(0, 1, u8("Summe ∑? π und 😀"));
     grid.setCellText(1, 1, u8("√2"));
-    grid.AddCheckBox(1, 1, true);
-    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    grid.addCheckBox(1, 1, true);
+    ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
     EXPECT_TRUE(file("fragen.txt").startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(file("quiz.inc").contains("   <h3>1. Summe &#8721;? &#960; und &#128512;</h3>"));
     EXPECT_TRUE(file("quiz.inc").contains("a) &#8730;2 </label>"));
@@ -146,7 +146,7 @@ TEST_F(GenerationRun, NoQuestionsWritesNoIncludeAndKeepsEarlierOnes)
     data.Questions_Rec = {gentest::rec("alt", 1, {"x"})}; // records of an earlier run
 
     const QuestionTable grid; // one empty row
-    EXPECT_EQ(genINC_Files(data, grid, out), IncOutcome::NoQuizData);
+    EXPECT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::NoQuizData);
 
     EXPECT_TRUE(data.Questions_Rec.empty());
     EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nLeer\r\n"));
@@ -170,7 +170,7 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
     grid.setCellText(0, 4, u8("Ohne Markierung"));
     grid.setCellText(1, 4, u8("x"));
     EXPECT_EQ(questionRowsOf(grid), (std::vector<int>{1, 2, 4}));
-    ASSERT_EQ(genINC_Files(data, grid, out), IncOutcome::Written);
+    ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
 
     struct Case {
         bool onlyInc;
@@ -209,7 +209,7 @@ TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
         QuestionData data;
         data.Questions_Rec = {gentest::rec("alt", 1, {"x"})};
         try {
-            genINC_Files(data, twoQuestionGrid(), target);
+            generateIncludeFiles(data, twoQuestionGrid(), target);
             ADD_FAILURE() << "no failure for " << target.toStdString();
         } catch (const Failure &f) {
             EXPECT_TRUE(f.message().contains(target + QStringLiteral("fragen.txt"))) << f.message().toStdString();
@@ -217,7 +217,7 @@ TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
         EXPECT_FALSE(exists(target + QStringLiteral("quiz.inc")));
         EXPECT_FALSE(exists(target + QStringLiteral("result.inc")));
         ASSERT_EQ(data.Questions_Rec.size(), 1u);
-        EXPECT_THROW(genPageFiles(QuizSettings{}, target), Failure);
+        EXPECT_THROW(generatePageFiles(QuizSettings{}, target), Failure);
     }
     // Nothing was created beside the blocking file either.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -231,7 +231,7 @@ TEST_F(GenerationRun, OnlyIncKeepsThePageShellsAndRewritesTheStyleSheet)
     writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
     QuizSettings settings;
     settings.genOnlyInc = true;
-    genPageFiles(settings, out);
+    generatePageFiles(settings, out);
     EXPECT_EQ(file("quiz.php"), QByteArray("eigenes quiz.php"));
     EXPECT_EQ(file("result.php"), QByteArray("eigenes result.php"));
     LineList css;
@@ -239,7 +239,7 @@ TEST_F(GenerationRun, OnlyIncKeepsThePageShellsAndRewritesTheStyleSheet)
     EXPECT_EQ(file("style.css"), outputFileBytes(css.lines));
 
     settings.genOnlyInc = false;
-    genPageFiles(settings, out);
+    generatePageFiles(settings, out);
     LineList quizPhp;
     quizPhpLines(quizPhp);
     EXPECT_EQ(file("quiz.php"), outputFileBytes(quizPhp.lines));
@@ -252,7 +252,7 @@ TEST_F(GenerationRun, FailedQuizPhpLeavesResultPhpWrittenAndOldStyleSheetWhole)
     writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
     QuizSettings settings;
     settings.genOnlyInc = false;
-    EXPECT_THROW(genPageFiles(settings, out), Failure);
+    EXPECT_THROW(generatePageFiles(settings, out), Failure);
     EXPECT_TRUE(file("result.php").contains("include 'result.inc';"));
     EXPECT_EQ(file("style.css"), QByteArray("altes style.css"));
     EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("quiz.php"))).isDir());

@@ -68,15 +68,15 @@ protected:
             for (size_t a = 0; a < answers.size(); ++a) {
                 const int col = int(a) + 1;
                 grid.setCellText(col, row, QString::fromStdString(answers[a]));
-                grid.AddCheckBox(col, row, col == quiz[q].right);
+                grid.addCheckBox(col, row, col == quiz[q].right);
             }
         }
         QuestionData data;
         data.Title = QString::fromUtf8("Prüfung <?php phpinfo(); ?>");
-        ASSERT_EQ(genINC_Files(data, grid, dir.withSlash()), IncOutcome::Written);
+        ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash()), IncOutcome::Written);
         QuizSettings settings;
         settings.genOnlyInc = false;
-        genPageFiles(settings, dir.withSlash());
+        generatePageFiles(settings, dir.withSlash());
         testsupport::writeBytes(dir.file(QStringLiteral("driver.php")), DriverScript);
     }
 

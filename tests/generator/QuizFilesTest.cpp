@@ -13,14 +13,14 @@ using gentest::recWithAnswers;
 
 namespace {
 
-std::vector<std::string> quizLines(const QString &title, const QuestionArr &records)
+std::vector<std::string> quizLines(const QString &title, const QuestionRecords &records)
 {
     LineList out;
     genQuizInc(out, title, records);
     return asStrings(out.lines);
 }
 
-std::vector<std::string> resultLines(const QuestionArr &records)
+std::vector<std::string> resultLines(const QuestionRecords &records)
 {
     LineList out;
     genResultInc(out, records.size(), records);
@@ -29,7 +29,7 @@ std::vector<std::string> resultLines(const QuestionArr &records)
 
 // Three questions: one with a right answer, one with umlauts, quotes and
 // HTML, one without answers and without a mark.
-QuestionArr smallQuiz()
+QuestionRecords smallQuiz()
 {
     return {
         rec("Hauptstadt von Frankreich?", 2, {"Berlin", "Paris", "Rom"}),
@@ -118,7 +118,7 @@ TEST(ResultInc, SmallQuizGivesEveryLine)
 TEST(QuizFilesBytes, FilesOnDiskHaveTheOutputForm)
 {
     testsupport::TempDir dir;
-    const QuestionArr records = smallQuiz();
+    const QuestionRecords records = smallQuiz();
     genQuizInc(dir.withSlash(), QStringLiteral("T"), records);
     genResultInc(dir.withSlash(), records.size(), records);
 
@@ -153,7 +153,7 @@ class QuizFileEdges : public ::testing::TestWithParam<EdgeCase> {};
 TEST_P(QuizFileEdges, LinesStandInTheFiles)
 {
     const EdgeCase &c = GetParam();
-    const QuestionArr records{c.record};
+    const QuestionRecords records{c.record};
     const std::vector<std::string> quiz = quizLines(QStringLiteral("Titel"), records);
     const std::vector<std::string> result = resultLines(records);
     for (const std::string &line : c.inQuiz)
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuizInc, EmptyTitleAndTwelfthQuestion)
 {
-    QuestionArr records;
+    QuestionRecords records;
     for (int i = 1; i <= 12; ++i)
         records.push_back(recWithAnswers("F", 1, 3));
     const std::vector<std::string> quiz = quizLines(QString(), records);
@@ -222,7 +222,7 @@ TEST(AnswerLetters, LettersBeyondZStayMatchingBetweenBothFiles)
 {
     // 200 answers: letters run past "z" into "{", "|", ..., the C1 range and beyond.
     struct Case {
-        int rightAnsw;
+        int rightAnswer;
         std::string quizLetter;   // in "quiz.inc"
         std::string resultLetter; // in the PHP string of "result.inc"
     };
@@ -237,21 +237,21 @@ TEST(AnswerLetters, LettersBeyondZStayMatchingBetweenBothFiles)
         {255, "&#351;", "\\xC5\\x9F"},
     };
     for (const Case &c : cases) {
-        const QuestionArr records{recWithAnswers("Viele", c.rightAnsw, 255)};
+        const QuestionRecords records{recWithAnswers("Viele", c.rightAnswer, 255)};
         const std::vector<std::string> quiz = quizLines(QStringLiteral("T"), records);
         const std::vector<std::string> result = resultLines(records);
         const std::string id = "question1_" + c.quizLetter;
         EXPECT_TRUE(contains(quiz, "      <input type=\"radio\" name=\"question1\" id=\"" + id + "\" value=\""
                                        + c.quizLetter + "\" />"))
-            << c.rightAnsw;
+            << c.rightAnswer;
         EXPECT_TRUE(contains(quiz, "      <label for=\"" + id + "\">" + c.quizLetter + ") Antwort "
-                                       + std::to_string(c.rightAnsw) + " </label>"))
-            << c.rightAnsw;
+                                       + std::to_string(c.rightAnswer) + " </label>"))
+            << c.rightAnswer;
         EXPECT_TRUE(contains(result, "  if ($result_q1 == \"" + c.resultLetter + "\") { $solved++; }"))
-            << c.rightAnsw;
-        EXPECT_TRUE(contains(result, "  echo \"        <div id='erg'>Antwort " + std::to_string(c.rightAnsw)
+            << c.rightAnswer;
+        EXPECT_TRUE(contains(result, "  echo \"        <div id='erg'>Antwort " + std::to_string(c.rightAnswer)
                                          + "</div>\r\";"))
-            << c.rightAnsw;
+            << c.rightAnswer;
     }
 }
 
@@ -266,7 +266,7 @@ TEST(AnswerLetters, CodesWithoutACharacterOfTheirOwn)
 
 TEST(ResultInc, QuestionNumbersDoNotWrapAt65536)
 {
-    QuestionArr records(70000, rec("F", 1, {"A"}));
+    QuestionRecords records(70000, rec("F", 1, {"A"}));
     const std::vector<std::string> result = resultLines(records);
     EXPECT_TRUE(contains(result, "  if (!empty($_POST['question70000']))"));
     EXPECT_TRUE(contains(result, "  if ($result_q65536 == \"a\") { $solved++; }"));
@@ -281,7 +281,7 @@ TEST(ResultInc, QuestionNumbersDoNotWrapAt65536)
 
 TEST(ResultInc, CountBeyondTheRecordsNeverReadsOutside)
 {
-    const QuestionArr records{rec("F", 1, {"A"})};
+    const QuestionRecords records{rec("F", 1, {"A"})};
     LineList out;
     genResultInc(out, 2, records);
     const std::vector<std::string> result = asStrings(out.lines);

@@ -36,7 +36,7 @@ QByteArray joined(const LineList &list)
     return bytes;
 }
 
-QByteArray quizInc(const QuestionArr &records, const QuizOptions &options)
+QByteArray quizInc(const QuestionRecords &records, const QuizOptions &options)
 {
     LineList out;
     genQuizInc(out, QStringLiteral("Titel & <b>mehr</b>"), records, options);
@@ -54,7 +54,7 @@ QuizOptions opts(bool answers, bool questions, bool accessible)
 
 // Texts that PHP or HTML would take for code, and a question whose letters
 // run past "z" (the 32nd is the euro sign's reference).
-QuestionArr typedQuiz()
+QuestionRecords typedQuiz()
 {
     return {
         rec(R"(Was gibt <?php echo "X"; ?> aus?)", 2, {R"("Zitat" \ $_POST['x'] {$y})", "Größe €5", "100% %s"}),
@@ -85,7 +85,7 @@ protected:
     }
 
     // Posts name => value (the HTML of the value attribute) to result.inc.
-    QByteArray post(const QuestionArr &records, const QJsonObject &values, const QuizOptions &options)
+    QByteArray post(const QuestionRecords &records, const QJsonObject &values, const QuizOptions &options)
     {
         LineList result;
         genResultInc(result, records.size(), records, options);
@@ -147,7 +147,7 @@ std::vector<ShownQuestion> parseForm(const QByteArray &html)
     return shown;
 }
 
-std::string htmlOf(const String50 &text)
+std::string htmlOf(const RecordText &text)
 {
     return htmlText(text.text()).toStdString();
 }
@@ -164,7 +164,7 @@ std::string letter(std::size_t position)
 
 TEST(QuizOptionsOff, EveryFileIsTheClassicOne)
 {
-    const QuestionArr records = typedQuiz();
+    const QuestionRecords records = typedQuiz();
     const QuizOptions none;
     LineList classic, withOptions;
 
@@ -208,7 +208,7 @@ TEST(QuizOptionsOff, FixedMarkupIsTheClassicMarkup)
 {
     // The accessible form differs from the classic one only where a question
     // opens and closes: the fieldset and the legend instead of the h3.
-    const QuestionArr records = typedQuiz();
+    const QuestionRecords records = typedQuiz();
     QByteArray classic = quizInc(records, {});
     const QByteArray accessible = quizInc(records, opts(false, false, true));
     classic.replace(" <hr>\r\n   <h3>", " <hr>\r\n <fieldset>\r\n   <legend>");
@@ -223,11 +223,11 @@ TEST_F(PhpForm, NothingToShuffleRendersTheFixedFormByteForByte)
 {
     struct Case {
         QuizOptions options;
-        QuestionArr records;
+        QuestionRecords records;
     };
-    const QuestionArr oneAnswerEach = {rec("Erste <b>Frage</b>", 1, {"nur \"sie\" $x"}), rec("Zweite", 0, {"100%"}),
+    const QuestionRecords oneAnswerEach = {rec("Erste <b>Frage</b>", 1, {"nur \"sie\" $x"}), rec("Zweite", 0, {"100%"}),
                                        rec("Dritte ohne", 0, {})};
-    const QuestionArr oneQuestion = {recWithAnswers("Einzige", 3, 0), recWithAnswers("Viele", 32, 32)};
+    const QuestionRecords oneQuestion = {recWithAnswers("Einzige", 3, 0), recWithAnswers("Viele", 32, 32)};
     const Case cases[] = {
         {opts(true, false, false), oneAnswerEach},
         {opts(true, false, true), oneAnswerEach},
@@ -253,7 +253,7 @@ class ShuffledForm : public PhpForm, public ::testing::WithParamInterface<QuizOp
 TEST_P(ShuffledForm, OrdersDifferNumberedAsShownAndRightAnswersScoreFullMarks)
 {
     const QuizOptions options = GetParam();
-    const QuestionArr records = typedQuiz();
+    const QuestionRecords records = typedQuiz();
     const QByteArray inc = quizInc(records, options);
 
     std::set<std::vector<std::string>> questionOrders, answerOrders;
@@ -269,25 +269,25 @@ TEST_P(ShuffledForm, OrdersDifferNumberedAsShownAndRightAnswersScoreFullMarks)
             const std::size_t own = std::stoul(q.name.substr(8)) - 1;
             ASSERT_LT(own, records.size());
             const QuestionRec &rec = records[own];
-            EXPECT_EQ(q.header, htmlOf(rec.Header)) << "the question keeps its field name";
-            ASSERT_EQ(q.answers.size(), rec.questions.size());
+            EXPECT_EQ(q.header, htmlOf(rec.question)) << "the question keeps its field name";
+            ASSERT_EQ(q.answers.size(), rec.answers.size());
             std::set<std::string> seen;
             for (std::size_t k = 0; k < q.answers.size(); ++k) {
                 const ShownAnswer &a = q.answers[k];
                 EXPECT_EQ(a.shownLetter, letter(k)) << "lettered as shown";
                 // The value sent is the answer's own letter.
                 std::size_t ownAnswer = 0;
-                while (ownAnswer < rec.questions.size() && letter(ownAnswer) != a.value)
+                while (ownAnswer < rec.answers.size() && letter(ownAnswer) != a.value)
                     ++ownAnswer;
-                ASSERT_LT(ownAnswer, rec.questions.size()) << a.value;
-                EXPECT_EQ(a.text, htmlOf(rec.questions[ownAnswer]));
+                ASSERT_LT(ownAnswer, rec.answers.size()) << a.value;
+                EXPECT_EQ(a.text, htmlOf(rec.answers[ownAnswer]));
                 EXPECT_TRUE(seen.insert(a.value).second) << "each answer once";
                 answerValues.push_back(a.value);
                 // A pupil picks the right answer by its text.
-                if (rec.rightAnsw >= 1 && a.text == htmlOf(rec.questions[rec.rightAnsw - 1u]))
+                if (rec.rightAnswer >= 1 && a.text == htmlOf(rec.answers[rec.rightAnswer - 1u]))
                     rightValues[QString::fromStdString(q.name)] = QString::fromStdString(a.value);
             }
-            if (rec.rightAnsw == 0 && !q.answers.empty()) // nothing right: any answer
+            if (rec.rightAnswer == 0 && !q.answers.empty()) // nothing right: any answer
                 rightValues[QString::fromStdString(q.name)] = QString::fromStdString(q.answers[0].value);
         }
         questionOrders.insert(names);
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Options, ShuffledForm,
 
 TEST_F(PhpForm, AccessibleResultScoresAsTheClassicOne)
 {
-    const QuestionArr records = typedQuiz();
+    const QuestionRecords records = typedQuiz();
     const QuizOptions accessible = opts(false, false, true);
     QJsonObject choice{{"question1", "b"}, {"question2", "a"}, {"question3", "&#8364;"}, {"question4", "a"},
                        {"question5", "x"}};
@@ -403,7 +403,7 @@ TEST_P(ShownOrderResult, RightAnswersFollowTheOrderShown)
 {
     const bool accessible = GetParam();
     const QuizOptions options = opts(true, true, accessible);
-    const QuestionArr records = typedQuiz();
+    const QuestionRecords records = typedQuiz();
     LineList result;
     genResultInc(result, records.size(), records, options);
     const QByteArray resultInc = joined(result);
@@ -432,7 +432,7 @@ TEST_P(ShownOrderResult, RightAnswersFollowTheOrderShown)
     // Orders that are not a permutation of 1 to 5: the typed order.
     std::vector<std::string> typed;
     for (std::size_t i = 0; i < records.size(); ++i)
-        typed.push_back(std::to_string(i + 1) + ". " + htmlOf(records[i].Header));
+        typed.push_back(std::to_string(i + 1) + ". " + htmlOf(records[i].question));
     const QJsonValue hostile[] = {QJsonValue(),
                                   QStringLiteral(""),
                                   QStringLiteral("5,4,3,2"),

@@ -51,12 +51,12 @@ TEST(ResultIncProperty, RandomTextsPassPhpLintAndShowAsTheRecordsHoldThem)
                 grid.setCellText(col, row, randomText(rng));
             const int right = rng.bounded(5); // 0: no answer marked
             if (right > 0)
-                grid.AddCheckBox(right, row, true);
+                grid.addCheckBox(right, row, true);
         }
         testsupport::TempDir dir;
         QuestionData data;
         data.Title = randomText(rng);
-        ASSERT_EQ(genINC_Files(data, grid, dir.withSlash()), IncOutcome::Written);
+        ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash()), IncOutcome::Written);
         ASSERT_EQ(data.Questions_Rec.size(), size_t(questions));
 
         const testsupport::ProcessResult lint = gentest::php(dir.path(), {QStringLiteral("-l"), QStringLiteral("result.inc")});
@@ -69,13 +69,13 @@ TEST(ResultIncProperty, RandomTextsPassPhpLintAndShowAsTheRecordsHoldThem)
         for (int n = 1; n <= questions; ++n) {
             const QuestionRec &r = data.Questions_Rec[size_t(n - 1)];
             choice.insert(QStringLiteral("question%1").arg(n), 1);
-            solved += r.rightAnsw == 1;
-            const QString right = r.rightAnsw >= 1 && r.rightAnsw <= r.questions.size()
-                                      ? r.questions[r.rightAnsw - 1].text()
+            solved += r.rightAnswer == 1;
+            const QString right = r.rightAnswer >= 1 && r.rightAnswer <= r.answers.size()
+                                      ? r.answers[r.rightAnswer - 1].text()
                                       : NoRightAnswerText;
             expected += QStringLiteral("        <h3>%1. %2</h3>\r        <div id='erg'>%3</div>\r")
                             .arg(n)
-                            .arg(r.Header.text(), right);
+                            .arg(r.question.text(), right);
         }
         expected.prepend(QStringLiteral("<center>%1 von %2 Fragen richtig beantwortet</center>\r"
                                         "        <br><br><div id='velbo'>\r"

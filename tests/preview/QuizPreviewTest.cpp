@@ -30,7 +30,7 @@ QuestionTable twoQuestions()
         grid.setCellText(0, r + 1, QString::fromUtf8(rows[r][0]));
         for (int c = 1; c <= 2; ++c) {
             grid.setCellText(c, r + 1, QString::fromUtf8(rows[r][c]));
-            grid.AddCheckBox(c, r + 1, (r == 0 && c == 2) || (r == 1 && c == 1));
+            grid.addCheckBox(c, r + 1, (r == 0 && c == 2) || (r == 1 && c == 1));
         }
     }
     return grid;

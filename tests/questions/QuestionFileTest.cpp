@@ -22,7 +22,7 @@ struct LoadOutcome {
     QuestionLines text;
     QString fileVer = QStringLiteral("unchanged");
     QString title = QStringLiteral("unchanged");
-    QuestionArr records;
+    QuestionRecords records;
 };
 
 LoadOutcome load(const QByteArray &bytes)
@@ -30,9 +30,9 @@ LoadOutcome load(const QByteArray &bytes)
     TempDir dir;
     testsupport::writeBytes(dir.file(QuestionFileName), bytes);
     LoadOutcome l;
-    l.result = initQuestions_Text(dir.file(QuestionFileName), l.text, l.fileVer, l.title);
+    l.result = loadQuestionLines(dir.file(QuestionFileName), l.text, l.fileVer, l.title);
     if (l.result == Loaded)
-        l.records = SetQuestions_Rec(l.text.lines);
+        l.records = recordsOfLines(l.text.lines);
     return l;
 }
 
@@ -41,7 +41,7 @@ QByteArray fileOf(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }
 
-QString rec(const String50 &s)
+QString rec(const RecordText &s)
 {
     return s.text();
 }
@@ -54,9 +54,9 @@ TEST(QuestionFileRead, MissingFileOrDirectoryIsNoFileAndChangesNothing)
     QuestionLines text;
     text.lines = {QStringLiteral("keep")};
     QString ver = QStringLiteral("v"), title = QStringLiteral("t");
-    EXPECT_EQ(initQuestions_Text(dir.file(QStringLiteral("nichts.txt")), text, ver, title), NoFile);
+    EXPECT_EQ(loadQuestionLines(dir.file(QStringLiteral("nichts.txt")), text, ver, title), NoFile);
     QDir(dir.path()).mkdir(QuestionFileName);
-    EXPECT_EQ(initQuestions_Text(dir.file(QuestionFileName), text, ver, title), NoFile);
+    EXPECT_EQ(loadQuestionLines(dir.file(QuestionFileName), text, ver, title), NoFile);
     EXPECT_EQ(text.lines, QStringList{QStringLiteral("keep")});
     EXPECT_EQ(ver, QStringLiteral("v"));
     EXPECT_EQ(title, QStringLiteral("t"));
@@ -124,21 +124,21 @@ TEST(QuestionFileRead, RecordsFollowTheTerminatorRules)
     ASSERT_EQ(l.result, Loaded);
     EXPECT_EQ(l.title, QStringLiteral("Hauptst\u00e4dte"));
     ASSERT_EQ(l.records.size(), 4u);
-    EXPECT_EQ(rec(l.records[0].Header), QStringLiteral("Hauptstadt von Frankreich?"));
-    EXPECT_EQ(l.records[0].rightAnsw, 2);
-    ASSERT_EQ(l.records[0].questions.size(), 3u);
-    EXPECT_EQ(rec(l.records[0].questions[2]), QStringLiteral("Rom"));
-    EXPECT_EQ(l.records[1].rightAnsw, 0);
-    EXPECT_TRUE(l.records[1].questions.empty());
+    EXPECT_EQ(rec(l.records[0].question), QStringLiteral("Hauptstadt von Frankreich?"));
+    EXPECT_EQ(l.records[0].rightAnswer, 2);
+    ASSERT_EQ(l.records[0].answers.size(), 3u);
+    EXPECT_EQ(rec(l.records[0].answers[2]), QStringLiteral("Rom"));
+    EXPECT_EQ(l.records[1].rightAnswer, 0);
+    EXPECT_TRUE(l.records[1].answers.empty());
     // The question line may hold "*"; an answer line with "*" ends the record.
-    EXPECT_EQ(rec(l.records[2].Header), QStringLiteral("Was ist 2*3?"));
-    EXPECT_EQ(l.records[2].rightAnsw, 1); // 257, low eight bits
-    ASSERT_EQ(l.records[2].questions.size(), 1u);
-    EXPECT_EQ(rec(l.records[2].questions[0]), QStringLiteral("6"));
-    EXPECT_EQ(rec(l.records[3].Header), QStringLiteral("Danach"));
-    ASSERT_EQ(l.records[3].questions.size(), 2u);
-    EXPECT_EQ(rec(l.records[3].questions[0]), QString());
-    EXPECT_EQ(rec(l.records[3].questions[1]), QStringLiteral("letzte"));
+    EXPECT_EQ(rec(l.records[2].question), QStringLiteral("Was ist 2*3?"));
+    EXPECT_EQ(l.records[2].rightAnswer, 1); // 257, low eight bits
+    ASSERT_EQ(l.records[2].answers.size(), 1u);
+    EXPECT_EQ(rec(l.records[2].answers[0]), QStringLiteral("6"));
+    EXPECT_EQ(rec(l.records[3].question), QStringLiteral("Danach"));
+    ASSERT_EQ(l.records[3].answers.size(), 2u);
+    EXPECT_EQ(rec(l.records[3].answers[0]), QString());
+    EXPECT_EQ(rec(l.records[3].answers[1]), QStringLiteral("letzte"));
 }
 
 TEST(QuestionFileRead, LastRecordMayEndAfterItsNumber)
@@ -146,8 +146,8 @@ TEST(QuestionFileRead, LastRecordMayEndAfterItsNumber)
     const LoadOutcome l = load("V1.00\r\nT\r\nFrage\r\n1");
     ASSERT_EQ(l.result, Loaded);
     ASSERT_EQ(l.records.size(), 1u);
-    EXPECT_TRUE(l.records[0].questions.empty());
-    EXPECT_EQ(l.records[0].rightAnsw, 1);
+    EXPECT_TRUE(l.records[0].answers.empty());
+    EXPECT_EQ(l.records[0].rightAnswer, 1);
 }
 
 TEST(QuestionFileRead, EncodingsAndLineEnds)
@@ -180,7 +180,7 @@ TEST(QuestionFileRead, EncodingsAndLineEnds)
         EXPECT_EQ(l.text.encoding, c.encoding);
         EXPECT_EQ(l.title, c.title);
         ASSERT_EQ(l.records.size(), 1u);
-        EXPECT_EQ(rec(l.records[0].Header), QStringLiteral("F"));
+        EXPECT_EQ(rec(l.records[0].question), QStringLiteral("F"));
     }
 }
 
@@ -208,8 +208,8 @@ TEST(QuestionFileRead, NoRegularFileOrOneBeyond256MiBIsDefectiveAtOnce)
         SCOPED_TRACE(path.toStdString());
         QuestionLines text;
         QString ver, title;
-        QuestionArr records;
-        EXPECT_EQ(initQuestions_Text(path, text, ver, title), Defective);
+        QuestionRecords records;
+        EXPECT_EQ(loadQuestionLines(path, text, ver, title), Defective);
         EXPECT_EQ(loadQuestionRecords(path, text, ver, title, records), Defective);
     }
 }
@@ -224,12 +224,12 @@ TEST(QuestionFileRead, RecordTextsAreKeptWhole)
                           + longUmlauts.toLatin1() + "\r\n");
     ASSERT_EQ(l.result, Loaded);
     EXPECT_EQ(l.title.size(), 200);
-    EXPECT_EQ(rec(l.records[0].Header), longText);
-    EXPECT_EQ(rec(l.records[0].questions[0]), longUmlauts);
+    EXPECT_EQ(rec(l.records[0].question), longText);
+    EXPECT_EQ(rec(l.records[0].answers[0]), longUmlauts);
 
     const LoadOutcome u = load("\xEF\xBB\xBFV1.00\r\nT\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xCF\x80 \xF0\x9F\x98\x80\r\n0\r\n*\r\n");
     ASSERT_EQ(u.result, Loaded);
-    EXPECT_EQ(rec(u.records[0].Header), QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xCF\x80 \xF0\x9F\x98\x80"));
+    EXPECT_EQ(rec(u.records[0].question), QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xCF\x80 \xF0\x9F\x98\x80"));
 }
 
 TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
@@ -255,7 +255,7 @@ TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
     };
     TempDir dir;
     const QString path = dir.file(QuestionFileName);
-    const QuestionArr earlier{QuestionRec{String50::fromText(QStringLiteral("fr\u00fcher")), 1, {}}};
+    const QuestionRecords earlier{QuestionRec{RecordText::fromText(QStringLiteral("fr\u00fcher")), 1, {}}};
     for (const QByteArray &bytes : files) {
         SCOPED_TRACE(bytes.toStdString());
         testsupport::writeBytes(path, bytes);
@@ -263,10 +263,10 @@ TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
         text1.encoding = text2.encoding = TextEncoding::Utf16BE;
         text2.lines = QStringList{QStringLiteral("bleibt")};
         QString ver1 = QStringLiteral("v"), ver2 = ver1, title1 = QStringLiteral("t"), title2 = title1;
-        QuestionArr records1 = earlier, records2 = earlier;
-        const std::uint8_t result1 = initQuestions_Text(path, text1, ver1, title1);
+        QuestionRecords records1 = earlier, records2 = earlier;
+        const std::uint8_t result1 = loadQuestionLines(path, text1, ver1, title1);
         if (result1 == Loaded)
-            records1 = SetQuestions_Rec(text1.lines);
+            records1 = recordsOfLines(text1.lines);
         EXPECT_EQ(loadQuestionRecords(path, text2, ver2, title2, records2), result1);
         EXPECT_EQ(ver2, ver1);
         EXPECT_EQ(title2, title1);
@@ -276,7 +276,7 @@ TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
     }
     QuestionLines text;
     QString ver = QStringLiteral("v"), title = QStringLiteral("t");
-    QuestionArr records = earlier;
+    QuestionRecords records = earlier;
     EXPECT_EQ(loadQuestionRecords(dir.file(QStringLiteral("nichts.txt")), text, ver, title, records), NoFile);
     EXPECT_EQ(records, earlier);
     EXPECT_EQ(title, QStringLiteral("t"));
@@ -296,23 +296,23 @@ TEST(QuestionFileRead, OnePassReadsAFileOfMoreThan65535Lines)
 
     QuestionLines text;
     QString ver, title;
-    QuestionArr records;
+    QuestionRecords records;
     ASSERT_EQ(loadQuestionRecords(path, text, ver, title, records), Loaded);
     EXPECT_EQ(ver, QStringLiteral("V1.00"));
     EXPECT_EQ(title, QStringLiteral("Langer Test"));
     ASSERT_EQ(records.size(), size_t(count));
     for (const int q : {16384, 16385, count}) {
         SCOPED_TRACE(q);
-        EXPECT_EQ(rec(records[size_t(q - 1)].Header), QStringLiteral("Frage %1").arg(q));
-        EXPECT_EQ(records[size_t(q - 1)].rightAnsw, q % 3);
-        ASSERT_EQ(records[size_t(q - 1)].questions.size(), 1u);
-        EXPECT_EQ(rec(records[size_t(q - 1)].questions[0]), QStringLiteral("ja"));
+        EXPECT_EQ(rec(records[size_t(q - 1)].question), QStringLiteral("Frage %1").arg(q));
+        EXPECT_EQ(records[size_t(q - 1)].rightAnswer, q % 3);
+        ASSERT_EQ(records[size_t(q - 1)].answers.size(), 1u);
+        EXPECT_EQ(rec(records[size_t(q - 1)].answers[0]), QStringLiteral("ja"));
     }
 
     QuestionLines twoStep;
-    ASSERT_EQ(initQuestions_Text(path, twoStep, ver, title), Loaded);
+    ASSERT_EQ(loadQuestionLines(path, twoStep, ver, title), Loaded);
     EXPECT_EQ(twoStep.lines.size(), 4 * count);
-    EXPECT_EQ(SetQuestions_Rec(twoStep.lines), records);
+    EXPECT_EQ(recordsOfLines(twoStep.lines), records);
 }
 
 TEST(QuestionFileSave, FormEncodingAndMark)
@@ -331,7 +331,7 @@ TEST(QuestionFileSave, FormEncodingAndMark)
     };
     for (const Case &c : cases) {
         QuestionLines text{lines, c.encoding};
-        saveQuestions_Text(text, path);
+        saveQuestionLines(text, path);
         EXPECT_EQ(testsupport::readBytes(path), c.expected);
     }
 }
@@ -343,11 +343,11 @@ TEST(QuestionFileSave, TextThatWindows1252CannotHoldIsSavedAsUtf8)
     QuestionLines text{{QStringLiteral("V1.00"), QStringLiteral("\u0141\u00f3d\u017a"), QStringLiteral("\u0391\u0436"),
                         QStringLiteral("0"), QStringLiteral("*")},
                        TextEncoding::Ansi};
-    saveQuestions_Text(text, path);
+    saveQuestionLines(text, path);
     EXPECT_EQ(text.encoding, TextEncoding::Utf8);
     QuestionLines back;
     QString ver, title;
-    ASSERT_EQ(initQuestions_Text(path, back, ver, title), Loaded);
+    ASSERT_EQ(loadQuestionLines(path, back, ver, title), Loaded);
     EXPECT_EQ(title, QStringLiteral("\u0141\u00f3d\u017a"));
     EXPECT_EQ(back.lines.first(), QStringLiteral("\u0391\u0436"));
 }
@@ -394,7 +394,7 @@ TEST(QuestionFileSave, FailedSaveKeepsTheOldFileAndNamesThePath)
         // The disk fills up in the middle of the save.
         FileSizeLimit limit(1024);
         try {
-            saveQuestions_Text(text, target);
+            saveQuestionLines(text, target);
             ADD_FAILURE() << "no error";
         } catch (const Failure &f) {
             EXPECT_TRUE(f.message().contains(target)) << f.message().toStdString();
@@ -407,14 +407,14 @@ TEST(QuestionFileSave, FailedSaveKeepsTheOldFileAndNamesThePath)
     // No directory to write into.
     const QString bad = testsupport::unwritableDirIn(dir) + QuestionFileName;
     try {
-        saveQuestions_Text(text, bad);
+        saveQuestionLines(text, bad);
         ADD_FAILURE() << "no error";
     } catch (const Failure &f) {
         EXPECT_TRUE(f.message().contains(bad)) << f.message().toStdString();
     }
     // A target that is a directory cannot be replaced; nothing is left behind.
     QDir(dir.path()).mkdir(QStringLiteral("ziel"));
-    EXPECT_THROW(saveQuestions_Text(text, dir.file(QStringLiteral("ziel"))), Failure);
+    EXPECT_THROW(saveQuestionLines(text, dir.file(QStringLiteral("ziel"))), Failure);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // the old file and the blocker
     EXPECT_EQ(testsupport::readBytes(target), old);
 }
@@ -442,8 +442,8 @@ TEST(Grid2QuestionsText, WritesRecordsAndSkipsEmptyRowsAndCells)
         {QStringLiteral("Nur Frage")},
         {QStringLiteral("  "), QString(), QString(), QString(), QStringLiteral(" ")},
     });
-    t.AddCheckBox(2, 1, true);
-    const QStringList lines = Grid2Questions_Text(t, QStringLiteral("Titel"));
+    t.addCheckBox(2, 1, true);
+    const QStringList lines = questionFileLines(t, QStringLiteral("Titel"));
     EXPECT_EQ(lines, (QStringList{
                          QStringLiteral("V1.00"), QStringLiteral("Titel"),
                          QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("2"), QStringLiteral("Berlin"),
@@ -455,32 +455,32 @@ TEST(Grid2QuestionsText, WritesRecordsAndSkipsEmptyRowsAndCells)
 
 TEST(Grid2QuestionsText, EmptyGridWritesVersionAndTitle)
 {
-    EXPECT_EQ(Grid2Questions_Text(QuestionTable(), QString()), (QStringList{QStringLiteral("V1.00"), QString()}));
+    EXPECT_EQ(questionFileLines(QuestionTable(), QString()), (QStringList{QStringLiteral("V1.00"), QString()}));
 }
 
 TEST(Grid2QuestionsText, MarkStaysOnTheMarkedAnswerWhenACellBeforeItIsEmpty)
 {
     QuestionTable t = tableOf({{QStringLiteral("F"), QString(), QStringLiteral("b"), QString(), QStringLiteral("d")}});
-    t.AddCheckBox(4, 1, true);
-    const QStringList lines = Grid2Questions_Text(t, QString());
+    t.addCheckBox(4, 1, true);
+    const QStringList lines = questionFileLines(t, QString());
     EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("F"), QStringLiteral("2"), QStringLiteral("b"),
                                          QStringLiteral("d"), QStringLiteral("*")}));
     // Several marks (a table not kept by the grid rules): the rightmost counts.
-    t.AddCheckBox(2, 1, true);
-    EXPECT_EQ(Grid2Questions_Text(t, QString())[3], QStringLiteral("2"));
+    t.addCheckBox(2, 1, true);
+    EXPECT_EQ(questionFileLines(t, QString())[3], QStringLiteral("2"));
 }
 
 TEST(Grid2QuestionsText, AnswersWithoutQuestionGetThePlaceholder)
 {
     const QuestionTable t = tableOf({{QString(), QStringLiteral("a")}});
-    EXPECT_EQ(Grid2Questions_Text(t, QString()).mid(2),
+    EXPECT_EQ(questionFileLines(t, QString()).mid(2),
               (QStringList{QStringLiteral("Frage?"), QStringLiteral("0"), QStringLiteral("a"), QStringLiteral("*")}));
 }
 
 TEST(Grid2QuestionsText, LineBreaksCannotBreakTheFile)
 {
     const QuestionTable t = tableOf({{QStringLiteral("Zwei\nZeilen"), QStringLiteral("a\r\nb")}});
-    const QStringList lines = Grid2Questions_Text(t, QStringLiteral("T\ritel"));
+    const QStringList lines = questionFileLines(t, QStringLiteral("T\ritel"));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("V1.00"), QStringLiteral("T itel"), QStringLiteral("Zwei Zeilen"),
                                   QStringLiteral("0"), QStringLiteral("a  b"), QStringLiteral("*")}));
 }
@@ -492,22 +492,22 @@ TEST(Grid2QuestionsText, RoundTripThroughTheFileKeepsTextsMarksAndStars)
          QStringLiteral("vier")},
         {QStringLiteral("Zweite"), QStringLiteral("x"), QString(), QString(), QString(), QStringLiteral("f\u00fcnfte")},
     });
-    t.AddCheckBox(2, 1, true);
-    t.AddCheckBox(5, 2, true);
+    t.addCheckBox(2, 1, true);
+    t.addCheckBox(5, 2, true);
     TempDir dir;
-    QuestionLines text{Grid2Questions_Text(t, QStringLiteral("Sterne")), TextEncoding::Ansi};
-    saveQuestions_Text(text, dir.file(QuestionFileName));
+    QuestionLines text{questionFileLines(t, QStringLiteral("Sterne")), TextEncoding::Ansi};
+    saveQuestionLines(text, dir.file(QuestionFileName));
     QuestionLines back;
     QString ver, title;
-    ASSERT_EQ(initQuestions_Text(dir.file(QuestionFileName), back, ver, title), Loaded);
-    const QuestionArr recs = SetQuestions_Rec(back.lines);
+    ASSERT_EQ(loadQuestionLines(dir.file(QuestionFileName), back, ver, title), Loaded);
+    const QuestionRecords recs = recordsOfLines(back.lines);
     ASSERT_EQ(recs.size(), 2u);
-    ASSERT_EQ(recs[0].questions.size(), 4u);
-    EXPECT_EQ(recs[0].rightAnsw, 2);
-    EXPECT_EQ(rec(recs[0].questions[1]), QStringLiteral("2*3 = 6"));
-    EXPECT_EQ(rec(recs[0].questions[2]), QStringLiteral("*"));
-    EXPECT_EQ(recs[1].rightAnsw, 2);
-    EXPECT_EQ(rec(recs[1].questions[1]), QStringLiteral("f\u00fcnfte"));
+    ASSERT_EQ(recs[0].answers.size(), 4u);
+    EXPECT_EQ(recs[0].rightAnswer, 2);
+    EXPECT_EQ(rec(recs[0].answers[1]), QStringLiteral("2*3 = 6"));
+    EXPECT_EQ(rec(recs[0].answers[2]), QStringLiteral("*"));
+    EXPECT_EQ(recs[1].rightAnswer, 2);
+    EXPECT_EQ(rec(recs[1].answers[1]), QStringLiteral("f\u00fcnfte"));
     // Filled back into a table the grid shows what was typed.
     const QuestionTable again = QuestionTable::fromRecords(recs);
     EXPECT_EQ(again.columnCount(), 5);

@@ -10,10 +10,10 @@ namespace {
 QuestionRec record(const char *header, std::uint8_t right, std::initializer_list<const char *> answers)
 {
     QuestionRec r;
-    r.Header = String50::fromText(QString::fromUtf8(header));
-    r.rightAnsw = right;
+    r.question = RecordText::fromText(QString::fromUtf8(header));
+    r.rightAnswer = right;
     for (const char *a : answers)
-        r.questions.push_back(String50::fromText(QString::fromUtf8(a)));
+        r.answers.push_back(RecordText::fromText(QString::fromUtf8(a)));
     return r;
 }
 
@@ -37,11 +37,11 @@ TEST(QuestionTableFill, RowCountsHeadersAndCheckboxes)
         QuestionTable::fromRecords({record("A", 0, {"x", ""}), record("B", 9, {"x"}), record("C", 1, {"\xC3\xA4"})});
     EXPECT_EQ(three.rowCount(), 4);
     // Every answer read gets a checkbox, an empty one too; 0 and too large marks check nothing.
-    EXPECT_TRUE(three.IsCheckBox(2, 1));
+    EXPECT_TRUE(three.isCheckBox(2, 1));
     EXPECT_FALSE(three.isChecked(1, 1) || three.isChecked(2, 1) || three.isChecked(1, 2));
     EXPECT_TRUE(three.isChecked(1, 3));
     EXPECT_EQ(three.cellText(1, 3), QStringLiteral("\u00e4"));
-    EXPECT_FALSE(three.IsCheckBox(0, 1));
+    EXPECT_FALSE(three.isCheckBox(0, 1));
 }
 
 TEST(QuestionTableFill, MoreThanFourAnswersWidenTheTable)
@@ -58,7 +58,7 @@ TEST(QuestionTableRules, EditingAnAnswerOfAnEmptyRowAddsPlaceholderAndUncheckedB
     t.setCellText(2, 1, QStringLiteral("Antwort"));
     t.cellEditDone(2, 1);
     EXPECT_EQ(t.cellText(0, 1), QStringLiteral("Frage?"));
-    EXPECT_TRUE(t.IsCheckBox(2, 1));
+    EXPECT_TRUE(t.isCheckBox(2, 1));
     EXPECT_FALSE(t.isChecked(2, 1));
     // A blank question is replaced too; a typed one stays.
     t.setCellText(0, 1, QStringLiteral(" \t"));
@@ -74,7 +74,7 @@ TEST(QuestionTableRules, EditingTheCheckedAnswerClearsTheMark)
     QuestionTable t = fourAnswers();
     ASSERT_TRUE(t.isChecked(4, 1));
     t.cellEditDone(4, 1); // same text, edit accepted
-    EXPECT_TRUE(t.IsCheckBox(4, 1));
+    EXPECT_TRUE(t.isCheckBox(4, 1));
     EXPECT_FALSE(t.isChecked(4, 1));
 }
 
@@ -84,7 +84,7 @@ TEST(QuestionTableRules, EmptiedOrBlankAnswerLosesItsCheckbox)
         QuestionTable t = fourAnswers();
         t.setCellText(4, 1, text);
         t.cellEditDone(4, 1);
-        EXPECT_FALSE(t.IsCheckBox(4, 1));
+        EXPECT_FALSE(t.isCheckBox(4, 1));
         EXPECT_FALSE(t.isChecked(4, 1));
     }
 }
@@ -96,7 +96,7 @@ TEST(QuestionTableRules, EmptyingTheQuestionLeavesTheAnswers)
     t.cellEditDone(0, 1);
     EXPECT_EQ(t.cellText(0, 1), QString());
     EXPECT_TRUE(t.isChecked(4, 1));
-    EXPECT_FALSE(t.IsCheckBox(0, 1));
+    EXPECT_FALSE(t.isCheckBox(0, 1));
 }
 
 TEST(QuestionTableRules, CheckboxClicksKeepOneMarkPerRow)
@@ -112,7 +112,7 @@ TEST(QuestionTableRules, CheckboxClicksKeepOneMarkPerRow)
     t.checkBoxClicked(3, 1);
     for (int c = 1; c <= 4; ++c)
         EXPECT_FALSE(t.isChecked(c, 1)) << c;
-    EXPECT_TRUE(t.IsCheckBox(3, 1));
+    EXPECT_TRUE(t.isCheckBox(3, 1));
 }
 
 TEST(QuestionTableRules, WidenedRowStillHasOneMark)

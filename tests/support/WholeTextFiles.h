@@ -1,7 +1,7 @@
 #pragma once
-// Question files in the program's own form (CR LF after every line) that
-// hold what a 100-character Windows-1252 record cannot: π, √, an emoji
-// outside the Basic Multilingual Plane, and a line of 300 characters. A start
+// Question files in the program's own form (CR LF after every line) with
+// texts beyond Windows-1252 (π, √, an emoji outside the Basic Multilingual
+// Plane) and a line of 300 characters. A start
 // and close, or a generation into the working directory, must leave them
 // byte for byte as they are.
 #include <QByteArray>

@@ -1,0 +1,68 @@
+#include "cli/CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <map>
+
+namespace velbo::cli {
+namespace {
+
+struct CommandForm {
+    Command command;
+    qsizetype argumentCount;
+    QString option; // the one option it takes; empty: none
+};
+
+const std::map<QString, CommandForm> &commandForms()
+{
+    static const std::map<QString, CommandForm> forms = {
+        {QStringLiteral("generate"), {Command::Generate, 0, {}}},
+        {QStringLiteral("publish"), {Command::Publish, 0, QStringLiteral("mkdir")}},
+        {QStringLiteral("preview"), {Command::Preview, 0, {}}},
+        {QStringLiteral("trust"), {Command::Trust, 0, QStringLiteral("yes")}},
+        {QStringLiteral("import"), {Command::Import, 1, QStringLiteral("replace")}},
+        {QStringLiteral("export"), {Command::Export, 2, {}}},
+    };
+    return forms;
+}
+
+} // namespace
+
+std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version, QCommandLineOption(QStringLiteral("mkdir")),
+                       QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace"))});
+    if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
+        return std::nullopt; // an option velbo-cli does not know
+
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(help) || positional.value(0) == QLatin1String("hilfe"))
+        return CommandLine{};
+    const QStringList options = parser.optionNames(); // each time it was given
+    if (parser.isSet(version)) {
+        if (!positional.isEmpty() || options.size() != 1)
+            return std::nullopt;
+        return CommandLine{Command::Version, {}, false, false, false};
+    }
+    if (positional.isEmpty())
+        return std::nullopt;
+    const auto form = commandForms().find(positional[0]);
+    if (form == commandForms().end() || positional.size() - 1 != form->second.argumentCount)
+        return std::nullopt;
+    if (options.size() > 1 || (options.size() == 1 && options[0] != form->second.option))
+        return std::nullopt;
+
+    CommandLine line;
+    line.command = form->second.command;
+    line.arguments = positional.mid(1);
+    const bool optionGiven = !options.isEmpty();
+    line.createDirectory = line.command == Command::Publish && optionGiven;
+    line.store = line.command == Command::Trust && optionGiven;
+    line.replace = line.command == Command::Import && optionGiven;
+    return line;
+}
+
+} // namespace velbo::cli

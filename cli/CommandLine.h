@@ -1,0 +1,25 @@
+#pragma once
+// The arguments of velbo-cli: one command, its arguments and its options.
+#include <QStringList>
+#include <optional>
+
+namespace velbo::cli {
+
+enum class Command { Help, Version, Generate, Publish, Preview, Trust, Import, Export };
+
+struct CommandLine {
+    Command command = Command::Help;
+    QStringList arguments; // import: the file; export: the format and the file
+    bool createDirectory = false; // publish --mkdir
+    bool store = false;           // trust --yes
+    bool replace = false;         // import --replace
+};
+
+// Reads the arguments after the program's name. "--help" (or "-h") anywhere
+// and "hilfe" as the command ask for the help; "--version" stands alone.
+// Each command takes exactly its own arguments and options, each option at
+// most once and anywhere after the command ("--" ends the options, for a file
+// name that begins with "-"). Nothing when the arguments are no such call.
+std::optional<CommandLine> parseCommandLine(const QStringList &arguments);
+
+} // namespace velbo::cli

@@ -1,0 +1,44 @@
+#pragma once
+// The formats questions are imported from and exported to, in one table:
+// the name the messages use, the key of the command line, the usual suffix
+// and the filter of the file dialogs.
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace velbo {
+
+enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv };
+
+struct ExchangeFormatInfo {
+    ExchangeFormat format;
+    QString name;       // "GIFT", "Aiken", "Moodle XML", "CSV"
+    QString key;        // "gift", "aiken", "moodlexml", "csv"
+    QString suffix;     // without dot
+    QString fileFilter; // "GIFT (*.gift *.txt)"
+};
+
+// Every format, in the order the file dialogs offer them.
+std::span<const ExchangeFormatInfo> exchangeFormats();
+const ExchangeFormatInfo &formatInfo(ExchangeFormat format);
+
+inline QString formatName(ExchangeFormat format)
+{
+    return formatInfo(format).name;
+}
+inline QString formatKey(ExchangeFormat format)
+{
+    return formatInfo(format).key;
+}
+inline QString formatSuffix(ExchangeFormat format)
+{
+    return formatInfo(format).suffix;
+}
+inline QString formatFileFilter(ExchangeFormat format)
+{
+    return formatInfo(format).fileFilter;
+}
+// The format of a command-line key; nothing for another text.
+std::optional<ExchangeFormat> formatOfKey(const QString &key);
+
+} // namespace velbo
