@@ -1,6 +1,6 @@
 #include "app/VelboApplication.h"
 
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "tools/Error.h"
 
 #include <QLibraryInfo>
@@ -31,7 +31,9 @@ bool TVelboApplication::notify(QObject *receiver, QEvent *event)
         message = QStringLiteral("Unbekannter Fehler");
     }
     // Shown outside the catch block: the box runs an event loop of its own.
-    ErrorDialog(message);
+    // The box belongs to the window whose handler failed.
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    showError(widget ? widget->window() : nullptr, message);
     return false;
 }
 

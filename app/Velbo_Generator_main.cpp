@@ -12,7 +12,7 @@
 #include "app/QuestionExchangeDialogs.h"
 #include "app/QuizOptionsRow.h"
 #include "app/RecoveryKeeper.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "app/WindowPlacement.h"
 #include "questions/QuestionFile.h"
 #include "publish/ServerTrust.h"
@@ -267,7 +267,6 @@ void WrapButton::paintEvent(QPaintEvent *)
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildWindow();
-    setBoxOwner(this); // boxes are centred on this window and stay above it
     FormCreate(this);
     Form3 = new TForm3(this);
     // "Abbrechen" ends the upload under way as closing the window does.
@@ -696,7 +695,7 @@ void TForm1::FormCreate(QObject *Sender)
     case Defective:
         // The file is kept until the first save replaces it.
         m_backupPending = QFileInfo(questionFilePath()).isFile();
-        InformationMessage(m_backupPending ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie wird "
+        information(this, m_backupPending ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie wird "
                                                             "vor dem ersten Speichern als %1.bak angelegt.")
                                                  .arg(question_File)
                                            : QStringLiteral("Keine oder defekte Fragendatei!"));
@@ -846,10 +845,10 @@ void TForm1::TitleEditExit(QObject *)
 void TForm1::TMSFMXGrid1CanDeleteRow(QObject *, int ARow, bool &Allow)
 {
     // The question names the row by its number and its question.
-    const int answer = TDAMessageBox::MessageDialog(QStringLiteral("Warnung"),
-                                                    deleteRowQuestion(ARow, GridModel->table().cellText(0, ARow)),
-                                                    mtWarning, {mbYes, mbNo}, 0);
-    Allow = answer == IDYES && GridModel->table().mayDeleteRow();
+    const QMessageBox::StandardButton answer =
+        question(this, QStringLiteral("Warnung"), deleteRowQuestion(ARow, GridModel->table().cellText(0, ARow)),
+                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Warning);
+    Allow = answer == QMessageBox::Yes && GridModel->table().mayDeleteRow();
 }
 
 void TForm1::backUpDefectiveFileBefore(const QString &target)
@@ -884,7 +883,7 @@ void TForm1::SpeichernClick(QObject *Sender)
     saveQuestions_Text(Data.Questions_Text, path);
     Recovery->saved();
     if (Sender)
-        InformationMessage(QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
+        information(this, QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
 }
 
 // --- Generation -----------------------------------------------------------------
@@ -896,7 +895,7 @@ void TForm1::generateClick(QObject *Sender)
     const IncOutcome outcome = genINC_Files(nullptr);
     genPageFiles();
     if (Sender)
-        InformationMessage(generationReport(outcome, Data.Questions_Rec,
+        information(this, generationReport(outcome, Data.Questions_Rec,
                                             {questions_Path, genOnlyInc->isChecked(),
                                              questionRowsOf(GridModel->table())}));
 }
@@ -906,7 +905,7 @@ IncOutcome TForm1::genINC_Files(QObject *Sender)
     backUpDefectiveFileBefore(questions_Path + question_File);
     const IncOutcome outcome = velbo::genINC_Files(Data, GridModel->table(), questions_Path, settingsFromControls().options);
     if (Sender)
-        InformationMessage(generationMessage(outcome, Data.Questions_Rec));
+        information(this, generationMessage(outcome, Data.Questions_Rec));
     return outcome;
 }
 
@@ -944,7 +943,7 @@ void TForm1::send2FTPClick(QObject *)
     if (generated == IncOutcome::NoQuizData) {
         // Include files of an earlier run must not go out as this quiz.
         Form3->hide();
-        InformationMessage(incOutcomeMessage(generated));
+        information(this, incOutcomeMessage(generated));
         return;
     }
 
@@ -973,7 +972,7 @@ void TForm1::send2FTPClick(QObject *)
     Form3->hide();
     if (result.cancelled || m_closeDeferred)
         return; // the window closes: no closing message
-    InformationMessage(result.message);
+    information(this, result.message);
 }
 
 TransferProtocol TForm1::protocolOfBox() const
@@ -984,12 +983,12 @@ TransferProtocol TForm1::protocolOfBox() const
 bool TForm1::askToTrust(const IdentityRefusal &refusal)
 {
     if (refusal.seen.kind == ServerIdentity::Kind::Certificate)
-        return TrustQuestion(QStringLiteral("Zertifikat prüfen"),
+        return trustQuestion(this, QStringLiteral("Zertifikat prüfen"),
                              trustQuestionText(refusal)
                                  + QStringLiteral("\n\nVertrauen Sie diesem Zertifikat nur, wenn Ihr Anbieter Ihnen "
                                                   "denselben Fingerabdruck genannt hat."),
                              QStringLiteral("Diesem Zertifikat vertrauen"), QStringLiteral("Abbrechen"));
-    return TrustQuestion(QStringLiteral("Serverschlüssel prüfen"),
+    return trustQuestion(this, QStringLiteral("Serverschlüssel prüfen"),
                          trustQuestionText(refusal)
                              + QStringLiteral("\n\nDiesem Schlüssel vertrauen und ihn speichern? Antworten Sie nur "
                                               "mit „Ja“, wenn Ihr Anbieter Ihnen denselben Fingerabdruck genannt hat."),
@@ -1098,10 +1097,10 @@ void TForm1::Button2Click(QObject *)
     if (!answer.ok)
         throw Failure(answer.error);
     if (isCurrentVersion(answer.body)) {
-        InformationMessage(CurrentVersionText);
-    } else if (TDAMessageBox::MessageDialog(UpdateOfferTitle, UpdateOfferText, mtWarning, {mbYes, mbNo, mbCancel},
-                                            0)
-               == IDYES) {
+        information(this, CurrentVersionText);
+    } else if (question(this, UpdateOfferTitle, UpdateOfferText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        QMessageBox::Yes, QMessageBox::Warning)
+               == QMessageBox::Yes) {
         OpenDocument(homePageAddress(siteBaseUrl), QString());
     }
 }

@@ -3,7 +3,7 @@
 // working directory per test, the main window started and closed there.
 #include "app/DirectoryChooser.h"
 #include "app/Velbo_Generator_main.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>

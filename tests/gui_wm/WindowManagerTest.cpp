@@ -193,10 +193,10 @@ TEST_F(WindowOnScreen, BoxesAreCentredOnTheMainWindowAndStayAboveIt)
         ++checked;
     };
     boxes.preset({BoxAnswer::Ok, BoxAnswer::No, BoxAnswer::Ok});
-    InformationMessage(QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
-    TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
-                                 mtWarning, {mbYes, mbNo, mbCancel}, 0);
-    ErrorDialog(QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1"));
+    information(&f, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    question(&f, QStringLiteral("Warnung"), QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Warning);
+    showError(&f, QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1"));
     EXPECT_EQ(checked, 3);
 }
 
