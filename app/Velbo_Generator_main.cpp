@@ -777,14 +777,13 @@ void TForm1::scheduleConstraints(const std::shared_ptr<SizeCorrection> &correcti
 
 void TForm1::DoConstraints(int NewWidth, int NewHeight)
 {
-    // Left and top of the frame stay where they are. The frame position is
-    // given again after the resize: a window the window manager has not
-    // framed yet would otherwise have its client area put there.
+    // Left and top of the frame stay where they were asked to be. The frame
+    // position is given again after the resize: a window the window manager
+    // has not framed yet would otherwise have its client area put there.
     const QSize before = size();
-    const QPoint frameTopLeft = pos();
     resize(NewWidth, NewHeight);
     if (isVisible() && windowHandle())
-        windowHandle()->setFramePosition(frameTopLeft);
+        windowHandle()->setFramePosition(m_normalFramePos);
     // A hidden window gets no resize event; the check runs all the same.
     if (!isVisible() && size() != before)
         FormResize(this);
@@ -801,7 +800,11 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    // A move of the program's own while hidden, or one the window manager
+    // reports for a window it has framed and mapped: until then the place
+    // reported may be that of the client area.
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        && (!isVisible() || (windowHandle() && windowHandle()->isExposed())))
         m_normalFramePos = pos();
 }
 

@@ -236,8 +236,9 @@ private:
     // part of the quiz, as leaving the field would make it.
     void takePendingEdits();
     bool m_closeDeferred = false;
-    // Where the frame's top-left corner was while the window was last shown
-    // normally: saved when it is closed maximised.
+    // Where the frame's top-left corner was asked to be, or was last moved
+    // to while the window was shown normally and framed: kept by the size
+    // correction, saved when the window is closed maximised.
     QPoint m_normalFramePos;
     FtpCancel *m_publishCancel = nullptr; // of the run under way
     VersionQuery *m_versionQuery = nullptr; // of the check under way
