@@ -4,58 +4,47 @@
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
+#include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
 #include "questions/QuestionTable.h"
-#include "settings/SettingsFile.h"
+#include "session/QuizSession.h"
 #include "tools/Error.h"
 
 namespace velbo::cli {
 namespace {
 
-QString withDelimiter(QString dir)
+// What the program does at start: settings (their notes on stderr), then the
+// question file.
+QuizSession start(const QString &workDir, Streams io)
 {
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
-// What the program does at start: settings, then the question file.
-struct StartState {
-    QuizSettings settings;
-    QuestionData data;
-    std::uint8_t loadResult = NoFile;
-};
-
-StartState start(const QString &prog_Path, Streams io)
-{
-    StartState s;
-    s.settings = readSettingsFile(prog_Path + SettingsFileName, prog_Path);
-    for (const QString &note : settingsFileNotes(prog_Path + SettingsFileName))
+    QuizSession session(workDir);
+    session.readSettings();
+    for (const QString &note : session.settingsNotes())
         io.err << note << Qt::endl;
-    s.loadResult = initQuestions_Text(prog_Path + QuestionFileName, s.data.Questions_Text, s.data.FileVer, s.data.Title);
-    if (s.loadResult == Loaded)
-        s.data.Questions_Rec = SetQuestions_Rec(s.data.Questions_Text.lines);
-    return s;
+    session.readQuestions();
+    return session;
 }
 
 // The button run "PHP-Quiz erstellen" on the grid as it is filled at start.
-IncOutcome generateFiles(StartState &s)
+IncOutcome generateFiles(QuizSession &s)
 {
-    const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
-    const IncOutcome outcome = genINC_Files(s.data, grid, s.settings.questions_Path, s.settings.options);
-    genPageFiles(s.settings, s.settings.questions_Path, s.data.Title);
+    QuestionData &data = s.questions();
+    const QuizSettings &settings = s.settings();
+    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
+    const IncOutcome outcome = genINC_Files(data, grid, settings.questions_Path, settings.options);
+    genPageFiles(settings, settings.questions_Path, data.Title);
     return outcome;
 }
 
-// Runs a command on the start state; a missing or defective question file
+// Runs a command on the session as it is at start; a missing or defective question file
 // stops it before anything is written, a failed write ends it with the error.
 template <typename Command>
 int withStartState(const QString &workDir, Streams io, Command command)
 {
     try {
-        StartState s = start(withDelimiter(workDir), io);
-        if (s.loadResult != Loaded) {
+        QuizSession s = start(workDir, io);
+        if (s.questionsLoad() != Loaded) {
             io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
             return DefectiveQuestionFile;
         }
@@ -66,17 +55,11 @@ int withStartState(const QString &workDir, Streams io, Command command)
     }
 }
 
-// The connection of the settings: protocol, port, the trusted servers
-// beside the settings file.
-FtpOptions connectionOptions(const QuizSettings &settings, const QString &workDir,
-                             const std::shared_ptr<IdentityRefusal> &refusal)
+// What velbo-cli sets of a connection beyond the settings: for tests only, a
+// shorter wait than the 15 seconds of every step.
+FtpOptions cliOptions()
 {
     FtpOptions options;
-    options.port = effectivePort(settings.FTPProtocol, settings.FTPPort);
-    options.security.protocol = settings.FTPProtocol;
-    options.security.trustDir = withDelimiter(workDir);
-    options.security.refusal = refusal;
-    // For tests only: a shorter wait than the 15 seconds of every step.
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("VELBO_TEST_TIMEOUT_SECONDS", &ok);
     if (ok && seconds > 0 && seconds < options.timeoutSeconds)
@@ -119,17 +102,17 @@ int report(Streams io, IncOutcome outcome, const QuestionArr &records)
 
 int generate(const QString &workDir, Streams io)
 {
-    return withStartState(workDir, io, [&](StartState &s) {
+    return withStartState(workDir, io, [&](QuizSession &s) {
         const IncOutcome outcome = generateFiles(s);
-        return report(io, outcome, s.data.Questions_Rec);
+        return report(io, outcome, s.questions().Questions_Rec);
     });
 }
 
 int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet,
             bool createDirectory)
 {
-    return withStartState(workDir, io, [&](StartState &s) {
-        if (serverFieldIsBlank(s.settings.FTPServer)) {
+    return withStartState(workDir, io, [&](QuizSession &s) {
+        if (serverFieldIsBlank(s.settings().FTPServer)) {
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
@@ -139,19 +122,15 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << incOutcomeMessage(outcome) << Qt::endl;
             return int(Failed);
         }
-        for (const QString &warning : generationWarnings(s.data.Questions_Rec))
+        for (const QString &warning : generationWarnings(s.questions().Questions_Rec))
             io.err << warning << Qt::endl;
-        PublishRequest request;
-        request.host = s.settings.FTPServer;
-        request.user = s.settings.FTPUser;
-        request.password = passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings);
-        request.serverDir = s.settings.FTPPath;
-        request.localDir = s.settings.questions_Path;
-        request.genOnlyInc = s.settings.genOnlyInc;
+        PublishPlan plan = publishPlan(s.settings(), s.workDir(),
+                                       passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings()),
+                                       cliOptions());
         const auto refusal = std::make_shared<IdentityRefusal>();
+        plan.options.security.refusal = refusal;
         const ServerDirectoryQuestion create = [createDirectory](const QString &) { return createDirectory; };
-        const PublishResult result =
-            publishUploads(request, {}, connectionOptions(s.settings, workDir, refusal), create);
+        const PublishResult result = publishUploads(plan.request, {}, plan.options, create);
         (result.failed ? io.err : io.out) << result.message << Qt::endl;
         if (result.directoryMissing && !createDirectory)
             io.err << "Fehlt das Verzeichnis auf dem Server, legt „velbo-cli publish --mkdir“ es an." << Qt::endl;
@@ -163,9 +142,9 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
 
 int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop)
 {
-    return withStartState(workDir, io, [&](StartState &s) {
-        const QuestionTable grid = QuestionTable::fromRecords(s.data.Questions_Rec);
-        const QuizPreview preview(s.data.Title, grid, s.settings);
+    return withStartState(workDir, io, [&](QuizSession &s) {
+        const QuestionTable grid = QuestionTable::fromRecords(s.questions().Questions_Rec);
+        const QuizPreview preview(s.questions().Title, grid, s.settings());
         io.out << "Vorschau: " << preview.address().toString() << Qt::endl;
         if (!preview.served())
             io.out << StaticPreviewNote << Qt::endl;
@@ -180,10 +159,11 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
           bool passwordIsSet)
 {
     try {
-        const QString dir = withDelimiter(workDir);
-        const QuizSettings settings = readSettingsFile(dir + SettingsFileName, dir);
-        for (const QString &note : settingsFileNotes(dir + SettingsFileName))
+        QuizSession session(workDir);
+        session.readSettings(); // the questions play no part here
+        for (const QString &note : session.settingsNotes())
             io.err << note << Qt::endl;
+        const QuizSettings &settings = session.settings();
         if (serverFieldIsBlank(settings.FTPServer)) {
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return Failed;
@@ -198,12 +178,14 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
         // certificate or host key and goes no further where it is refused.
         const auto refusal = std::make_shared<IdentityRefusal>();
         const auto seen = std::make_shared<ServerIdentity>();
-        FtpOptions options = connectionOptions(settings, workDir, refusal);
-        options.security.seen = seen;
+        PublishPlan plan = publishPlan(settings, session.workDir(),
+                                       passwordIsSet ? passwordFromEnvironment : storedPassword(settings), cliOptions());
+        plan.options.security.refusal = refusal;
+        plan.options.security.seen = seen;
         bool failed = true;
         QString message;
-        UploadToFTP(settings.FTPServer, settings.FTPUser, passwordIsSet ? passwordFromEnvironment : storedPassword(settings),
-                    QString(), settings.FTPPath, failed, message, options);
+        UploadToFTP(plan.request.host, plan.request.user, plan.request.password, QString(), plan.request.serverDir,
+                    failed, message, plan.options);
         if (refusal->reason == RefusalReason::None) {
             if (seen->fingerprint.isEmpty()) {
                 io.err << message << Qt::endl; // no certificate or host key came
@@ -219,7 +201,7 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
             io.err << TrustHint << Qt::endl;
             return Failed;
         }
-        TrustStore(dir).trust(refusal->seen);
+        TrustStore(session.workDir()).trust(refusal->seen);
         io.out << "Gespeichert: diesem "
                << (refusal->seen.kind == ServerIdentity::Kind::Certificate ? "Zertifikat" : "Schlüssel")
                << " wird für " << settings.FTPServer << " (Port " << refusal->seen.port << ") vertraut." << Qt::endl;

@@ -7,14 +7,6 @@
 
 namespace velbo {
 
-// The question data the main window keeps between runs.
-struct QuestionData {
-    QString FileVer;
-    QString Title;
-    QuestionLines Questions_Text;
-    QuestionArr Questions_Rec;
-};
-
 enum class IncOutcome { Written, NoQuizData };
 
 // `genINC_Files`: grid to the question file copy at questions_Path, read back

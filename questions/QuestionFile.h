@@ -16,6 +16,15 @@ struct QuestionLines {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
+// The question data the program keeps between runs: the file's version text
+// and title, its lines and the records read from them.
+struct QuestionData {
+    QString FileVer;
+    QString Title;
+    QuestionLines Questions_Text;
+    QuestionArr Questions_Rec;
+};
+
 enum LoadResult : std::uint8_t { Loaded = 0, NoFile = 1, Defective = 2 };
 
 // Loads the question file at path into Questions_Text and sets FileVer and

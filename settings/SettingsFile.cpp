@@ -138,6 +138,11 @@ QStringList settingsFileNotes(const QString &iniPath)
 {
     IniFile ini;
     ini.load(iniPath);
+    return settingsNotes(ini, iniPath);
+}
+
+QStringList settingsNotes(const IniFile &ini, const QString &iniPath)
+{
     QStringList notes;
     const std::optional<QString> protocol = ini.value(FtpSection, FtpProtocolKey);
     if (protocol && !protocol->isEmpty() && !protocolFromText(*protocol))

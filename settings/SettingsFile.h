@@ -25,6 +25,8 @@ QStringList settingsFileNotes(const QString &iniPath);
 
 // The same on a file already in memory.
 QuizSettings readSettings(const IniFile &ini, const QString &prog_Path);
+// The notes of settingsFileNotes for the file read from iniPath into ini.
+QStringList settingsNotes(const IniFile &ini, const QString &iniPath);
 void writeSettings(IniFile &ini, const QuizSettings &settings);
 
 } // namespace velbo

@@ -1,0 +1,34 @@
+#include "publish/PublishPlan.h"
+
+#include "tools/IntegerText.h"
+
+namespace velbo {
+
+int connectionPort(TransferProtocol protocol, const QString &portText, int ftpDefaultPort)
+{
+    const std::optional<int> port = parseInt32(portText.trimmed());
+    if (port && *port >= 1 && *port <= 65535)
+        return *port;
+    return protocol == TransferProtocol::Sftp ? defaultPort(protocol) : ftpDefaultPort;
+}
+
+PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir, const QString &password,
+                        const FtpOptions &seamOptions)
+{
+    PublishPlan plan;
+    plan.request.host = settings.FTPServer;
+    plan.request.user = settings.FTPUser;
+    plan.request.password = password;
+    plan.request.serverDir = settings.FTPPath;
+    plan.request.localDir = settings.questions_Path;
+    plan.request.genOnlyInc = settings.genOnlyInc;
+
+    plan.options = seamOptions;
+    plan.options.port = connectionPort(settings.FTPProtocol, settings.FTPPort, seamOptions.port);
+    plan.options.security.protocol = settings.FTPProtocol;
+    plan.options.security.trustDir =
+        programDir.endsWith(QLatin1Char('/')) ? programDir : programDir + QLatin1Char('/');
+    return plan;
+}
+
+} // namespace velbo
