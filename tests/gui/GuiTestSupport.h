@@ -31,6 +31,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ public:
 // The control with this object name below the window (or below any other
 // object), of the type asked for. A missing one fails the test with its name
 // and ends the test.
-template <class T> T &control(const QObject &window, const char *name)
+template <class T>
+T &control(const QObject &window, const char *name, std::source_location where = std::source_location::current())
 {
     if (T *found = window.findChild<T *>(QLatin1String(name)))
         return *found;
@@ -58,70 +60,77 @@ template <class T> T &control(const QObject &window, const char *name)
     const std::string what = std::string("no ") + T::staticMetaObject.className() + " named \"" + name + "\" in " +
                              window.metaObject()->className() + " \"" + window.objectName().toStdString() + "\"" +
                              (otherType ? " (there is one of another type)" : "");
-    ADD_FAILURE() << what;
+    ADD_FAILURE_AT(where.file_name(), int(where.line())) << what;
     throw MissingControl(what);
 }
 
 // The controls the tests use most.
-inline velbo::QuestionGridView &questionGrid(const QObject &window)
+inline velbo::QuestionGridView &questionGrid(const QObject &window,
+                                             std::source_location where = std::source_location::current())
 {
-    return control<velbo::QuestionGridView>(window, "questionGrid");
+    return control<velbo::QuestionGridView>(window, "questionGrid", where);
 }
-inline velbo::QuestionGridModel &gridModel(const QObject &window)
+inline velbo::QuestionGridModel &gridModel(const QObject &window,
+                                           std::source_location where = std::source_location::current())
 {
-    auto *model = qobject_cast<velbo::QuestionGridModel *>(questionGrid(window).model());
+    auto *model = qobject_cast<velbo::QuestionGridModel *>(questionGrid(window, where).model());
     if (!model) {
-        ADD_FAILURE() << "the question grid has no QuestionGridModel";
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "the question grid has no QuestionGridModel";
         throw MissingControl("the question grid has no QuestionGridModel");
     }
     return *model;
 }
-inline velbo::GridHistory &gridHistory(const QObject &window)
+inline velbo::GridHistory &gridHistory(const QObject &window,
+                                       std::source_location where = std::source_location::current())
 {
-    return control<velbo::GridHistory>(window, "gridHistory");
+    return control<velbo::GridHistory>(window, "gridHistory", where);
 }
-inline QPushButton &saveButton(const QObject &window)
+inline QPushButton &saveButton(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QPushButton>(window, "saveButton");
+    return control<QPushButton>(window, "saveButton", where);
 }
-inline QPushButton &generateButton(const QObject &window)
+inline QPushButton &generateButton(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QPushButton>(window, "generateButton");
+    return control<QPushButton>(window, "generateButton", where);
 }
-inline velbo::WrapButton &publishButton(const QObject &window)
+inline velbo::WrapButton &publishButton(const QObject &window,
+                                        std::source_location where = std::source_location::current())
 {
-    return control<velbo::WrapButton>(window, "publishButton");
+    return control<velbo::WrapButton>(window, "publishButton", where);
 }
-inline QTabWidget &pageTabs(const QObject &window)
+inline QTabWidget &pageTabs(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QTabWidget>(window, "pageTabs");
+    return control<QTabWidget>(window, "pageTabs", where);
 }
-inline QLineEdit &titleEdit(const QObject &window)
+inline QLineEdit &titleEdit(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QLineEdit>(window, "titleEdit");
+    return control<QLineEdit>(window, "titleEdit", where);
 }
-inline QCheckBox &useServerBox(const QObject &window)
+inline QCheckBox &useServerBox(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QCheckBox>(window, "useServerBox");
+    return control<QCheckBox>(window, "useServerBox", where);
 }
-inline velbo::QuizOptionsRow &quizOptionsRow(const QObject &window)
+inline velbo::QuizOptionsRow &quizOptionsRow(const QObject &window,
+                                             std::source_location where = std::source_location::current())
 {
-    return control<velbo::QuizOptionsRow>(window, "quizOptionsRow");
+    return control<velbo::QuizOptionsRow>(window, "quizOptionsRow", where);
 }
-inline velbo::ContrastWarningLabel &contrastWarning(const QObject &window)
+inline velbo::ContrastWarningLabel &contrastWarning(const QObject &window,
+                                                    std::source_location where = std::source_location::current())
 {
-    return control<velbo::ContrastWarningLabel>(window, "contrastWarning");
+    return control<velbo::ContrastWarningLabel>(window, "contrastWarning", where);
 }
 // The progress window of the publish run: a window of its own, owned by the
 // main window.
-inline QWidget &progressWindow(const QObject &window)
+inline QWidget &progressWindow(const QObject &window, std::source_location where = std::source_location::current())
 {
-    return control<QWidget>(window, "progressWindow");
+    return control<QWidget>(window, "progressWindow", where);
 }
 // The page of the tab control with this object name.
-inline QWidget &page(const QObject &window, const char *name)
+inline QWidget &page(const QObject &window, const char *name,
+                     std::source_location where = std::source_location::current())
 {
-    return control<QWidget>(window, name);
+    return control<QWidget>(window, name, where);
 }
 
 // The user clicks a control in its middle.
