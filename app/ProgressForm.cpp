@@ -21,12 +21,12 @@ TForm3::TForm3(QWidget *owner)
     // maximise button anywhere.
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(QStringLiteral("Velbo-Datenübertragung"));
     setAccessibleName(windowTitle());
 
     Caption = new QLabel(windowTitle(), this);
-    Caption->setObjectName(QStringLiteral("Caption"));
+    Caption->setObjectName(QStringLiteral("captionLabel"));
     Caption->setAutoFillBackground(true);
     Caption->setIndent(Margin);
     QPalette captionColours = Caption->palette();
@@ -38,13 +38,13 @@ TForm3::TForm3(QWidget *owner)
     Caption->setFont(captionFont);
 
     Label1 = new QLabel(QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setObjectName(QStringLiteral("statusLabel"));
     QFont font = Label1->font();
     font.setPixelSize(14);
     Label1->setFont(font);
 
     ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setObjectName(QStringLiteral("progressBar"));
     ProgressBar->setAccessibleName(QStringLiteral("Fortschritt"));
     ProgressBar->setOrientation(Qt::Horizontal);
     ProgressBar->setRange(0, 100);
@@ -52,11 +52,11 @@ TForm3::TForm3(QWidget *owner)
     ProgressBar->setTextVisible(false);
 
     StepLabel = new QLabel(this);
-    StepLabel->setObjectName(QStringLiteral("StepLabel"));
+    StepLabel->setObjectName(QStringLiteral("stepLabel"));
     StepLabel->setAccessibleName(QStringLiteral("Schritt"));
 
     CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setObjectName(QStringLiteral("cancelButton"));
     CancelButton->setAccessibleName(QStringLiteral("Abbrechen"));
     CancelButton->setAccessibleDescription(QStringLiteral("Bricht das Hochladen ab; auf dem Server bleibt das bisherige Quiz."));
     connect(CancelButton, &QPushButton::clicked, this, [this] {

@@ -25,7 +25,7 @@ QCheckBox *optionBox(const QString &text, const QString &name, const QString &ti
 
 QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("QuizOptionsRow"));
+    setObjectName(QStringLiteral("quizOptionsRow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);

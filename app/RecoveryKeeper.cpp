@@ -20,7 +20,7 @@ RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridView *vi
     : QObject(parent), m_questionFile(questionFile), m_view(view), m_model(model), m_history(history), m_title(title),
       m_applyTitle(std::move(applyTitle))
 {
-    setObjectName(QStringLiteral("RecoveryKeeper"));
+    setObjectName(QStringLiteral("recoveryKeeper"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayMs);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryKeeper::write);

@@ -283,27 +283,27 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildWindow()
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(DesignCaption);
     resize(807, 444);
 
     Label1 = new QLabel(QStringLiteral("Velbo Generator"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setObjectName(QStringLiteral("programHeading"));
     Label1->setGeometry(3, 8, 577, 41);
     Label1->setFont(pixelFont(font(), 26));
 
     Speichern = new QPushButton(QStringLiteral("Fragen speichern"), this);
-    Speichern->setObjectName(QStringLiteral("Speichern"));
+    Speichern->setObjectName(QStringLiteral("saveButton"));
     Speichern->setGeometry(16, 58, 126, 55);
     Speichern->setFocusPolicy(Qt::TabFocus);
 
     generate = new QPushButton(QStringLiteral("PHP-Quiz erstellen"), this);
-    generate->setObjectName(QStringLiteral("generate"));
+    generate->setObjectName(QStringLiteral("generateButton"));
     generate->setGeometry(171, 58, 126, 55);
     generate->setFocusPolicy(Qt::TabFocus);
 
     send2FTP = new WrapButton(QStringLiteral("Auf Server übertragen"), this);
-    send2FTP->setObjectName(QStringLiteral("send2FTP"));
+    send2FTP->setObjectName(QStringLiteral("publishButton"));
     send2FTP->setGeometry(329, 58, 126, 55);
     send2FTP->setFocusPolicy(Qt::TabFocus);
     // Tab reaches the three buttons, a click leaves the focus where it is;
@@ -322,7 +322,7 @@ void TForm1::buildWindow()
     new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key});
 
     TabControl1 = new TabControl(this);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setObjectName(QStringLiteral("pageTabs"));
     TabControl1->setAccessibleName(QStringLiteral("Bereiche"));
     TabControl1->setGeometry(14, 128, 780, 307);
     TabItem1 = newPage(TabControl1);
@@ -333,6 +333,10 @@ void TForm1::buildWindow()
     TabControl1->addTab(TabItem2, QStringLiteral("Einstellungen"));
     TabControl1->addTab(OptionsTab, QStringLiteral("Quiz-Optionen"));
     TabControl1->addTab(TabItem3, QStringLiteral("Hilfe/Info"));
+    TabItem1->setObjectName(QStringLiteral("questionsPage"));
+    TabItem2->setObjectName(QStringLiteral("settingsPage"));
+    OptionsTab->setObjectName(QStringLiteral("quizOptionsPage"));
+    TabItem3->setObjectName(QStringLiteral("helpPage"));
 
     buildQuestionsTab();
     buildSettingsTab();
@@ -356,8 +360,9 @@ void TForm1::buildQuestionsTab()
 
     auto *titleRow = new QHBoxLayout;
     TitleLabel = new QLabel(QStringLiteral("Quiztitel"), TabItem1);
+    TitleLabel->setObjectName(QStringLiteral("titleLabel"));
     TitleEdit = new QLineEdit(TabItem1);
-    TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
+    TitleEdit->setObjectName(QStringLiteral("titleEdit"));
     TitleEdit->setMaxLength(100);
     TitleEdit->setPlaceholderText(QStringLiteral("<hier den Titel für das Quiz eingeben >    "));
     TitleEdit->setMinimumWidth(420);
@@ -367,10 +372,10 @@ void TForm1::buildQuestionsTab()
     titleRow->addWidget(TitleEdit);
     titleRow->addStretch(1);
     ImportButton = new QPushButton(QStringLiteral("Importieren…"), TabItem1);
-    ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    ImportButton->setObjectName(QStringLiteral("importButton"));
     ImportButton->setAccessibleName(QStringLiteral("Fragen importieren"));
     ExportButton = new QPushButton(QStringLiteral("Exportieren…"), TabItem1);
-    ExportButton->setObjectName(QStringLiteral("ExportButton"));
+    ExportButton->setObjectName(QStringLiteral("exportButton"));
     ExportButton->setAccessibleName(QStringLiteral("Fragen exportieren"));
     titleRow->addWidget(ImportButton);
     titleRow->addWidget(ExportButton);
@@ -378,7 +383,7 @@ void TForm1::buildQuestionsTab()
 
     GridModel = new QuestionGridModel(this);
     TMSFMXGrid1 = new QuestionGridView(TabItem1);
-    TMSFMXGrid1->setObjectName(QStringLiteral("TMSFMXGrid1"));
+    TMSFMXGrid1->setObjectName(QStringLiteral("questionGrid"));
     TMSFMXGrid1->setGridModel(GridModel);
     TMSFMXGrid1->onCanDeleteRow = [this](int row, bool &allow) { TMSFMXGrid1CanDeleteRow(TMSFMXGrid1, row, allow); };
     TMSFMXGrid1->setAccessibleName(QStringLiteral("Fragenliste"));
@@ -410,7 +415,7 @@ void TForm1::buildSettingsTab()
     auto *pageColumn = new QVBoxLayout(TabItem2);
     pageColumn->setContentsMargins(0, 0, 0, 0);
     SettingsScroll = new QScrollArea(TabItem2);
-    SettingsScroll->setObjectName(QStringLiteral("SettingsScroll"));
+    SettingsScroll->setObjectName(QStringLiteral("settingsScroll"));
     SettingsScroll->setAccessibleName(QStringLiteral("Einstellungen"));
     SettingsScroll->setFrameShape(QFrame::NoFrame);
     SettingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -419,28 +424,28 @@ void TForm1::buildSettingsTab()
     SettingsScroll->setAutoFillBackground(false);
     SettingsScroll->viewport()->setAutoFillBackground(false); // the page's colour shows through
     SettingsContent = new QWidget;
-    SettingsContent->setObjectName(QStringLiteral("SettingsContent"));
+    SettingsContent->setObjectName(QStringLiteral("settingsContent"));
     SettingsScroll->setWidget(SettingsContent);
     SettingsContent->setAutoFillBackground(false);
     pageColumn->addWidget(SettingsScroll);
 
     FileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), SettingsContent);
-    FileGroup->setObjectName(QStringLiteral("FileGroup"));
+    FileGroup->setObjectName(QStringLiteral("fileGroup"));
     FileGroup->setGeometry(10, 14, 321, 291); // one row more than the quiz group: the protocol
     outPathLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), FileGroup, {9, 39, 95, 17});
     outPath = new QLineEdit(FileGroup);
-    outPath->setObjectName(QStringLiteral("outPath"));
+    outPath->setObjectName(QStringLiteral("outputDirectoryEdit"));
     outPath->setGeometry(106, 36, 178, 22);
     Button1 = new QToolButton(FileGroup);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(QStringLiteral("chooseDirectoryButton"));
     Button1->setGeometry(288, 34, 25, 25);
     Button1->setIcon(searchIcon());
     Button1->setToolTip(QStringLiteral("Verzeichnis auswählen"));
     genOnlyInc = new QCheckBox(QStringLiteral("Nur INC-Dateien erzeugen"), FileGroup);
-    genOnlyInc->setObjectName(QStringLiteral("genOnlyInc"));
+    genOnlyInc->setObjectName(QStringLiteral("onlyIncFilesBox"));
     genOnlyInc->setGeometry(9, 62, 300, 20);
     useFTP = new QCheckBox(QStringLiteral("Quiz auch auf FTP-Server speichern:"), FileGroup);
-    useFTP->setObjectName(QStringLiteral("useFTP"));
+    useFTP->setObjectName(QStringLiteral("useServerBox"));
     useFTP->setGeometry(9, 94, 300, 20);
     struct FtpRow {
         QLabel **label;
@@ -449,10 +454,10 @@ void TForm1::buildSettingsTab()
         const char *name;
         int y;
     };
-    const FtpRow rows[] = {{&FTPServerLabel, &FTPServerEdit, "FTP-Server:", "FTPServerEdit", 119},
-                           {&FTPPathLabel, &FTPPathEdit, "FTP-Pfad:", "FTPPathEdit", 151},
-                           {&FTPUserLabel, &FTPUserEdit, "Benutzer:", "FTPUserEdit", 183},
-                           {&FTPPWLabel, &FTPPWEdit, "Passwort:", "FTPPWEdit", 215}};
+    const FtpRow rows[] = {{&FTPServerLabel, &FTPServerEdit, "FTP-Server:", "serverEdit", 119},
+                           {&FTPPathLabel, &FTPPathEdit, "FTP-Pfad:", "serverPathEdit", 151},
+                           {&FTPUserLabel, &FTPUserEdit, "Benutzer:", "userEdit", 183},
+                           {&FTPPWLabel, &FTPPWEdit, "Passwort:", "passwordEdit", 215}};
     for (const FtpRow &r : rows) {
         *r.label = newLabel(QString::fromUtf8(r.text), FileGroup, {9, r.y + 3, 68, 17});
         *r.edit = new QLineEdit(FileGroup);
@@ -467,27 +472,32 @@ void TForm1::buildSettingsTab()
         tieLabel(*r.label, *r.edit);
     FTPPathEdit->setText(QStringLiteral("/"));
     FTPPWEdit->setEchoMode(QLineEdit::Password);
+    FTPServerLabel->setObjectName(QStringLiteral("serverLabel"));
+    FTPPathLabel->setObjectName(QStringLiteral("serverPathLabel"));
+    FTPUserLabel->setObjectName(QStringLiteral("userLabel"));
+    FTPPWLabel->setObjectName(QStringLiteral("passwordLabel"));
 
     // How the files travel: one more row under the access data. The
     // protocol's names say what they are, so the box starts in the label
     // column; the port ends where the edits above end (see below).
     FTPProtocolBox = new QComboBox(FileGroup);
-    FTPProtocolBox->setObjectName(QStringLiteral("FTPProtocolBox"));
+    FTPProtocolBox->setObjectName(QStringLiteral("protocolBox"));
     FTPProtocolBox->addItems({QStringLiteral("FTP (unverschlüsselt)"), QStringLiteral("FTPS (FTP mit TLS)"),
                               QStringLiteral("SFTP (SSH)")});
     FTPProtocolBox->setGeometry(9, 247, 219, 22);
     FTPProtocolBox->setAccessibleName(QStringLiteral("Protokoll"));
     FTPProtocolBox->setToolTip(QStringLiteral("Protokoll der Übertragung"));
     FTPPortLabel = newLabel(QStringLiteral("Port:"), FileGroup, {234, 250, 30, 17});
+    FTPPortLabel->setObjectName(QStringLiteral("portLabel"));
     FTPPortEdit = new QLineEdit(FileGroup);
-    FTPPortEdit->setObjectName(QStringLiteral("FTPPortEdit"));
+    FTPPortEdit->setObjectName(QStringLiteral("portEdit"));
     FTPPortEdit->setGeometry(266, 247, 42, 22);
     FTPPortEdit->setValidator(new QIntValidator(1, 65535, FTPPortEdit));
     FTPPortEdit->setAccessibleName(QStringLiteral("Port"));
     FTPPortEdit->setPlaceholderText(QStringLiteral("21"));
     // Under the quiz group, which is shorter than the program group.
     NoKeychainLabel = newLabel(NoKeychainNote, SettingsContent, {400, 280, 321, 32});
-    NoKeychainLabel->setObjectName(QStringLiteral("NoKeychainLabel"));
+    NoKeychainLabel->setObjectName(QStringLiteral("noKeychainNote"));
     NoKeychainLabel->setWordWrap(true);
     NoKeychainLabel->hide();
     connect(FTPProtocolBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -495,7 +505,7 @@ void TForm1::buildSettingsTab()
     });
 
     GroupBox2 = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), SettingsContent);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setObjectName(QStringLiteral("pageLookGroup"));
     GroupBox2->setGeometry(400, 15, 321, 259);
     auto heading = [&](const char *text, int x, int y) {
         QLabel *l = newLabel(QString::fromUtf8(text), GroupBox2, {x, y, 170, 19});
@@ -509,23 +519,23 @@ void TForm1::buildSettingsTab()
     };
     heading("Seitendarstellung", 12, 36);
     QLabel *bgLabel = newLabel(QStringLiteral("Hintergrund"), GroupBox2, {12, 63, 70, 17});
-    PHPPageBGColor = picker("PHPPageBGColor", 84, 60);
+    PHPPageBGColor = picker("pageBackgroundColor", 84, 60);
     QLabel *widthLabel = newLabel(QStringLiteral("Breite"), GroupBox2, {12, 90, 70, 17});
     PHPPageWidth = newSpinBox(GroupBox2, PageWidthRange, 300, {84, 87, 65, 22});
     heading("Überschriften", 12, 129);
     QLabel *headerColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {12, 156, 70, 17});
-    PHPHeaderColor = picker("PHPHeaderColor", 84, 153);
+    PHPHeaderColor = picker("headerColor", 84, 153);
     QLabel *headerSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {12, 183, 70, 17});
     PHPHeaderSize = newSpinBox(GroupBox2, HeaderSizeRange, 11, {84, 180, 65, 22});
 
     heading("Titel", 195, 36);
     QLabel *titleColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {195, 63, 50, 17});
-    PHPTitleColor = picker("PHPTitleColor", 247, 60);
+    PHPTitleColor = picker("titleColor", 247, 60);
     QLabel *titleSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {195, 90, 50, 17});
     PHPTitleSize = newSpinBox(GroupBox2, TitleSizeRange, 11, {247, 87, 65, 22});
     heading("Fragen", 195, 129);
     QLabel *questionColorLabel = newLabel(QStringLiteral("Farbe"), GroupBox2, {195, 156, 50, 17});
-    PHPQuestionColor = picker("PHPQuestionColor", 247, 153);
+    PHPQuestionColor = picker("questionColor", 247, 153);
     QLabel *questionSizeLabel = newLabel(QStringLiteral("Größe"), GroupBox2, {195, 183, 50, 17});
     PHPQuestionSize = newSpinBox(GroupBox2, QuestionSizeRange, 11, {247, 180, 65, 22});
     QLabel *paddingLabel = newLabel(QStringLiteral("Abstand"), GroupBox2, {195, 210, 50, 17});
@@ -549,11 +559,11 @@ void TForm1::buildSettingsTab()
                                     PHPQuestionsPadding};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    PHPPageWidth->setObjectName(QStringLiteral("PHPPageWidth"));
-    PHPTitleSize->setObjectName(QStringLiteral("PHPTitleSize"));
-    PHPHeaderSize->setObjectName(QStringLiteral("PHPHeaderSize"));
-    PHPQuestionSize->setObjectName(QStringLiteral("PHPQuestionSize"));
-    PHPQuestionsPadding->setObjectName(QStringLiteral("PHPQuestionsPadding"));
+    PHPPageWidth->setObjectName(QStringLiteral("pageWidthBox"));
+    PHPTitleSize->setObjectName(QStringLiteral("titleSizeBox"));
+    PHPHeaderSize->setObjectName(QStringLiteral("headerSizeBox"));
+    PHPQuestionSize->setObjectName(QStringLiteral("questionSizeBox"));
+    PHPQuestionsPadding->setObjectName(QStringLiteral("questionPaddingBox"));
 
     // Only the group captions and the sub-headings are large.
     for (QGroupBox *group : {FileGroup, GroupBox2}) {
@@ -632,6 +642,7 @@ void TForm1::buildHelpTab()
 
     Label16 = new QLabel(QStringLiteral("Velbo-Generator – Multiple-Choice-Quiz für PHP"), TabItem3);
     Label16->setFont(pixelFont(font(), 26));
+    Label16->setObjectName(QStringLiteral("helpHeading"));
     column->addWidget(Label16);
 
     auto link = [this](const QString &text, int pixels) {
@@ -646,19 +657,19 @@ void TForm1::buildHelpTab()
         return l;
     };
     LinkLabel = link(QStringLiteral("Klicken Sie hier für die Online-Hilfe und Programminfo"), 18);
-    LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
+    LinkLabel->setObjectName(QStringLiteral("helpLink"));
     column->addWidget(LinkLabel);
     Label24 = link(QStringLiteral("Verbesserungsvorschläge machen"), 16);
-    Label24->setObjectName(QStringLiteral("Label24"));
+    Label24->setObjectName(QStringLiteral("feedbackLink"));
     column->addWidget(Label24);
 
     Button2 = new QPushButton(QStringLiteral("Prüfen ob Updates verfügbar sind"), TabItem3);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setObjectName(QStringLiteral("checkUpdateButton"));
     Button2->setFixedSize(217, 22);
     column->addWidget(Button2);
 
     TMSFMXHTMLText1 = new QLabel(TabItem3);
-    TMSFMXHTMLText1->setObjectName(QStringLiteral("TMSFMXHTMLText1"));
+    TMSFMXHTMLText1->setObjectName(QStringLiteral("termsText"));
     TMSFMXHTMLText1->setTextFormat(Qt::RichText);
     TMSFMXHTMLText1->setWordWrap(true);
     TMSFMXHTMLText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -103,6 +103,7 @@ public:
     // The settings tab and the window geometry as values, and back.
     QuizSettings settingsFromControls() const;
     void controlsFromSettings(const QuizSettings &settings);
+    QuizSettings settings() const { return settingsFromControls(); }
 
     // --- State
     // The FTP connection of the publish run: port 21 and 15 s. Tests point
@@ -127,6 +128,7 @@ public:
     QString prog_Path;      // working directory at start, ending in "/"
     QuestionData Data;      // FileVer, Title, Questions_Text, Questions_Rec
     QString questionFilePath() const { return prog_Path + question_File; }
+    QString programDirectory() const { return prog_Path; }
     QString settingsFilePath() const;
 
     // --- Controls
