@@ -9,7 +9,7 @@
 
 namespace velbo {
 
-TVelboApplication::TVelboApplication(int &argc, char **argv) : QApplication(argc, argv)
+VelboApplication::VelboApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The standard dialogs (directory and colour choosers, edit menus) in German.
     auto *translator = new QTranslator(this);
@@ -20,7 +20,7 @@ TVelboApplication::TVelboApplication(int &argc, char **argv) : QApplication(argc
         delete translator;
 }
 
-bool TVelboApplication::notify(QObject *receiver, QEvent *event)
+bool VelboApplication::notify(QObject *receiver, QEvent *event)
 {
     QString message;
     try {

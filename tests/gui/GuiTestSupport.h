@@ -1,15 +1,26 @@
 #pragma once
 // Helpers of the desktop program's tests: answered message boxes, a fresh
 // working directory per test, the main window started and closed there.
+#include "app/ClickLabel.h"
+#include "app/ColorPicker.h"
 #include "app/ContrastWarningLabel.h"
 #include "app/DirectoryChooser.h"
 #include "app/GridHistory.h"
-#include "app/QuizOptionsRow.h"
-#include "app/Velbo_Generator_main.h"
+#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/QuestionGrid.h"
+#include "app/QuizOptionsRow.h"
+#include "app/WindowPlacement.h"
+#include "app/WrapButton.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -39,7 +50,7 @@
 namespace guitest {
 
 // The window the tests start; one place to follow its class name.
-using Window = velbo::TForm1;
+using Window = velbo::MainWindow;
 
 // Thrown after the failure is recorded, so that a test stops at a control
 // that is not there instead of crashing on it.

@@ -3,7 +3,7 @@
 #include "GuiTestSupport.h"
 #include "support/WholeTextFiles.h"
 
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
 
@@ -36,7 +36,7 @@ QStringList lines(const QByteArray &bytes)
 
 } // namespace
 
-class MainWindow : public GuiTest {
+class MainWindowTest : public GuiTest {
 protected:
     // Types a new title into the title edit, which keeps the focus.
     static void typeTitleAndStay(Window &f, const QString &title)
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(MainWindow, FirstStartInAnEmptyDirectoryAndItsClose)
+TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryAndItsClose)
 {
     Window &f = start();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Velbo-Generator V1.00"));
@@ -95,7 +95,7 @@ TEST_F(MainWindow, FirstStartInAnEmptyDirectoryAndItsClose)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(MainWindow, LayoutAndTexts)
+TEST_F(MainWindowTest, LayoutAndTexts)
 {
     Window &f = start();
     struct Item {
@@ -171,13 +171,13 @@ TEST_F(MainWindow, LayoutAndTexts)
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 100);
     EXPECT_EQ(bar.value(), 1);
-    control<TForm3>(f, "progressWindow").showCentred();
+    control<ProgressWindow>(f, "progressWindow").showCentred();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&progress));
     EXPECT_EQ(progress.frameGeometry().center(), f.frameGeometry().center());
     progress.hide();
 }
 
-TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
+TEST_F(MainWindowTest, SaveShowsItsMessageTheSaveAtCloseNone)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     Window &f = start();
@@ -202,7 +202,7 @@ TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
 // What is being typed into the title or a cell counts for "Fragen speichern"
 // and "PHP-Quiz erstellen" as it does for the close, and the field keeps the
 // focus.
-TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
+TEST_F(MainWindowTest, PendingEditsCountForSaveAndGenerate)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     Window &f = start();
@@ -242,7 +242,7 @@ TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
 
 // A start and a close without edits leave a question file in the program's
 // form as it is, texts beyond 100 characters and beyond Windows-1252 too.
-TEST_F(MainWindow, StartAndCloseKeepEveryCharacter)
+TEST_F(MainWindowTest, StartAndCloseKeepEveryCharacter)
 {
     for (const testsupport::WholeTextFile &file : testsupport::wholeTextFiles()) {
         SCOPED_TRACE(file.name);
@@ -259,7 +259,7 @@ TEST_F(MainWindow, StartAndCloseKeepEveryCharacter)
 
 // Closing the window while the title or a cell is still being typed in
 // keeps what was typed.
-TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
+TEST_F(MainWindowTest, CloseKeepsATitleAndACellStillBeingEdited)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     Window &f = start();
@@ -286,7 +286,7 @@ TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
 // are written.
 // The message comes once every file is written, so that it can name them;
 // its first line is the run's message.
-TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
+TEST_F(MainWindowTest, GenerateWritesEveryFileThenItsMessage)
 {
     struct Case {
         QByteArray questionFile;
@@ -336,7 +336,7 @@ TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
     }
 }
 
-TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
+TEST_F(MainWindowTest, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
 {
     const QString blocked = testsupport::unwritableDirIn(dir);
     writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
@@ -365,7 +365,7 @@ TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
 }
 
-TEST_F(MainWindow, FtpSwitchEnablesTheFtpControls)
+TEST_F(MainWindowTest, FtpSwitchEnablesTheFtpControls)
 {
     Window &f = start();
     auto all = [this](bool enabled) {
@@ -397,7 +397,7 @@ TEST_F(MainWindow, FtpSwitchEnablesTheFtpControls)
     EXPECT_TRUE(all(true));
 }
 
-TEST_F(MainWindow, SettingsSurviveACloseAndANewStart)
+TEST_F(MainWindowTest, SettingsSurviveACloseAndANewStart)
 {
     Window &f = start();
     f.resize(900, 600);
@@ -435,7 +435,7 @@ TEST_F(MainWindow, SettingsSurviveACloseAndANewStart)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
+TEST_F(MainWindowTest, FailedWritesAtCloseKeepTheWindowOpen)
 {
     struct Case {
         const char *blockedFile; // made a directory, so it cannot be replaced
@@ -473,7 +473,7 @@ TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
 
 // A defective question file is kept as "fragen.txt.bak" before the first
 // save of any kind replaces it.
-TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
+TEST_F(MainWindowTest, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
 {
     const QByteArray defective = "V2.00\r\nAlter Titel\r\nFrage\r\nkeine Zahl\r\n";
     // Each trigger with the message it shows, if any.
@@ -514,7 +514,7 @@ TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
     }
 }
 
-TEST_F(MainWindow, DirectoryChooserSetsTheOutputDirectory)
+TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
 {
     Window &f = start();
     showPage(f, "settingsPage");
@@ -566,7 +566,7 @@ TEST_F(MainWindow, DirectoryChooserSetsTheOutputDirectory)
 
 // The real dialog, driven as a user would: a file's name is refused, a new
 // directory is created only after "Ja", the dialog stays open until then.
-TEST_F(MainWindow, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
+TEST_F(MainWindowTest, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
 {
     Window &f = start();
     showPage(f, "settingsPage");

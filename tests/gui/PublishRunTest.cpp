@@ -2,7 +2,7 @@
 // real FTP server on loopback, the progress window and the closing message.
 #include "GuiTestSupport.h"
 
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "support/FtpTestServer.h"
 
 #include <QDir>

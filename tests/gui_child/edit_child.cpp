@@ -5,7 +5,7 @@
 // says "bereit" and goes on running until it is killed.
 #include "app/QuestionGrid.h"
 #include "app/VelboApplication.h"
-#include "app/Velbo_Generator_main.h"
+#include "app/MainWindow.h"
 #include "questions/QuestionFile.h"
 #include "questions/RecoveryCopy.h"
 
@@ -35,8 +35,8 @@ template <class T> T &control(const QObject &window, const char *name)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    velbo::TVelboApplication app(argc, argv);
-    velbo::TForm1 form;
+    velbo::VelboApplication app(argc, argv);
+    velbo::MainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 3;

@@ -3,7 +3,7 @@
 // centred on and kept above the main window, the progress window.
 #include "../gui/GuiTestSupport.h"
 #include "app/ContrastWarningLabel.h"
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "support/FtpTestServer.h"
 
 #include <QApplication>
