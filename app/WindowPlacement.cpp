@@ -81,14 +81,6 @@ void WindowSizeKeeper::place(const QRect &saved)
         screens << screen->availableGeometry();
     m_framePos = frameOnScreen(QRect(saved.topLeft(), saved.size() + FrameAllowance), screens);
     m_window->move(m_framePos);
-    if (!m_window->isVisible()) {
-        // The place is the frame's from the first show on: the native window
-        // is made now and told so, so that the window manager never puts
-        // the client area there first.
-        m_window->winId();
-        if (QWindow *handle = m_window->windowHandle())
-            handle->setFramePosition(m_framePos);
-    }
 }
 
 QRect WindowSizeKeeper::normalGeometry() const
