@@ -6,7 +6,7 @@ namespace velbo {
 
 ContrastWarningLabel::ContrastWarningLabel(QWidget *parent) : QLabel(parent)
 {
-    setObjectName(QStringLiteral("ContrastWarning"));
+    setObjectName(QStringLiteral("contrastWarning"));
     setAccessibleName(QStringLiteral("Kontrastwarnung"));
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,6 +1,6 @@
 #include "app/DirectoryChooser.h"
 
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "tools/Error.h"
 
 #include <QDir>
@@ -26,9 +26,9 @@ DirectoryDialogSeam &seam()
 // (none: the chooser is replaced by the test seam).
 bool askCreate(QWidget *chooser)
 {
-    return QuestionOverDialog(chooser, QStringLiteral("Bestätigen"), CreateDirectoryQuestion, mtConfirmation,
-                              {mbYes, mbNo})
-           == IDYES;
+    return question(chooser, QStringLiteral("Bestätigen"), CreateDirectoryQuestion, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Yes)
+           == QMessageBox::Yes;
 }
 
 // The directory dialog with its OK button also accepting a new directory.

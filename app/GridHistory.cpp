@@ -195,6 +195,7 @@ private:
 
 GridHistory::GridHistory(QuestionGridModel *model, QObject *parent) : QObject(parent), m_model(model)
 {
+    setObjectName(QStringLiteral("gridHistory"));
     m_undo = m_stack.createUndoAction(this, QStringLiteral("Rückgängig"));
     m_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
     m_redo = m_stack.createRedoAction(this, QStringLiteral("Wiederholen"));

@@ -25,6 +25,7 @@ QPushButton *smallButton(const QString &text, const QString &toolTip, QWidget *p
 
 GridRowBar::GridRowBar(QuestionGridView *grid, QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("gridRowBar"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

@@ -1,7 +1,7 @@
 #include "app/QuestionExchangeDialogs.h"
 
 #include "app/GridHistory.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -146,16 +146,16 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
                 skipped << skippedItemText(item);
             text += QStringLiteral("\n\n") + listed(skipped, result.moreSkipped);
         }
-        InformationMessage(text);
+        information(parent, text);
         return;
     }
-    const int choice = ChoiceDialog(QStringLiteral("Fragen importieren"), importBoxText(name, result), mtConfirmation,
-                                    {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")},
-                                    2);
-    if (choice != 0 && choice != 1)
+    const int pressed = choice(parent, QStringLiteral("Fragen importieren"), importBoxText(name, result),
+                               QMessageBox::Question,
+                               {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")}, 2);
+    if (pressed != 0 && pressed != 1)
         return;
     QuestionTable table = model.table();
-    if (choice == 0)
+    if (pressed == 0)
         appendImportedToTable(table, result.questions);
     else
         table = tableOfImported(result.questions);
@@ -168,23 +168,23 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
 
 void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title)
 {
-    const std::optional<ExportChoice> choice = chooseExportFile(parent);
-    if (!choice || choice->path.isEmpty())
+    const std::optional<ExportChoice> target = chooseExportFile(parent);
+    if (!target || target->path.isEmpty())
         return;
-    const ExportResult result = exportQuestions(table, title, choice->format);
+    const ExportResult result = exportQuestions(table, title, target->format);
     if (result.written == 0) {
         QString text = QStringLiteral("Keine Frage der Liste lässt sich als %1 exportieren; nichts wurde geschrieben.")
-                           .arg(formatName(choice->format));
+                           .arg(formatName(target->format));
         QStringList leftOut;
         for (const LeftOutQuestion &q : result.leftOut)
             leftOut << leftOutText(q);
         if (!leftOut.isEmpty())
             text += QStringLiteral("\n\n") + listed(leftOut);
-        InformationMessage(text);
+        information(parent, text);
         return;
     }
-    writeFileAtomically(choice->path, result.bytes);
-    InformationMessage(exportMessage(choice->path, choice->format, result));
+    writeFileAtomically(target->path, result.bytes);
+    information(parent, exportMessage(target->path, target->format, result));
 }
 
 void setExchangeFileSeams(ImportFileSeam importFile, ExportFileSeam exportFile)

@@ -1,7 +1,7 @@
 #include "app/QuestionGrid.h"
 
 #include "app/GridHistory.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "questions/PastedCells.h"
 
 #include <QApplication>
@@ -586,7 +586,7 @@ void QuestionGridView::pasteAtFocus()
             withoutRightAnswer.push_back(tableRow);
     }
     const int widened = m_model->columnCount() > columnsBefore ? m_model->columnCount() - 1 : 0;
-    InformationMessage(pasteSummary(int(rows.size()), withoutRightAnswer, widened, pasted.droppedTexts,
+    information(this, pasteSummary(int(rows.size()), withoutRightAnswer, widened, pasted.droppedTexts,
                                     pasted.maxAnswers));
 }
 

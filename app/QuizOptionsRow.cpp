@@ -1,7 +1,7 @@
 #include "app/QuizOptionsRow.h"
 
 #include "app/OpenDocument.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +25,7 @@ QCheckBox *optionBox(const QString &text, const QString &name, const QString &ti
 
 QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("QuizOptionsRow"));
+    setObjectName(QStringLiteral("quizOptionsRow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
@@ -84,11 +84,11 @@ void QuizOptionsRow::startPreview(const QString &Title, const CellTable &grid, c
     if (openDocumentReported(address))
         return;
     // No browser came up: the preview runs all the same, at this address.
-    const int pressed = ChoiceDialog(QStringLiteral("Vorschau im Browser"),
+    const int pressed = choice(this, QStringLiteral("Vorschau im Browser"),
                                      QStringLiteral("Der Browser ließ sich nicht öffnen. Die Vorschau läuft trotzdem; "
                                                     "öffnen Sie diese Adresse in einem Browser:\n\n")
                                          + address,
-                                     mtInformation, {QStringLiteral("Adresse kopieren"), QStringLiteral("Schließen")}, 1);
+                                     QMessageBox::Information, {QStringLiteral("Adresse kopieren"), QStringLiteral("Schließen")}, 1);
     if (pressed == 0)
         QGuiApplication::clipboard()->setText(address);
 }

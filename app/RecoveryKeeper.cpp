@@ -2,7 +2,7 @@
 
 #include "app/GridHistory.h"
 #include "app/QuestionGrid.h"
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "questions/CellTable.h"
 #include "questions/QuestionTable.h"
 #include "questions/RecoveryCopy.h"
@@ -20,7 +20,7 @@ RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridView *vi
     : QObject(parent), m_questionFile(questionFile), m_view(view), m_model(model), m_history(history), m_title(title),
       m_applyTitle(std::move(applyTitle))
 {
-    setObjectName(QStringLiteral("RecoveryKeeper"));
+    setObjectName(QStringLiteral("recoveryKeeper"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayMs);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryKeeper::write);
@@ -49,14 +49,14 @@ void RecoveryKeeper::offer()
     if (!edits)
         return;
     const QString when = QLocale(QLocale::German).toString(edits->written, QStringLiteral("dd.MM.yyyy 'um' HH:mm"));
-    const int choice = ChoiceDialog(
-        QStringLiteral("Ungespeicherte Änderungen"),
+    const int pressed = choice(
+        m_view, QStringLiteral("Ungespeicherte Änderungen"),
         QStringLiteral("Das Programm wurde beim letzten Mal beendet, ohne die Änderungen an der Fragenliste zu "
                        "speichern (zuletzt gesichert am %1).\n\nSollen diese Änderungen wiederhergestellt werden? "
                        "„Verwerfen“ behält die gespeicherte Fragenliste.")
             .arg(when),
-        mtConfirmation, {QStringLiteral("Wiederherstellen"), QStringLiteral("Verwerfen")}, 0);
-    if (choice != 0) {
+        QMessageBox::Question, {QStringLiteral("Wiederherstellen"), QStringLiteral("Verwerfen")}, 0);
+    if (pressed != 0) {
         removeRecoveryCopy(m_questionFile);
         return;
     }

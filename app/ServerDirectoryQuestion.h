@@ -1,6 +1,6 @@
 #pragma once
 // The question of a publish run whose server directory is missing: create it?
-#include <QObject>
+#include <QWidget>
 #include <QString>
 #include <functional>
 
@@ -8,10 +8,11 @@ namespace velbo {
 
 // "Das Verzeichnis „…“ gibt es auf dem Server nicht. Soll es angelegt
 // werden?" with "Ja" and "Nein" (the default). True for "Ja".
-bool askToCreateServerDirectory(const QString &serverDir);
+bool askToCreateServerDirectory(QWidget *parent, const QString &serverDir);
 
 // The same question for the uploading thread: it is put to the user on
-// the thread of context, and the uploading thread waits for the answer.
-std::function<bool(const QString &)> createServerDirectoryQuestionFor(QObject *context);
+// the thread of context, over its window, and the uploading thread waits
+// for the answer.
+std::function<bool(const QString &)> createServerDirectoryQuestionFor(QWidget *context);
 
 } // namespace velbo

@@ -1,11 +1,10 @@
 #include "app/Startup.h"
 
-#include "app/Velbo_Generator_main.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
 #include <QEvent>
@@ -38,18 +37,27 @@ private:
     std::function<void()> m_then;
 };
 
-void saveTabs(TForm1 &form, const QString &directory)
+// The window's page of that object name, made the current one.
+void showPage(QWidget &window, const char *name)
+{
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("pageTabs"));
+    QWidget *page = window.findChild<QWidget *>(QString::fromLatin1(name));
+    if (tabs && page)
+        tabs->setCurrentWidget(page);
+}
+
+void saveTabs(QWidget &form, const QString &directory)
 {
     struct Shot {
-        QWidget *page;
+        const char *page;
         const char *file;
     };
-    const Shot shots[] = {{form.TabItem1, "fragenliste.png"},
-                          {form.TabItem2, "einstellungen.png"},
-                          {form.TabItem3, "hilfe.png"}};
+    const Shot shots[] = {{"questionsPage", "fragenliste.png"},
+                          {"settingsPage", "einstellungen.png"},
+                          {"helpPage", "hilfe.png"}};
     QDir().mkpath(directory);
     for (const Shot &s : shots) {
-        form.TabControl1->setCurrentWidget(s.page);
+        showPage(form, s.page);
         QApplication::processEvents();
         form.grab().save(QDir(directory).filePath(QString::fromUtf8(s.file)));
     }
@@ -57,11 +65,13 @@ void saveTabs(TForm1 &form, const QString &directory)
 
 // Pages through the whole question grid, painting each page at once, and
 // prints how long a page took on average and at most.
-void timeScrolling(TForm1 &form)
+void timeScrolling(QWidget &form)
 {
-    form.TabControl1->setCurrentWidget(form.TabItem1);
+    showPage(form, "questionsPage");
     QApplication::processEvents();
-    QTableView *grid = form.TMSFMXGrid1;
+    auto *grid = form.findChild<QTableView *>(QStringLiteral("questionGrid"));
+    if (!grid)
+        return;
     QScrollBar *bar = grid->verticalScrollBar();
     qint64 total = 0;
     qint64 slowest = 0;
@@ -92,7 +102,7 @@ std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environm
                           "ohne Fenster arbeitet velbo-cli generate.");
 }
 
-void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment)
+void armDeveloperModes(QWidget &form, const QProcessEnvironment &environment)
 {
     const QString shots = environment.value(QStringLiteral("VELBO_SCREENSHOT_DIR"));
     if (!shots.isEmpty()) {

@@ -3,11 +3,11 @@
 // appears.
 #include <QProcessEnvironment>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 namespace velbo {
 
-class TForm1;
 
 // The line printed on a machine without a graphical display (neither
 // DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM set); none when there is one.
@@ -20,6 +20,6 @@ std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environm
 // VELBO_SCREENSHOT_DIR=<dir> saves a picture of
 // each tab there ("fragenliste.png", "einstellungen.png", "hilfe.png") and
 // ends. All end without the close sequence: no file is written.
-void armDeveloperModes(TForm1 &form, const QProcessEnvironment &environment);
+void armDeveloperModes(QWidget &form, const QProcessEnvironment &environment);
 
 } // namespace velbo

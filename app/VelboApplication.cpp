@@ -1,6 +1,6 @@
 #include "app/VelboApplication.h"
 
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 #include "tools/Error.h"
 
 #include <QLibraryInfo>
@@ -9,7 +9,7 @@
 
 namespace velbo {
 
-TVelboApplication::TVelboApplication(int &argc, char **argv) : QApplication(argc, argv)
+VelboApplication::VelboApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The standard dialogs (directory and colour choosers, edit menus) in German.
     auto *translator = new QTranslator(this);
@@ -20,7 +20,7 @@ TVelboApplication::TVelboApplication(int &argc, char **argv) : QApplication(argc
         delete translator;
 }
 
-bool TVelboApplication::notify(QObject *receiver, QEvent *event)
+bool VelboApplication::notify(QObject *receiver, QEvent *event)
 {
     QString message;
     try {
@@ -31,7 +31,9 @@ bool TVelboApplication::notify(QObject *receiver, QEvent *event)
         message = QStringLiteral("Unbekannter Fehler");
     }
     // Shown outside the catch block: the box runs an event loop of its own.
-    ErrorDialog(message);
+    // The box belongs to the window whose handler failed.
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    showError(widget ? widget->window() : nullptr, message);
     return false;
 }
 

@@ -7,9 +7,9 @@
 
 namespace velbo {
 
-class TVelboApplication : public QApplication {
+class VelboApplication : public QApplication {
 public:
-    TVelboApplication(int &argc, char **argv);
+    VelboApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

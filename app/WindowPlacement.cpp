@@ -1,7 +1,14 @@
 #include "app/WindowPlacement.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace velbo {
 
@@ -45,6 +52,99 @@ QPoint frameOnScreen(const QRect &frame, const QList<QRect> &screens)
     const int x = std::clamp(frame.left(), s.left(), std::max(s.left(), s.right() + 1 - frame.width()));
     const int y = std::clamp(frame.top(), s.top(), std::max(s.top(), s.bottom() + 1 - frame.height()));
     return {x, y};
+}
+
+std::optional<QSize> lowerLimitCorrection(QSize size)
+{
+    if (size.width() >= 800 && size.height() >= 480)
+        return std::nullopt;
+    return QSize(size.width() < 800 ? 805 : size.width(), size.height() < 480 ? 485 : size.height());
+}
+
+std::optional<QSize> upperLimitCorrection(QSize size)
+{
+    if (size.width() <= 1400 && size.height() <= 650)
+        return std::nullopt;
+    return QSize(size.width() > 1400 ? 1395 : size.width(), size.height() > 650 ? 645 : size.height());
+}
+
+WindowSizeKeeper::WindowSizeKeeper(QWidget *window) : QObject(window), m_window(window)
+{
+    m_window->installEventFilter(this);
+}
+
+void WindowSizeKeeper::place(const QRect &saved)
+{
+    m_window->resize(saved.size());
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    m_framePos = frameOnScreen(QRect(saved.topLeft(), saved.size() + FrameAllowance), screens);
+    m_window->move(m_framePos);
+}
+
+QRect WindowSizeKeeper::normalGeometry() const
+{
+    if (!shownNormally())
+        return {m_framePos, m_window->normalGeometry().size()};
+    return {m_window->pos(), m_window->size()};
+}
+
+bool WindowSizeKeeper::shownNormally() const
+{
+    return !(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void WindowSizeKeeper::checkSize()
+{
+    if (!shownNormally())
+        return;
+    // The corrections scheduled by one check share one target; each reads
+    // it when it runs, after the current resize has been handled.
+    const auto target = std::make_shared<QSize>();
+    const auto schedule = [this, target] {
+        QMetaObject::invokeMethod(
+            this, [this, target] { correct(*target); }, Qt::QueuedConnection);
+    };
+    if (const std::optional<QSize> lower = lowerLimitCorrection(m_window->size())) {
+        *target = *lower;
+        schedule();
+    }
+    if (const std::optional<QSize> upper = upperLimitCorrection(m_window->size())) {
+        *target = *upper;
+        schedule();
+    }
+}
+
+void WindowSizeKeeper::correct(QSize target)
+{
+    // Left and top of the frame stay where they were asked to be. The frame
+    // position is given again after the resize: a window the window manager
+    // has not framed yet would otherwise have its client area put there.
+    const QSize before = m_window->size();
+    m_window->resize(target);
+    if (m_window->isVisible() && m_window->windowHandle())
+        m_window->windowHandle()->setFramePosition(m_framePos);
+    // A hidden window gets no resize event; the check runs all the same.
+    if (!m_window->isVisible() && m_window->size() != before)
+        checkSize();
+}
+
+bool WindowSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Resize && m_window->isVisible()) {
+        checkSize();
+    } else if (event->type() == QEvent::Move && shownNormally()) {
+        // A move of the program's own while hidden, or one the window
+        // manager reports for a window it has framed and mapped: until then
+        // the reported place may be that of the client area.
+        const QWindow *handle = m_window->windowHandle();
+        if (!m_window->isVisible() || (handle && handle->isExposed()))
+            m_framePos = m_window->pos();
+    }
+    return false;
 }
 
 } // namespace velbo

@@ -2,8 +2,8 @@
 // directory, where its question file "fragen.txt" and its settings file
 // "Velbo.ini" live.
 #include "app/Startup.h"
+#include "app/MainWindow.h"
 #include "app/VelboApplication.h"
-#include "app/Velbo_Generator_main.h"
 #include "tools/ProgramInfo.h"
 
 #include <cstdio>
@@ -21,9 +21,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());
         return 1;
     }
-    velbo::TVelboApplication app(argc, argv);
-    velbo::TForm1 form;
-    velbo::armDeveloperModes(form, environment);
-    form.show();
+    velbo::VelboApplication app(argc, argv);
+    velbo::MainWindow window;
+    velbo::armDeveloperModes(window, environment);
+    window.show();
     return app.exec();
 }

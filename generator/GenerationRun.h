@@ -52,15 +52,4 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Re
 // screen readers.
 void generatePageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {});
 
-// kept for the main window until it is restructured
-inline IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString &questions_Path,
-                               const QuizOptions &options)
-{
-    return generateIncludeFiles(data, grid, questions_Path, options);
-}
-inline void genPageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {})
-{
-    generatePageFiles(settings, questions_Path, Title);
-}
-
 } // namespace velbo

@@ -18,12 +18,6 @@ public:
 
 // The lines of the question file for Title and the table.
 QStringList questionFileLines(const CellTable &grid, const QString &Title);
-// kept for the main window until it is restructured
-inline QStringList Grid2Questions_Text(const CellTable &grid, const QString &Title)
-{
-    return questionFileLines(grid, Title);
-}
-
 // The table rows that become questions of the file, in file order: every
 // row except those without any text.
 std::vector<int> questionRowsOf(const CellTable &grid);

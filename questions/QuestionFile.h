@@ -56,19 +56,4 @@ std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_T
 // velbo::Failure when it cannot be written.
 void saveQuestionLines(QuestionLines &Questions_Text, const QString &path);
 
-// kept for the main window until it is restructured
-inline std::uint8_t initQuestions_Text(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                       QString &Title)
-{
-    return loadQuestionLines(path, Questions_Text, FileVer, Title);
-}
-inline QuestionRecords SetQuestions_Rec(const QStringList &recordLines)
-{
-    return recordsOfLines(recordLines);
-}
-inline void saveQuestions_Text(QuestionLines &Questions_Text, const QString &path)
-{
-    saveQuestionLines(Questions_Text, path);
-}
-
 } // namespace velbo

@@ -35,8 +35,6 @@ public:
     void addCheckBox(int col, int row, bool checked);
     void removeCheckBox(int col, int row);
     bool isCheckBox(int col, int row) const;
-    // kept for the GUI tests until they are converted
-    bool IsCheckBox(int col, int row) const { return isCheckBox(col, row); }
     void setRowCount(int rows);
     // Widens the table to `count` columns (new ones without header), or
     // narrows it back, dropping the cells beyond; never below five columns.

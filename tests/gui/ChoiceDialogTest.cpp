@@ -5,7 +5,7 @@
 using namespace velbo;
 using guitest::BoxScript;
 
-TEST(ChoiceDialog, EachAnswerPressesItsButtonAndEscapeOrCloseTheEscapeButton)
+TEST(Choice, EachAnswerPressesItsButtonAndEscapeOrCloseTheEscapeButton)
 {
     const QStringList buttons{QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")};
     const std::pair<BoxAnswer, int> cases[] = {
@@ -15,7 +15,8 @@ TEST(ChoiceDialog, EachAnswerPressesItsButtonAndEscapeOrCloseTheEscapeButton)
     for (const auto &[answer, pressed] : cases) {
         BoxScript boxes;
         boxes.preset({answer});
-        EXPECT_EQ(ChoiceDialog(QStringLiteral("Fragen importieren"), QStringLiteral("Text"), mtConfirmation, buttons, 2),
+        EXPECT_EQ(choice(nullptr, QStringLiteral("Fragen importieren"), QStringLiteral("Text"), QMessageBox::Question,
+                         buttons, 2),
                   pressed)
             << int(answer);
         ASSERT_EQ(boxes.shown().size(), 1u);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 using namespace velbo;
+using namespace guitest;
 
 TEST(ColorPickerEntries, SettingAValueSelectsTheFirstEqualEntry)
 {

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -38,29 +39,8 @@ QString focusedName()
 
 } // namespace
 
-class FirstHour : public GuiTest {
+class FirstHour : public guitest::GridWindowTest {
 protected:
-    TForm1 &startWith(const QByteArray &questionFile, QWidget *TForm1::*tab = &TForm1::TabItem1)
-    {
-        if (!questionFile.isEmpty())
-            testsupport::writeBytes(path(QStringLiteral("fragen.txt")), questionFile);
-        TForm1 &f = start();
-        f.TabControl1->setCurrentWidget(f.*tab);
-        activate();
-        return f;
-    }
-    // The window active again (a box shown before took the activation).
-    void activate()
-    {
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        guitest::settle();
-    }
-    QModelIndex cell(int col, int tableRow) { return form->GridModel->index(tableRow - 1, col); }
-    QLineEdit *editorOf(int col, int tableRow)
-    {
-        return qobject_cast<QLineEdit *>(grid().indexWidget(cell(col, tableRow)));
-    }
     // Types into the cell editor that is open and presses Tab in it.
     void typeAndTab(int col, int tableRow, const QString &text)
     {
@@ -82,11 +62,11 @@ protected:
 
 TEST_F(FirstHour, TabFromTheLastCellLeavesTheGridAndQuestionOneStays)
 {
-    TForm1 &f = startWith(ThreeQuestions);
+    Window &f = startWith(ThreeQuestions);
     const QStringList first = row(1);
     // Row numbers beside the rows, as the messages name them.
     EXPECT_TRUE(grid().verticalHeader()->isVisible());
-    EXPECT_EQ(f.GridModel->headerData(2, Qt::Vertical, Qt::DisplayRole).toInt(), 3);
+    EXPECT_EQ(gridModel(f).headerData(2, Qt::Vertical, Qt::DisplayRole).toInt(), 3);
 
     // The last row typed cell by cell, Tab between them, as a teacher does.
     grid().setFocus();
@@ -112,7 +92,7 @@ TEST_F(FirstHour, TabFromTheLastCellLeavesTheGridAndQuestionOneStays)
     ASSERT_TRUE(editorOf(0, 1));
     QTest::keyClick(editorOf(0, 1), Qt::Key_Backtab);
     guitest::settle();
-    EXPECT_EQ(focusedName(), QStringLiteral("ExportButton"));
+    EXPECT_EQ(focusedName(), QStringLiteral("exportButton"));
     EXPECT_EQ(row(1), first);
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -135,7 +115,7 @@ TEST_F(FirstHour, ANewRowIsTypedFromItsQuestionOn)
 
     // The same with the button under the grid.
     grid().setCurrentIndex(cell(1, 1));
-    QTest::mouseClick(form->RowBar->insertButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "insertRowButton"), Qt::LeftButton);
     EXPECT_EQ(grid().currentIndex(), cell(0, 2));
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -143,8 +123,8 @@ TEST_F(FirstHour, ANewRowIsTypedFromItsQuestionOn)
 TEST_F(FirstHour, PasteIntoAWidenedGridTakesTheLastColumnAsTheRightAnswer)
 {
     // One imported question with five answers widened the grid.
-    TForm1 &f = startWith("V1.00\r\nQuiz\r\nF\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n*\r\n");
-    ASSERT_EQ(f.GridModel->columnCount(), 6);
+    Window &f = startWith("V1.00\r\nQuiz\r\nF\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n*\r\n");
+    ASSERT_EQ(gridModel(f).columnCount(), 6);
     QGuiApplication::clipboard()->setText(QStringLiteral("Hauptstadt von Frankreich?\tBerlin\tParis\tRom\tWien\tb\r\n"
                                                          "Farbe des Himmels?\tgrün\tblau\trot\tgelb\t2\r\n"
                                                          "Ohne Lösung\tja\tnein\t\t\t\r\n"));
@@ -166,8 +146,8 @@ TEST_F(FirstHour, PasteIntoAWidenedGridTakesTheLastColumnAsTheRightAnswer)
 
 TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
 {
-    TForm1 &f = startWith(ThreeQuestions);
-    ASSERT_EQ(f.GridModel->columnCount(), 5);
+    Window &f = startWith(ThreeQuestions);
+    ASSERT_EQ(gridModel(f).columnCount(), 5);
     QGuiApplication::clipboard()->setText(QStringLiteral("Größter Planet?\tMars\tVenus\tErde\tMerkur\tJupiter\te\r\n"
                                                          "Kleinster Planet?\tMerkur\tMars\tErde\tVenus\tPluto\t1\r\n"));
     grid().setFocus();
@@ -176,7 +156,7 @@ TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
     QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
     guitest::settle();
     // The fifth answer gets a column of its own; nothing is dropped.
-    ASSERT_EQ(f.GridModel->columnCount(), 6);
+    ASSERT_EQ(gridModel(f).columnCount(), 6);
     EXPECT_EQ(row(2), (QStringList{"Größter Planet?", "Mars", "Venus", "Erde", "Merkur", "Jupiter[x]"}));
     EXPECT_EQ(row(3), (QStringList{"Kleinster Planet?", "Merkur[x]", "Mars", "Erde", "Venus", "Pluto"}));
     EXPECT_EQ(row(1), (QStringList{"F1", "a[x]", "b", "", "", ""}));
@@ -190,15 +170,15 @@ TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
     // One undo takes the paste back and the grid is as narrow as before;
     // redo brings both back.
     QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(f.GridModel->columnCount(), 5);
+    EXPECT_EQ(gridModel(f).columnCount(), 5);
     EXPECT_EQ(row(2), (QStringList{"F2", "c", "d[x]", "", ""}));
     QTest::keyClick(&grid(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(f.GridModel->columnCount(), 6);
+    EXPECT_EQ(gridModel(f).columnCount(), 6);
     EXPECT_EQ(row(2), (QStringList{"Größter Planet?", "Mars", "Venus", "Erde", "Merkur", "Jupiter[x]"}));
 
     // Saved, the fifth answer is the right one.
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(f.Speichern, Qt::LeftButton);
+    QTest::mouseClick(&saveButton(f), Qt::LeftButton);
     const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
     EXPECT_TRUE(saved.contains("Gr\xF6\xDF" "ter Planet?\r\n5\r\nMars\r\nVenus\r\nErde\r\nMerkur\r\nJupiter\r\n*\r\n"))
         << saved.toStdString();
@@ -217,7 +197,7 @@ TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
     boxes.preset({BoxAnswer::Ok});
     QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
     guitest::settle();
-    EXPECT_EQ(f.GridModel->columnCount(), 27);
+    EXPECT_EQ(gridModel(f).columnCount(), 27);
     EXPECT_EQ(table().cellText(26, 1) + (table().isChecked(26, 1) ? "[x]" : ""), QStringLiteral("A26[x]"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(
@@ -227,9 +207,9 @@ TEST_F(FirstHour, PasteOfMoreAnswersThanColumnsWidensTheGridAndUndoNarrowsIt)
 
 TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
 {
-    TForm1 &f = startWith(guitest::TwoQuestions);
-    f.useFTP->setChecked(true); // no server: the click itself uploads nothing
-    f.FTPUserEdit->setText(QStringLiteral("lehrerin"));
+    Window &f = startWith(guitest::TwoQuestions);
+    setTicked(useServerBox(f), true); // no server: the click itself uploads nothing
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("lehrerin"));
     // Each field with its text; Strg+U clicks "Auf Server übertragen" and
     // leaves the text alone, Strg+E and Strg+S click their buttons.
     struct Field {
@@ -239,13 +219,13 @@ TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
     const Field fields[] = {
         {"title",
          [&] {
-             f.TabControl1->setCurrentWidget(f.TabItem1);
-             f.TitleEdit->setFocus();
-             return f.TitleEdit;
+             showPage(f, "questionsPage");
+             titleEdit(f).setFocus();
+             return &titleEdit(f);
          }},
         {"cell being edited",
          [&]() -> QLineEdit * {
-             f.TabControl1->setCurrentWidget(f.TabItem1);
+             showPage(f, "questionsPage");
              grid().setFocus();
              grid().setCurrentIndex(cell(0, 1));
              QTest::keyClick(&grid(), Qt::Key_F2);
@@ -253,16 +233,16 @@ TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
          }},
         {"FTP user",
          [&] {
-             f.TabControl1->setCurrentWidget(f.TabItem2);
-             f.FTPUserEdit->setFocus();
-             return f.FTPUserEdit;
+             showPage(f, "settingsPage");
+             control<QLineEdit>(f, "userEdit").setFocus();
+             return &control<QLineEdit>(f, "userEdit");
          }},
     };
     const struct {
         QPushButton *button;
         Qt::Key key;
         int boxes;
-    } keys[] = {{f.send2FTP, Qt::Key_U, 0}, {f.generate, Qt::Key_E, 1}, {f.Speichern, Qt::Key_S, 1}};
+    } keys[] = {{&publishButton(f), Qt::Key_U, 0}, {&generateButton(f), Qt::Key_E, 1}, {&saveButton(f), Qt::Key_S, 1}};
     for (const Field &field : fields) {
         for (const auto &k : keys) {
             SCOPED_TRACE(std::string(field.name) + " " + char(k.key));
@@ -286,35 +266,35 @@ TEST_F(FirstHour, MainKeysWorkFromEveryFieldAndNeverEraseIt)
         }
     }
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Hauptstadt von Frankreich?"));
-    EXPECT_EQ(f.FTPUserEdit->text(), QStringLiteral("lehrerin"));
+    EXPECT_EQ(control<QLineEdit>(f, "userEdit").text(), QStringLiteral("lehrerin"));
 
     // The three buttons are in the Tab order, ahead of the tabs.
     activate();
-    f.Speichern->setFocus(Qt::TabFocusReason);
+    saveButton(f).setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focusedName(), QStringLiteral("generate"));
+    EXPECT_EQ(focusedName(), QStringLiteral("generateButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focusedName(), QStringLiteral("send2FTP"));
+    EXPECT_EQ(focusedName(), QStringLiteral("publishButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focusedName(), QStringLiteral("TabControl1"));
+    EXPECT_EQ(focusedName(), QStringLiteral("pageTabs"));
 }
 
 TEST_F(FirstHour, GreyedUploadButtonSaysWhatItNeeds)
 {
-    TForm1 &f = startWith({});
-    f.useFTP->setChecked(false);
-    EXPECT_FALSE(f.send2FTP->isEnabled());
-    EXPECT_TRUE(f.send2FTP->toolTip().contains(QStringLiteral("„Quiz auch auf FTP-Server speichern“")))
-        << f.send2FTP->toolTip().toStdString();
-    f.useFTP->setChecked(true);
-    EXPECT_EQ(f.send2FTP->toolTip(), QStringLiteral("Auf Server übertragen (Strg+U)"));
+    Window &f = startWith({});
+    setTicked(useServerBox(f), false);
+    EXPECT_FALSE(publishButton(f).isEnabled());
+    EXPECT_TRUE(publishButton(f).toolTip().contains(QStringLiteral("„Quiz auch auf FTP-Server speichern“")))
+        << publishButton(f).toolTip().toStdString();
+    setTicked(useServerBox(f), true);
+    EXPECT_EQ(publishButton(f).toolTip(), QStringLiteral("Auf Server übertragen (Strg+U)"));
 }
 
 TEST_F(FirstHour, TheMessageAfterGeneratingNamesFolderFilesAndTheSolutions)
 {
     // A question without a right answer in row 3, below an empty row: the
     // message names it by the number the grid shows.
-    TForm1 &f = startWith(guitest::TwoQuestions);
+    Window &f = startWith(guitest::TwoQuestions);
     grid().setFocus();
     grid().setCurrentIndex(cell(0, 2));
     QTest::keyClick(&grid(), Qt::Key_Insert);
@@ -340,11 +320,11 @@ TEST_F(FirstHour, TheMessageAfterGeneratingNamesFolderFilesAndTheSolutions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.onlyInc);
-        f.genOnlyInc->setChecked(c.onlyInc);
+        setTicked(control<QCheckBox>(f, "onlyIncFilesBox"), c.onlyInc);
         boxes.clear();
         boxes.preset({BoxAnswer::Ok});
         activate();
-        QTest::mouseClick(f.generate, Qt::LeftButton);
+        QTest::mouseClick(&generateButton(f), Qt::LeftButton);
         ASSERT_EQ(boxes.shown().size(), 1u);
         const QString text = boxes.shown()[0].text;
         const QStringList lines = text.split(QLatin1Char('\n'));
@@ -372,7 +352,7 @@ TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
         asked << url;
         return false; // as when no browser can be started
     });
-    TForm1 &f = startWith(guitest::TwoQuestions, &TForm1::OptionsTab);
+    Window &f = startWith(guitest::TwoQuestions, "quizOptionsPage");
     setMessageBoxSeam({}); // the real box
     QString shownText;
     QStringList buttons;
@@ -391,12 +371,12 @@ TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
             ASSERT_TRUE(copy);
             QTest::mouseClick(copy, Qt::LeftButton);
         });
-        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+        QTest::mouseClick(&control<QPushButton>(f, "previewButton"), Qt::LeftButton);
     }
     setReportingDocumentOpenerSeam({});
     ASSERT_EQ(asked.size(), 1);
-    ASSERT_NE(f.QuizOptionsBar->preview(), nullptr);
-    const QString address = f.QuizOptionsBar->preview()->address().toString();
+    ASSERT_NE(quizOptionsRow(f).preview(), nullptr);
+    const QString address = quizOptionsRow(f).preview()->address().toString();
     EXPECT_EQ(asked.front().toString(), address);
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("Der Browser ließ sich nicht öffnen."))) << shownText.toStdString();
     EXPECT_TRUE(shownText.endsWith(QStringLiteral("\n\n") + address)) << shownText.toStdString();
@@ -417,11 +397,11 @@ TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
         QGuiApplication::clipboard()->clear();
         setReportingDocumentOpenerSeam([](const QUrl &) { return false; });
         activate();
-        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+        QTest::mouseClick(&control<QPushButton>(f, "previewButton"), Qt::LeftButton);
         EXPECT_EQ(again.shown().size(), 1u);
         EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
         setReportingDocumentOpenerSeam([](const QUrl &) { return true; });
-        QTest::mouseClick(f.QuizOptionsBar->previewButton, Qt::LeftButton);
+        QTest::mouseClick(&control<QPushButton>(f, "previewButton"), Qt::LeftButton);
         EXPECT_EQ(again.shown().size(), 1u) << "a browser that opens shows no box";
         setReportingDocumentOpenerSeam({});
     }
@@ -431,10 +411,10 @@ TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
 // at the smallest window and at full width, and says what to change.
 TEST_F(FirstHour, ContrastWarningShowsWholeAtEverySize)
 {
-    TForm1 &f = startWith({}, &TForm1::TabItem2);
-    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
-    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 26);
-    const QString text = f.ContrastWarning->text();
+    Window &f = startWith({}, "settingsPage");
+    control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
+    control<ColorPicker>(f, "headerColor").chooseEntry(ColorPickerEntries::FirstPreset + 26);
+    const QString text = contrastWarning(f).text();
     EXPECT_TRUE(text.contains(QStringLiteral("\nAbhilfe: für die Überschriften und die Fragen eine dunklere Farbe "
                                              "wählen.")))
         << text.toStdString();
@@ -442,51 +422,59 @@ TEST_F(FirstHour, ContrastWarningShowsWholeAtEverySize)
         SCOPED_TRACE(std::to_string(size.width()));
         f.resize(size);
         guitest::settle();
-        const QLabel *w = f.ContrastWarning;
+        const QLabel *w = &contrastWarning(f);
         EXPECT_TRUE(w->isVisible());
         EXPECT_LE(w->heightForWidth(w->width()), w->height()) << "the whole text fits";
-        EXPECT_TRUE(f.GroupBox2->rect().contains(w->geometry()));
-        EXPECT_TRUE(f.TabItem2->rect().contains(f.GroupBox2->geometry()))
-            << f.GroupBox2->geometry().bottom() << " " << f.TabItem2->height();
+        EXPECT_TRUE(control<QGroupBox>(f, "pageLookGroup").rect().contains(w->geometry()));
+        EXPECT_TRUE(page(f, "settingsPage").rect().contains(control<QGroupBox>(f, "pageLookGroup").geometry()))
+            << control<QGroupBox>(f, "pageLookGroup").geometry().bottom() << " " << page(f, "settingsPage").height();
         EXPECT_GE(w->width(), 280) << "across the group, not squeezed into a column";
-        for (QWidget *other : f.GroupBox2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        for (QWidget *other :
+             control<QGroupBox>(f, "pageLookGroup").findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (other != w && other->isVisible()) {
                 EXPECT_FALSE(other->geometry().intersects(w->geometry())) << other->objectName().toStdString();
             }
-        if (f.NoKeychainLabel->isVisible()) {
-            EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
+        if (control<QLabel>(f, "noKeychainNote").isVisible()) {
+            EXPECT_FALSE(control<QLabel>(f, "noKeychainNote")
+                             .geometry()
+                             .intersects(control<QGroupBox>(f, "pageLookGroup").geometry()));
         }
     }
     // All well again: the group is back to its size.
-    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 1);
-    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 1);
-    EXPECT_TRUE(f.ContrastWarning->text().isEmpty());
-    EXPECT_EQ(f.GroupBox2->height(), 259);
+    control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 1);
+    control<ColorPicker>(f, "headerColor").chooseEntry(ColorPickerEntries::FirstPreset + 1);
+    EXPECT_TRUE(contrastWarning(f).text().isEmpty());
+    EXPECT_EQ(control<QGroupBox>(f, "pageLookGroup").height(), 259);
 }
 
 TEST_F(FirstHour, SmallerThingsOfTheSettingsAndHelpTabs)
 {
-    TForm1 &f = startWith({}, &TForm1::TabItem2);
+    Window &f = startWith({}, "settingsPage");
     // The directory field grows with the window and shows its path whole
     // in the tool tip.
     f.resize(805, 485);
     guitest::settle();
-    const int narrow = f.outPath->width();
+    const int narrow = control<QLineEdit>(f, "outputDirectoryEdit").width();
     f.resize(1395, 645);
     guitest::settle();
-    EXPECT_GT(f.outPath->width(), narrow + 300);
-    EXPECT_EQ(f.outPath->geometry().right() + 5, f.Button1->x());
-    EXPECT_TRUE(f.FileGroup->rect().contains(f.Button1->geometry()));
-    EXPECT_EQ(f.outPath->toolTip(), f.outPath->text());
-    f.outPath->setText(QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
-    EXPECT_EQ(f.outPath->toolTip(), QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
+    EXPECT_GT(control<QLineEdit>(f, "outputDirectoryEdit").width(), narrow + 300);
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").geometry().right() + 5,
+              control<QToolButton>(f, "chooseDirectoryButton").x());
+    EXPECT_TRUE(control<QGroupBox>(f, "fileGroup")
+                    .rect()
+                    .contains(control<QToolButton>(f, "chooseDirectoryButton").geometry()));
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").toolTip(),
+              control<QLineEdit>(f, "outputDirectoryEdit").text());
+    typeInto(control<QLineEdit>(f, "outputDirectoryEdit"), QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").toolTip(),
+              QStringLiteral("/ein/sehr/langer/Pfad/zum/Quiz/"));
 
     // The links of the help tab show where the keyboard is.
-    f.TabControl1->setCurrentWidget(f.TabItem3);
+    showPage(f, "helpPage");
     activate();
-    for (ClickLabel *link : {f.LinkLabel, f.Label24}) {
+    for (ClickLabel *link : {&control<ClickLabel>(f, "helpLink"), &control<ClickLabel>(f, "feedbackLink")}) {
         SCOPED_TRACE(link->objectName().toStdString());
-        f.Button2->setFocus();
+        control<QPushButton>(f, "checkUpdateButton").setFocus();
         guitest::settle();
         const QImage without = link->grab().toImage();
         link->setFocus(Qt::TabFocusReason);

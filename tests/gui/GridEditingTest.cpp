@@ -22,6 +22,7 @@
 #include <QUndoStack>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -31,16 +32,12 @@ const QByteArray ThreeQuestions = "V1.00\r\nQuiz\r\n"
                                   "F2\r\n3\r\nx\r\n\r\nz\r\n*\r\n"
                                   "F3\r\n0\r\n*\r\n";
 
-struct OptionDelegate : QStyledItemDelegate {
-    using QStyledItemDelegate::initStyleOption;
-};
-
 // Everything the user can see of the quiz: the title and every cell with
 // its check box and mark ("text", "text[ ]", "text[x]").
-QStringList snapshot(const TForm1 &f)
+QStringList snapshot(const Window &f)
 {
-    QStringList s{QStringLiteral("Titel: ") + f.TitleEdit->text()};
-    const QuestionTable &t = f.GridModel->table();
+    QStringList s{QStringLiteral("Titel: ") + titleEdit(f).text()};
+    const QuestionTable &t = gridModel(f).table();
     for (int r = 1; r < t.rowCount(); ++r) {
         QStringList row;
         for (int c = 0; c < t.columnCount(); ++c) {
@@ -54,52 +51,8 @@ QStringList snapshot(const TForm1 &f)
 
 } // namespace
 
-class GridEditing : public GuiTest {
+class GridEditing : public guitest::GridWindowTest {
 protected:
-    TForm1 &startWith(const QByteArray &questionFile)
-    {
-        if (!questionFile.isEmpty())
-            testsupport::writeBytes(path(QStringLiteral("fragen.txt")), questionFile);
-        TForm1 &f = start();
-        f.TabControl1->setCurrentWidget(f.TabItem1);
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        grid().setFocus();
-        guitest::settle();
-        return f;
-    }
-    QModelIndex cell(int col, int tableRow) { return form->GridModel->index(tableRow - 1, col); }
-    void focusCell(int col, int tableRow) { grid().setCurrentIndex(cell(col, tableRow)); }
-    QStringList questions()
-    {
-        QStringList q;
-        for (int r = 1; r < table().rowCount(); ++r)
-            q << table().cellText(0, r);
-        return q;
-    }
-    void typeIntoCell(int col, int tableRow, const QString &text)
-    {
-        grid().setFocus();
-        focusCell(col, tableRow);
-        QTest::keyClick(&grid(), text.at(0).toLatin1());
-        auto *editor = qobject_cast<QLineEdit *>(grid().indexWidget(cell(col, tableRow)));
-        ASSERT_TRUE(editor);
-        QTest::keyClicks(editor, text.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-        guitest::settle();
-    }
-    void clickCheckBox(int col, int tableRow)
-    {
-        const QModelIndex index = cell(col, tableRow);
-        QStyleOptionViewItem option;
-        option.initFrom(&grid());
-        option.rect = grid().visualRect(index);
-        OptionDelegate delegate;
-        delegate.initStyleOption(&option, index);
-        const QRect box = grid().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid());
-        ASSERT_TRUE(box.isValid());
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, box.center());
-    }
     // A key typed into the grid; the window is made active again first (a
     // message box shown before took the activation, and on the test
     // platform nothing gives it back).
@@ -123,31 +76,31 @@ protected:
 
 TEST_F(GridEditing, RowsMoveWithTheirTextsAndMarksAndTheFocus)
 {
-    TForm1 &f = startWith(ThreeQuestions);
+    Window &f = startInGrid(ThreeQuestions);
     focusCell(2, 1);
-    QTest::mouseClick(f.RowBar->downButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(f, "rowDownButton"), Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F2", "F1", "F3"}));
     EXPECT_EQ(snapshot(f)[2], QStringLiteral("F1|a[ ]|b[ ]|c[ ]|d[x]"));
     EXPECT_EQ(grid().currentIndex(), cell(2, 2));
     EXPECT_TRUE(grid().hasFocus()) << "the button leaves the focus in the grid";
 
-    QTest::mouseClick(f.RowBar->downButton, Qt::LeftButton);
-    QTest::mouseClick(f.RowBar->downButton, Qt::LeftButton); // at the bottom: nothing
+    QTest::mouseClick(&control<QPushButton>(f, "rowDownButton"), Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(f, "rowDownButton"), Qt::LeftButton); // at the bottom: nothing
     EXPECT_EQ(questions(), (QStringList{"F2", "F3", "F1"}));
     EXPECT_EQ(grid().currentIndex(), cell(2, 3));
 
     focusCell(0, 1);
-    QTest::mouseClick(f.RowBar->upButton, Qt::LeftButton); // at the top: nothing
+    QTest::mouseClick(&control<QPushButton>(f, "rowUpButton"), Qt::LeftButton); // at the top: nothing
     EXPECT_EQ(questions(), (QStringList{"F2", "F3", "F1"}));
-    EXPECT_EQ(f.History->stack()->count(), 2);
+    EXPECT_EQ(gridHistory(f).stack()->count(), 2);
     EXPECT_EQ(table().rowCount(), 4) << "moving adds or deletes no row";
     EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
 {
-    TForm1 &f = startWith(ThreeQuestions);
-    const auto moveDown = [&] { QTest::mouseClick(f.RowBar->downButton, Qt::LeftButton); };
+    Window &f = startInGrid(ThreeQuestions);
+    const auto moveDown = [&] { QTest::mouseClick(&control<QPushButton>(f, "rowDownButton"), Qt::LeftButton); };
     struct Step {
         const char *name;
         std::function<void()> change;
@@ -156,14 +109,22 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
         {"typed text", [&] { typeIntoCell(1, 3, QStringLiteral("Antwort")); }},
         {"typed question", [&] { typeIntoCell(0, 2, QStringLiteral("Neue Frage")); }},
         {"mark", [&] { clickCheckBox(1, 2); }},
-        {"inserted row", [&] { focusCell(0, 1); key(Qt::Key_Insert); }},
+        {"inserted row",
+         [&] {
+             focusCell(0, 1);
+             key(Qt::Key_Insert);
+         }},
         {"deleted row",
          [&] {
              boxes.preset({BoxAnswer::Yes});
              focusCell(0, 3);
              key(Qt::Key_Delete);
          }},
-        {"moved row", [&] { focusCell(1, 1); moveDown(); }},
+        {"moved row",
+         [&] {
+             focusCell(1, 1);
+             moveDown();
+         }},
         {"pasted cells",
          [&] {
              QGuiApplication::clipboard()->setText(QStringLiteral("P1\tp\tq\t\t\tb\nP2\tr\n"));
@@ -178,9 +139,9 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
          }},
         {"title",
          [&] {
-             f.TitleEdit->setFocus();
-             f.TitleEdit->selectAll();
-             QTest::keyClicks(f.TitleEdit, QStringLiteral("Neuer Titel"));
+             titleEdit(f).setFocus();
+             titleEdit(f).selectAll();
+             QTest::keyClicks(&titleEdit(f), QStringLiteral("Neuer Titel"));
              grid().setFocus(); // leaving the edit makes it the title
              guitest::settle();
          }},
@@ -194,12 +155,12 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
         if (std::string(s.name) == "deleted row") {
             // Saving keeps the history.
             boxes.preset({BoxAnswer::Ok});
-            QTest::mouseClick(f.Speichern, Qt::LeftButton);
+            QTest::mouseClick(&saveButton(f), Qt::LeftButton);
         }
     }
-    EXPECT_EQ(f.Data.Title, QStringLiteral("Neuer Titel"));
+    EXPECT_EQ(savedTitle(), "Neuer Titel");
     const int steps_ = int(std::size(steps));
-    EXPECT_EQ(f.History->stack()->count(), steps_) << "one step per change, the paste and the cut included";
+    EXPECT_EQ(gridHistory(f).stack()->count(), steps_) << "one step per change, the paste and the cut included";
 
     // Ctrl+Z back to the start, one change at a time.
     for (int i = steps_ - 1; i >= 0; --i) {
@@ -207,8 +168,8 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
         key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(snapshot(f), states[size_t(i)]);
     }
-    EXPECT_EQ(f.Data.Title, QStringLiteral("Quiz"));
-    EXPECT_FALSE(f.History->undoAction()->isEnabled());
+    EXPECT_EQ(savedTitle(), "Quiz");
+    EXPECT_FALSE(gridHistory(f).undoAction()->isEnabled());
     // Forward again, with both redo keys.
     for (int i = 1; i <= steps_; ++i) {
         SCOPED_TRACE(steps[i - 1].name);
@@ -218,16 +179,16 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
             key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(snapshot(f), states[size_t(i)]) << i;
     }
-    EXPECT_EQ(f.Data.Title, QStringLiteral("Neuer Titel"));
+    EXPECT_EQ(savedTitle(), "Neuer Titel");
     // What is saved is what is shown.
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(f.Speichern, Qt::LeftButton);
+    QTest::mouseClick(&saveButton(f), Qt::LeftButton);
     EXPECT_TRUE(testsupport::readBytes(path(QStringLiteral("fragen.txt"))).contains("Neuer Titel\r\nP1\r\n"));
 }
 
 TEST_F(GridEditing, CopyAndPasteABlockOfCells)
 {
-    TForm1 &f = startWith(ThreeQuestions);
+    Window &f = startInGrid(ThreeQuestions);
     // A block copies tab-separated, row by row.
     selectBlock(1, 1, 2, 2);
     key(Qt::Key_C, Qt::ControlModifier);
@@ -268,7 +229,7 @@ TEST_F(GridEditing, CopyAndPasteABlockOfCells)
     // The pasted block is selected.
     EXPECT_EQ(grid().selectionModel()->selectedIndexes().size(), 3 * 5);
     EXPECT_EQ(grid().currentIndex(), cell(0, 2));
-    EXPECT_EQ(f.History->stack()->count(), 2);
+    EXPECT_EQ(gridHistory(f).stack()->count(), 2);
     // One undo takes the whole paste back, the added row too.
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "F3"}));
@@ -286,12 +247,12 @@ TEST_F(GridEditing, CopyAndPasteABlockOfCells)
 
 TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
 {
-    TForm1 &f = startWith(ThreeQuestions);
-    EXPECT_TRUE(f.RowBar->hint->text().contains(QStringLiteral("Einfg")));
-    EXPECT_TRUE(f.RowBar->hint->text().contains(QStringLiteral("Entf")));
+    Window &f = startInGrid(ThreeQuestions);
+    EXPECT_TRUE(control<QLabel>(f, "gridHint").text().contains(QStringLiteral("Einfg")));
+    EXPECT_TRUE(control<QLabel>(f, "gridHint").text().contains(QStringLiteral("Entf")));
 
     focusCell(1, 2);
-    QTest::mouseClick(f.RowBar->insertButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(f, "insertRowButton"), Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
     EXPECT_EQ(grid().currentIndex(), cell(0, 3)) << "the new row is typed from its question on";
 
@@ -319,10 +280,10 @@ TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
         timer->start(20);
     };
     answerWith(QStringLiteral("Nein"));
-    QTest::mouseClick(f.RowBar->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(f, "deleteRowButton"), Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
     answerWith(QStringLiteral("Ja"));
-    QTest::mouseClick(f.RowBar->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(f, "deleteRowButton"), Qt::LeftButton);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "F3"}));
     EXPECT_EQ(seen, (QStringList(2, QStringLiteral("Warnung/Soll diese Zeile wirklich gelöscht werden?\n\n"
                                                    "Zeile 3: (ohne Frage)"))));
@@ -331,7 +292,7 @@ TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
 
 TEST_F(GridEditing, ContextMenuOffersUndoClipboardAndRowActions)
 {
-    TForm1 &f = startWith(ThreeQuestions);
+    Window &f = startInGrid(ThreeQuestions);
     typeIntoCell(1, 3, QStringLiteral("neu"));
     QGuiApplication::clipboard()->setText(QStringLiteral("etwas"));
     QStringList entries;
@@ -354,12 +315,12 @@ TEST_F(GridEditing, ContextMenuOffersUndoClipboardAndRowActions)
     EXPECT_EQ(entries, (QStringList{"Rückgängig", "Wiederholen (aus)", "Ausschneiden", "Kopieren", "Einfügen",
                                     "Zeile einfügen", "Zeile löschen", "Nach oben", "Nach unten"}));
     EXPECT_EQ(questions(), (QStringList{"F2", "F1", "F3"})) << "the menu acts on the row clicked";
-    EXPECT_EQ(f.History->stack()->count(), 2);
+    EXPECT_EQ(gridHistory(f).stack()->count(), 2);
 }
 
 TEST_F(GridEditing, QuestionColumnIsWidestAndDraggedWidthsAreKept)
 {
-    startWith(ThreeQuestions);
+    startInGrid(ThreeQuestions);
     const QHeaderView *header = grid().horizontalHeader();
     EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
     int total = 0;
@@ -389,7 +350,7 @@ TEST_F(GridEditing, QuestionColumnIsWidestAndDraggedWidthsAreKept)
     const QByteArray ini = testsupport::readBytes(path(QStringLiteral("Velbo.ini")));
     EXPECT_TRUE(ini.contains("Spaltenbreiten=")) << ini.toStdString();
     form.reset();
-    startWith({});
+    startInGrid({});
     for (int c = 0; c < 5; ++c)
         EXPECT_NEAR(grid().columnWidth(c), kept[c], 2) << c;
     // Kept as read, without a further drag.
@@ -401,7 +362,7 @@ TEST_F(GridEditing, ALongTextShowsWholeAsToolTip)
 {
     const QString longQuestion =
         QStringLiteral("Wie heißt die Hauptstadt des Landes, das im Norden an Dänemark grenzt?");
-    startWith("V1.00\r\nT\r\n" + longQuestion.toLatin1() + "\r\n1\r\nBerlin\r\n*\r\n");
+    startInGrid("V1.00\r\nT\r\n" + longQuestion.toLatin1() + "\r\n1\r\nBerlin\r\n*\r\n");
     EXPECT_EQ(grid().cellToolTip(cell(0, 1)), longQuestion);
     EXPECT_EQ(grid().cellToolTip(cell(1, 1)), QString()) << "a text that fits has no tool tip";
     EXPECT_EQ(grid().cellToolTip(cell(2, 1)), QString());

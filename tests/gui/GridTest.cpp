@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -20,84 +21,17 @@ const QByteArray ThreeQuestions = "V1.00\r\nQuiz\r\n"
                                   "F2\r\n3\r\nx\r\n\r\nz\r\n*\r\n"
                                   "F3\r\n0\r\n*\r\n";
 
-// The delegate's own computation of where a cell's check box is drawn.
-struct OptionDelegate : QStyledItemDelegate {
-    using QStyledItemDelegate::initStyleOption;
-};
-
 } // namespace
 
-class Grid : public GuiTest {
-protected:
-    TForm1 &startWith(const QByteArray &questionFile)
-    {
-        if (!questionFile.isEmpty())
-            testsupport::writeBytes(path(QStringLiteral("fragen.txt")), questionFile);
-        TForm1 &f = start();
-        f.TabControl1->setCurrentWidget(f.TabItem1);
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        grid().setFocus();
-        guitest::settle();
-        return f;
-    }
-    QModelIndex cell(int col, int tableRow) { return form->GridModel->index(tableRow - 1, col); }
-    void focusCell(int col, int tableRow) { grid().setCurrentIndex(cell(col, tableRow)); }
-    QStringList questions()
-    {
-        QStringList q;
-        for (int r = 1; r < table().rowCount(); ++r)
-            q << table().cellText(0, r);
-        return q;
-    }
-    std::vector<int> marks(int tableRow)
-    {
-        std::vector<int> checked;
-        for (int c = 1; c < table().columnCount(); ++c)
-            if (table().isChecked(c, tableRow))
-                checked.push_back(c);
-        return checked;
-    }
-    void clickCheckBox(int col, int tableRow)
-    {
-        const QModelIndex index = cell(col, tableRow);
-        grid().scrollTo(index);
-        QStyleOptionViewItem option;
-        option.initFrom(&grid());
-        option.rect = grid().visualRect(index);
-        OptionDelegate delegate;
-        delegate.initStyleOption(&option, index);
-        const QRect box = grid().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid());
-        ASSERT_TRUE(box.isValid());
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, box.center());
-    }
-    // The editor open on a cell.
-    QLineEdit *editorOf(int col, int tableRow)
-    {
-        return qobject_cast<QLineEdit *>(grid().indexWidget(cell(col, tableRow)));
-    }
-    // Types text into the focused cell and accepts it with Enter.
-    void typeIntoCell(int col, int tableRow, const QString &text)
-    {
-        focusCell(col, tableRow);
-        QTest::keyClick(&grid(), text.at(0).toLatin1());
-        QLineEdit *editor = editorOf(col, tableRow);
-        ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->text(), text.left(1)); // editing starts with the typed character
-        QTest::keyClicks(editor, text.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-        guitest::settle();
-    }
-};
+class Grid : public guitest::GridWindowTest {};
 
 TEST_F(Grid, HeadersRowHeightAndColumnsFillingTheWidth)
 {
-    startWith(ThreeQuestions);
+    startInGrid(ThreeQuestions);
     const char *headers[] = {"Frage", "Antwort a)", "Antwort b)", "Antwort c)", "Antwort d)"};
-    ASSERT_EQ(form->GridModel->columnCount(), 5);
+    ASSERT_EQ(model().columnCount(), 5);
     for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(form->GridModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
-                  QString::fromUtf8(headers[c]));
+        EXPECT_EQ(model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(headers[c]));
     EXPECT_EQ(grid().rowHeight(0), 30);
     // The columns fill the width, the answers in equal parts.
     int total = 0;
@@ -110,29 +44,29 @@ TEST_F(Grid, HeadersRowHeightAndColumnsFillingTheWidth)
     EXPECT_EQ(total, grid().viewport()->width());
     // Column 0 never has a check box; the answers read from the file all do,
     // the empty one too.
-    EXPECT_FALSE(form->GridModel->flags(cell(0, 1)) & Qt::ItemIsUserCheckable);
-    EXPECT_TRUE(form->GridModel->flags(cell(2, 2)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model().flags(cell(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(model().flags(cell(2, 2)) & Qt::ItemIsUserCheckable);
     EXPECT_EQ(cell(4, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_FALSE(cell(4, 2).data(Qt::CheckStateRole).isValid());
 }
 
 TEST_F(Grid, MoreThanFourAnswersWidenTheGrid)
 {
-    startWith("V1.00\r\nT\r\nF\r\n6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n*\r\n");
-    ASSERT_EQ(form->GridModel->columnCount(), 7);
-    EXPECT_EQ(form->GridModel->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    startInGrid("V1.00\r\nT\r\nF\r\n6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n*\r\n");
+    ASSERT_EQ(model().columnCount(), 7);
+    EXPECT_EQ(model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
     EXPECT_EQ(cell(6, 1).data().toString(), QStringLiteral("6"));
     EXPECT_EQ(marks(1), std::vector<int>{6});
 }
 
 TEST_F(Grid, InsertAddsAnEmptyRowAfterTheFocusedOne)
 {
-    startWith(ThreeQuestions);
+    startInGrid(ThreeQuestions);
     focusCell(1, 2);
     QTest::keyClick(&grid(), Qt::Key_Insert);
     EXPECT_EQ(questions(), (QStringList{"F1", "F2", "", "F3"}));
     EXPECT_EQ(grid().currentIndex(), cell(0, 3)) << "in the new row's question cell";
-    EXPECT_FALSE(table().IsCheckBox(1, 3));
+    EXPECT_FALSE(table().isCheckBox(1, 3));
 
     // Without a focused row the new row is the first.
     grid().setCurrentIndex({});
@@ -166,7 +100,7 @@ TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.answer));
-        startWith(ThreeQuestions);
+        startInGrid(ThreeQuestions);
         boxes.clear();
         boxes.preset({c.answer});
         focusCell(1, c.focusRow);
@@ -189,8 +123,8 @@ TEST_F(Grid, DeleteAsksAndDeletesOnlyAfterYes)
 // under it: the row it was opened for is deleted, and Entf opens no second box.
 TEST_F(Grid, TheRealBoxDeletesTheRowItWasOpenedFor)
 {
-    startWith("V1.00\r\nQuiz\r\nF1\r\n0\r\n*\r\nF2\r\n0\r\n*\r\nF3\r\n0\r\n*\r\n"
-              "F4\r\n0\r\n*\r\nF5\r\n0\r\n*\r\n");
+    startInGrid("V1.00\r\nQuiz\r\nF1\r\n0\r\n*\r\nF2\r\n0\r\n*\r\nF3\r\n0\r\n*\r\n"
+                "F4\r\n0\r\n*\r\nF5\r\n0\r\n*\r\n");
     setMessageBoxSeam({}); // no seam: the box waits for a click
     const auto openWarnings = [] {
         std::vector<QMessageBox *> open;
@@ -213,7 +147,7 @@ TEST_F(Grid, TheRealBoxDeletesTheRowItWasOpenedFor)
          {"F1", "", "F2", "F3", "F4"}},
         {"row deleted above by the model, second Entf on it",
          [&] {
-             form->GridModel->deleteRow(1);
+             model().deleteRow(1);
              focusCell(0, 1);
              // Should a second box open, it is cancelled, so the test ends.
              QTimer::singleShot(500, &grid(), [&] {
@@ -250,7 +184,7 @@ TEST_F(Grid, TheRealBoxDeletesTheRowItWasOpenedFor)
     QTimer::singleShot(0, &grid(), [&] {
         ASSERT_TRUE(guitest::waitUntil([&] { return !openWarnings().empty(); }));
         QMessageBox *box = openWarnings().front();
-        form->GridModel->deleteRow(2);
+        model().deleteRow(2);
         for (QAbstractButton *b : box->buttons())
             if (b->text() == QStringLiteral("Ja"))
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -261,7 +195,7 @@ TEST_F(Grid, TheRealBoxDeletesTheRowItWasOpenedFor)
 
 TEST_F(Grid, TheOnlyRowIsNeverDeleted)
 {
-    startWith("V1.00\r\nT\r\nEinzige\r\n0\r\n*\r\n");
+    startInGrid("V1.00\r\nT\r\nEinzige\r\n0\r\n*\r\n");
     focusCell(0, 1);
     boxes.preset({BoxAnswer::Yes});
     QTest::keyClick(&grid(), Qt::Key_Delete);
@@ -274,16 +208,16 @@ TEST_F(Grid, TheOnlyRowIsNeverDeleted)
 
 TEST_F(Grid, TypingAnAnswerAddsPlaceholderAndUncheckedBox)
 {
-    startWith({});
+    startInGrid({});
     typeIntoCell(2, 1, QStringLiteral("Paris"));
     EXPECT_EQ(table().cellText(2, 1), QStringLiteral("Paris"));
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Frage?"));
-    EXPECT_TRUE(table().IsCheckBox(2, 1));
+    EXPECT_TRUE(table().isCheckBox(2, 1));
     EXPECT_TRUE(marks(1).empty());
 
     // Blanks only: no check box; emptying an answer removes its box.
     typeIntoCell(3, 1, QStringLiteral("   "));
-    EXPECT_FALSE(table().IsCheckBox(3, 1));
+    EXPECT_FALSE(table().isCheckBox(3, 1));
     clickCheckBox(2, 1);
     EXPECT_EQ(marks(1), std::vector<int>{2});
     focusCell(2, 1);
@@ -293,19 +227,19 @@ TEST_F(Grid, TypingAnAnswerAddsPlaceholderAndUncheckedBox)
     editor->clear();
     QTest::keyClick(editor, Qt::Key_Return);
     guitest::settle(); // the edit is committed from the event loop
-    EXPECT_FALSE(table().IsCheckBox(2, 1));
+    EXPECT_FALSE(table().isCheckBox(2, 1));
     EXPECT_TRUE(marks(1).empty());
 
     // Editing the question touches no answer; an emptied question stays empty.
     typeIntoCell(1, 1, QStringLiteral("Rom"));
     typeIntoCell(0, 1, QStringLiteral(" "));
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral(" "));
-    EXPECT_TRUE(table().IsCheckBox(1, 1));
+    EXPECT_TRUE(table().isCheckBox(1, 1));
 }
 
 TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
 {
-    startWith(ThreeQuestions);
+    startInGrid(ThreeQuestions);
     ASSERT_EQ(marks(1), std::vector<int>{4});
     focusCell(4, 1);
     QTest::keyClick(&grid(), Qt::Key_F2);
@@ -323,7 +257,7 @@ TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
 
 TEST_F(Grid, CheckBoxClicksKeepOneMarkPerRow)
 {
-    startWith(ThreeQuestions);
+    startInGrid(ThreeQuestions);
     clickCheckBox(2, 1);
     EXPECT_EQ(marks(1), std::vector<int>{2});
     clickCheckBox(2, 1); // the marked one stays marked
@@ -332,13 +266,13 @@ TEST_F(Grid, CheckBoxClicksKeepOneMarkPerRow)
     ASSERT_EQ(marks(2), std::vector<int>{3});
     clickCheckBox(2, 2);
     EXPECT_TRUE(marks(2).empty());
-    EXPECT_TRUE(table().IsCheckBox(2, 2));
+    EXPECT_TRUE(table().isCheckBox(2, 2));
     EXPECT_EQ(marks(1), std::vector<int>{2}); // other rows untouched
 }
 
 TEST_F(Grid, PastedLinesBecomeOneLine)
 {
-    TForm1 &f = startWith({});
+    Window &f = startInGrid({});
     focusCell(1, 1);
     QTest::keyClick(&grid(), Qt::Key_F2);
     QLineEdit *editor = editorOf(1, 1);
@@ -350,10 +284,10 @@ TEST_F(Grid, PastedLinesBecomeOneLine)
     // Both lines stay, each line break a blank.
     EXPECT_EQ(table().cellText(1, 1), QStringLiteral("Zeile eins  Zeile zwei "));
 
-    EXPECT_TRUE(f.GridModel->setData(cell(2, 1), QStringLiteral("a\nb"), Qt::EditRole));
+    EXPECT_TRUE(gridModel(f).setData(cell(2, 1), QStringLiteral("a\nb"), Qt::EditRole));
     EXPECT_EQ(table().cellText(2, 1), QStringLiteral("a b"));
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(f.Speichern, Qt::LeftButton);
+    QTest::mouseClick(&saveButton(f), Qt::LeftButton);
     const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
     EXPECT_EQ(saved.count("\r\n"), saved.count('\n'));
     EXPECT_TRUE(saved.contains("\r\na b\r\n"));

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -67,11 +68,6 @@ const QPair<QString, QString> plainText{"Content-Type", "text/plain"};
 const QString CurrentText = QStringLiteral("Sie haben die aktuelle Version der Software!");
 const QString OfferText = QStringLiteral("Es gibt eine neuere Version, möchten Sie diese installieren?");
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 } // namespace
 
 class HelpTab : public GuiTest {
@@ -110,7 +106,7 @@ protected:
     void check(const QString &base)
     {
         form->siteBaseUrl = base;
-        click(form->Button2);
+        click(&control<QPushButton>(*form, "checkUpdateButton"));
     }
 
     OpenedAddresses opened;
@@ -128,7 +124,7 @@ TEST_F(HelpTab, OnlyTheExactVersionIsCurrentAnythingElseIsOffered)
     const Case cases[] = {
         {"aktuell", true}, {"zeilenumbruch", false}, {"klein", false}, {"neuer", false}, {"leer", false},
     };
-    TForm1 &f = start();
+    Window &f = start();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dir);
         boxes.clear();
@@ -146,7 +142,7 @@ TEST_F(HelpTab, OnlyTheExactVersionIsCurrentAnythingElseIsOffered)
             EXPECT_EQ(box.icon, QMessageBox::Warning);
             EXPECT_EQ(box.buttons.size(), 3);
         }
-        EXPECT_TRUE(f.Button2->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(f, "checkUpdateButton").isEnabled());
     }
     EXPECT_TRUE(opened.urls.isEmpty());
 }
@@ -185,14 +181,14 @@ TEST_F(HelpTab, WhileTheOfferIsOpenTheButtonOpensNoSecondOne)
     int shown = 0;
     boxes.onShow = [&](const ShownBox &) {
         if (shown++ == 0)
-            click(form->Button2); // the offer is open
+            click(&control<QPushButton>(*form, "checkUpdateButton")); // the offer is open
     };
-    click(form->Button2);
+    click(&control<QPushButton>(*form, "checkUpdateButton"));
     boxes.onShow = nullptr;
     EXPECT_EQ(boxes.shown().size(), 1u);
     // Once it is closed, the button works again.
     boxes.preset({BoxAnswer::No});
-    click(form->Button2);
+    click(&control<QPushButton>(*form, "checkUpdateButton"));
     EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
@@ -209,7 +205,7 @@ TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
         {QStringLiteral("http://127.0.0.1:%1/").arg(refused),
          QStringLiteral("Verbindung zu 127.0.0.1:%1 abgelehnt.").arg(refused)},
     };
-    TForm1 &f = start();
+    Window &f = start();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base.toStdString());
         boxes.clear();
@@ -219,7 +215,7 @@ TEST_F(HelpTab, AFailedQueryShowsTheErrorDialogAndNothingElse)
         EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
         EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Fehler"));
         EXPECT_EQ(boxes.shown()[0].text, c.error);
-        EXPECT_TRUE(f.Button2->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(f, "checkUpdateButton").isEnabled());
     }
     EXPECT_TRUE(opened.urls.isEmpty());
     // The redirect is reported, not followed.
@@ -250,18 +246,18 @@ TEST_F(HelpTab, TheQueryIsAPostOfIdOne)
 
 TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
 {
-    TForm1 &f = start();
+    Window &f = start();
     int ticks = 0;
     int ticksWithButtonOn = 0;
     int secondStarts = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (f.Button2->isEnabled() || !f.versionQueryRunning())
+        if (control<QPushButton>(f, "checkUpdateButton").isEnabled() || !f.versionQueryRunning())
             ++ticksWithButtonOn;
         if (ticks == 3) {
             // Started again from within: nothing happens.
-            f.Button2Click(f.Button2);
+            control<QPushButton>(f, "checkUpdateButton").click();
             ++secondStarts;
         }
     });
@@ -277,7 +273,7 @@ TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
     EXPECT_EQ(server->requests().size(), before + 1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, CurrentText);
-    EXPECT_TRUE(f.Button2->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "checkUpdateButton").isEnabled());
 }
 
 // A server that takes the connection and never answers: a close cancels
@@ -285,7 +281,7 @@ TEST_F(HelpTab, TheButtonIsOffWhileTheQueryWaitsAndTheWindowGoesOn)
 TEST_F(HelpTab, ACloseDuringTheQueryCancelsItAndClosesAtOnce)
 {
     testsupport::SilentListener silent;
-    TForm1 &f = start();
+    Window &f = start();
     bool closedDuringQuery = true;
     QElapsedTimer clock;
     QTimer::singleShot(300, [&] {
@@ -305,9 +301,9 @@ TEST_F(HelpTab, ACloseDuringTheQueryCancelsItAndClosesAtOnce)
 TEST_F(HelpTab, AQueryWithoutAnswerEndsWithATimeOut)
 {
     testsupport::SilentListener silent;
-    TForm1 &f = start();
+    Window &f = start();
     f.versionQueryTimeout = std::chrono::milliseconds(700);
-    ASSERT_EQ(TForm1().versionQueryTimeout, std::chrono::milliseconds(30000));
+    ASSERT_EQ(Window().versionQueryTimeout, std::chrono::milliseconds(30000));
     QElapsedTimer clock;
     clock.start();
     boxes.preset({BoxAnswer::Ok});
@@ -316,19 +312,20 @@ TEST_F(HelpTab, AQueryWithoutAnswerEndsWithATimeOut)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1."));
-    EXPECT_TRUE(f.Button2->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "checkUpdateButton").isEnabled());
 }
 
 TEST_F(HelpTab, LinksOpenTheirPagesWithoutAskingTheServer)
 {
-    TForm1 &f = start();
+    Window &f = start();
     // The look of the two links and the button.
-    for (const auto &[label, pixels] : {std::pair{f.LinkLabel, 18}, std::pair{f.Label24, 16}}) {
+    for (const auto &[label, pixels] :
+         {std::pair{&control<ClickLabel>(f, "helpLink"), 18}, std::pair{&control<ClickLabel>(f, "feedbackLink"), 16}}) {
         EXPECT_EQ(label->font().pixelSize(), pixels);
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
     }
-    EXPECT_EQ(f.Button2->size(), QSize(217, 22));
+    EXPECT_EQ(control<QPushButton>(f, "checkUpdateButton").size(), QSize(217, 22));
 
     // The build's address, whose server cannot be reached here; then one
     // where nobody listens.
@@ -337,8 +334,8 @@ TEST_F(HelpTab, LinksOpenTheirPagesWithoutAskingTheServer)
         SCOPED_TRACE(base.toStdString());
         opened.urls.clear();
         f.siteBaseUrl = base;
-        click(f.LinkLabel);
-        click(f.Label24);
+        click(&control<ClickLabel>(f, "helpLink"));
+        click(&control<ClickLabel>(f, "feedbackLink"));
         EXPECT_EQ(opened.urls, (QStringList{base + QStringLiteral("inhalt.html"), base + QStringLiteral("feedback.html")}));
     }
     EXPECT_TRUE(boxes.shown().empty());
@@ -365,10 +362,10 @@ TEST(OpenDocumentTarget, AddressesStayAsTheyAreFilesBecomeFileAddresses)
 TEST_F(GuiTest, LinksAndDocumentsReachTheDesktopOpener)
 {
     DesktopHandler desktop({QStringLiteral("http"), QStringLiteral("file")});
-    TForm1 &f = start();
+    Window &f = start();
     f.siteBaseUrl = QStringLiteral("http://127.0.0.1:1/");
-    click(f.LinkLabel);
-    click(f.Label24);
+    click(&control<ClickLabel>(f, "helpLink"));
+    click(&control<ClickLabel>(f, "feedbackLink"));
     OpenDocument(path(QStringLiteral("quiz.php")), QStringLiteral("--ignoriert"));
     EXPECT_EQ(desktop.urls, (QStringList{QStringLiteral("http://127.0.0.1:1/inhalt.html"),
                                          QStringLiteral("http://127.0.0.1:1/feedback.html"),

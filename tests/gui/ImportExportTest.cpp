@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         testsupport::writeBytes(path(QStringLiteral("moodle.txt")), Gift);
         setExchangeFileSeams([this] { return chosenFile; }, [this] { return exportChoice; });
         start();
-        form->TabControl1->setCurrentWidget(form->TabItem1);
+        showPage(*form, "questionsPage");
     }
     void TearDown() override
     {
@@ -54,7 +55,7 @@ protected:
     void importWith(BoxAnswer answer)
     {
         boxes.preset({answer});
-        QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+        QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
         guitest::settle();
     }
 
@@ -80,12 +81,12 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
     importWith(BoxAnswer::Button1); // "Anhängen"
     EXPECT_EQ(questions(), (before + QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
     // Five answers widen the grid; each answer has a checkbox, the right one checked.
-    EXPECT_EQ(form->GridModel->columnCount(), 6);
+    EXPECT_EQ(model().columnCount(), 6);
     EXPECT_EQ(table().cellText(5, 3), QStringLiteral("Starnberger See"));
     EXPECT_TRUE(table().isChecked(1, 3));
-    EXPECT_TRUE(table().IsCheckBox(5, 3) && !table().isChecked(5, 3));
+    EXPECT_TRUE(table().isCheckBox(5, 3) && !table().isChecked(5, 3));
     EXPECT_TRUE(table().isChecked(2, 4));
-    EXPECT_EQ(form->GridModel->data(form->GridModel->index(3, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model().data(model().index(3, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("fragen.txt"))), guitest::TwoQuestions); // not saved yet
 
     importWith(BoxAnswer::Button2); // "Ersetzen"
@@ -94,13 +95,13 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
 
     // Each import is one step of the history: undo brings back the grid
     // before it, redo the imported questions.
-    form->History->stack()->undo();
+    gridHistory(*form).stack()->undo();
     EXPECT_EQ(questions(), (before + QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
-    form->History->stack()->undo();
+    gridHistory(*form).stack()->undo();
     EXPECT_EQ(questions(), before);
-    EXPECT_EQ(form->GridModel->columnCount(), 5);
-    form->History->stack()->redo();
-    form->History->stack()->redo();
+    EXPECT_EQ(model().columnCount(), 5);
+    gridHistory(*form).stack()->redo();
+    gridHistory(*form).stack()->redo();
     EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
 
     // Closing saves the grid as it is, the imported rows with it.
@@ -193,7 +194,7 @@ TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
                     QTest::mouseClick(b, Qt::LeftButton);
         }
     });
-    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(shownButtons.contains(QStringLiteral("Anhängen")));
     EXPECT_EQ(questions(), (QStringList{QStringLiteral("Größter See?"), QStringLiteral("Fluss?")}));
@@ -211,7 +212,7 @@ TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
         fillIn(*dialog, QStringLiteral("Moodle XML (*.xml)"), QStringLiteral("neu"), QDialogButtonBox::Save);
     });
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     // The suffix of the chosen format is added to a name without one.
     const QByteArray xml = testsupport::readBytes(path(QStringLiteral("neu.xml")));
@@ -226,7 +227,7 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
     testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Wahr?{T}\n");
     chosenFile = path(QStringLiteral("leer.gift"));
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
     guitest::settle();
     ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
     EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("keine Frage gefunden")));
@@ -234,14 +235,14 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 
     chosenFile = path(QStringLiteral("fehlt.csv"));
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
     guitest::settle();
     ASSERT_EQ(boxes.ofKind(BoxKind::Error).size(), 1u);
     EXPECT_TRUE(boxes.ofKind(BoxKind::Error)[0].text.contains(QStringLiteral("kann nicht gelesen werden")));
 
     chosenFile.clear(); // "Abbrechen" in the file dialog
     boxes.clear();
-    QTest::mouseClick(form->ImportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
     guitest::settle();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(questions().size(), 2);
@@ -250,10 +251,10 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
 {
     // The second question loses its mark in the grid.
-    form->GridModel->setData(form->GridModel->index(1, 1), QStringLiteral("Rom"), Qt::EditRole);
+    model().setData(model().index(1, 1), QStringLiteral("Rom"), Qt::EditRole);
     exportChoice = ExportChoice{path(QStringLiteral("quiz.txt")), ExchangeFormat::Aiken};
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("quiz.txt"))),
               QByteArray("Hauptstadt von Frankreich?\nA) Berlin\nB) Paris\nC) Rom\nANSWER: B\n\n"));
@@ -265,7 +266,7 @@ TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
 
     exportChoice = ExportChoice{path(QStringLiteral("quiz.xml")), ExchangeFormat::MoodleXml};
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);
 }

@@ -14,14 +14,15 @@
 #include <QSpinBox>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 class KeyboardAccess : public GuiTest {
 protected:
-    TForm1 &startActive(QWidget *TForm1::*tab)
+    Window &startActive(const char *pageName)
     {
-        TForm1 &f = start();
-        f.TabControl1->setCurrentWidget(f.*tab);
+        Window &f = start();
+        guitest::showPage(f, pageName);
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         guitest::settle();
@@ -37,24 +38,24 @@ protected:
 TEST_F(KeyboardAccess, MainButtonsHaveTheirKeys)
 {
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
-    TForm1 &f = startActive(&TForm1::TabItem1);
-    f.useFTP->setChecked(true);
+    Window &f = startActive("questionsPage");
+    setTicked(useServerBox(f), true);
     boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok}); // the messages of saving and generating
     const struct {
         QPushButton *button;
         Qt::Key key;
         const char *toolTip;
-    } cases[] = {{f.Speichern, Qt::Key_S, "Fragen speichern (Strg+S)"},
-                 {f.generate, Qt::Key_E, "PHP-Quiz erstellen (Strg+E)"},
-                 {f.send2FTP, Qt::Key_U, "Auf Server übertragen (Strg+U)"}};
+    } cases[] = {{&saveButton(f), Qt::Key_S, "Fragen speichern (Strg+S)"},
+                 {&generateButton(f), Qt::Key_E, "PHP-Quiz erstellen (Strg+E)"},
+                 {&publishButton(f), Qt::Key_U, "Auf Server übertragen (Strg+U)"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.toolTip);
         EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.toolTip));
         QSignalSpy clicked(c.button, &QPushButton::clicked);
         f.activateWindow(); // the box before took the activation
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        focus(f.TMSFMXGrid1); // from the grid, where the focus mostly is
-        QTest::keyClick(f.TMSFMXGrid1, c.key, Qt::ControlModifier);
+        focus(&questionGrid(f)); // from the grid, where the focus mostly is
+        QTest::keyClick(&questionGrid(f), c.key, Qt::ControlModifier);
         // The button shows itself pressed for a moment, then clicks.
         EXPECT_TRUE(guitest::waitUntil([&] { return clicked.count() == 1; }));
     }
@@ -64,19 +65,19 @@ TEST_F(KeyboardAccess, MainButtonsHaveTheirKeys)
     EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("fragen.txt erfolgreich gespeichert.")));
     EXPECT_TRUE(testsupport::exists(path(QStringLiteral("quiz.inc"))));
     // With FTP off, Ctrl+U does nothing.
-    f.useFTP->setChecked(false);
+    setTicked(useServerBox(f), false);
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QSignalSpy upload(f.send2FTP, &QPushButton::clicked);
-    QTest::keyClick(f.TMSFMXGrid1, Qt::Key_U, Qt::ControlModifier);
+    QSignalSpy upload(&publishButton(f), &QPushButton::clicked);
+    QTest::keyClick(&questionGrid(f), Qt::Key_U, Qt::ControlModifier);
     QTest::qWait(300);
     EXPECT_EQ(upload.count(), 0);
 }
 
 TEST_F(KeyboardAccess, ColourPickerOpensAndChoosesWithKeys)
 {
-    TForm1 &f = startActive(&TForm1::TabItem2);
-    ColorPicker *picker = f.PHPTitleColor; // black: "Automatisch"
+    Window &f = startActive("settingsPage");
+    ColorPicker *picker = &control<ColorPicker>(f, "titleColor"); // black: "Automatisch"
     QSignalSpy changed(picker, &ColorPicker::colorChanged);
     const auto open = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
         focus(picker);
@@ -131,14 +132,16 @@ TEST_F(KeyboardAccess, ColourPickerOpensAndChoosesWithKeys)
 
 TEST_F(KeyboardAccess, SpinBoxesHoldTypedValuesAtTheirLimits)
 {
-    TForm1 &f = startActive(&TForm1::TabItem2);
+    Window &f = startActive("settingsPage");
     const struct {
         QSpinBox *spin;
         const char *typed;
         int expected;
-    } cases[] = {{f.PHPPageWidth, "1000", 900}, {f.PHPPageWidth, "150", 200},  {f.PHPPageWidth, "555", 555},
-                 {f.PHPTitleSize, "99", 60},    {f.PHPQuestionSize, "1", 3}, {f.PHPQuestionsPadding, "12", 10},
-                 {f.PHPQuestionsPadding, "-3", 0}};
+    } cases[] = {
+        {&control<QSpinBox>(f, "pageWidthBox"), "1000", 900},  {&control<QSpinBox>(f, "pageWidthBox"), "150", 200},
+        {&control<QSpinBox>(f, "pageWidthBox"), "555", 555},   {&control<QSpinBox>(f, "titleSizeBox"), "99", 60},
+        {&control<QSpinBox>(f, "questionSizeBox"), "1", 3},    {&control<QSpinBox>(f, "questionPaddingBox"), "12", 10},
+        {&control<QSpinBox>(f, "questionPaddingBox"), "-3", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         focus(c.spin);
@@ -150,15 +153,15 @@ TEST_F(KeyboardAccess, SpinBoxesHoldTypedValuesAtTheirLimits)
         EXPECT_EQ(c.spin->text(), QString::number(c.expected));
     }
     // Leaving the box holds the value as Enter does.
-    focus(f.PHPTitleSize);
-    f.PHPTitleSize->selectAll();
-    QTest::keyClicks(f.PHPTitleSize, QStringLiteral("70"));
-    focus(f.PHPHeaderSize);
-    EXPECT_EQ(f.PHPTitleSize->value(), 60);
+    focus(&control<QSpinBox>(f, "titleSizeBox"));
+    control<QSpinBox>(f, "titleSizeBox").selectAll();
+    QTest::keyClicks(&control<QSpinBox>(f, "titleSizeBox"), QStringLiteral("70"));
+    focus(&control<QSpinBox>(f, "headerSizeBox"));
+    EXPECT_EQ(control<QSpinBox>(f, "titleSizeBox").value(), 60);
     // Letters are still refused.
-    f.PHPHeaderSize->selectAll();
-    QTest::keyClicks(f.PHPHeaderSize, QStringLiteral("1x2"));
-    EXPECT_EQ(f.PHPHeaderSize->text(), QStringLiteral("12"));
+    control<QSpinBox>(f, "headerSizeBox").selectAll();
+    QTest::keyClicks(&control<QSpinBox>(f, "headerSizeBox"), QStringLiteral("1x2"));
+    EXPECT_EQ(control<QSpinBox>(f, "headerSizeBox").text(), QStringLiteral("12"));
 }
 
 namespace {
@@ -178,15 +181,15 @@ void walk(QAccessibleInterface *iface, const std::function<void(QAccessibleInter
 TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControl)
 {
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
-    TForm1 &f = startActive(&TForm1::TabItem1);
+    Window &f = startActive("questionsPage");
     QAccessible::setActive(true);
     const QList<QAccessible::Role> controls{QAccessible::EditableText, QAccessible::SpinBox,     QAccessible::CheckBox,
                                            QAccessible::PushButton,   QAccessible::ButtonMenu,  QAccessible::Table,
                                            QAccessible::ComboBox,     QAccessible::RadioButton, QAccessible::Link};
     QStringList names;
     int seen = 0;
-    for (QWidget *tab : {f.TabItem1, f.TabItem2, f.TabItem3}) {
-        f.TabControl1->setCurrentWidget(tab);
+    for (const char *pageName : {"questionsPage", "settingsPage", "helpPage"}) {
+        showPage(f, pageName);
         guitest::settle();
         walk(QAccessible::queryAccessibleInterface(&f), [&](QAccessibleInterface *i) {
             if (!i->isValid() || i->state().invisible)
@@ -213,7 +216,7 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControl)
     EXPECT_FALSE(names.contains(QStringLiteral("Programmeinstellungen")));
 
     // The grid's cells say their column and whether they are the right answer.
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.TMSFMXGrid1);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&questionGrid(f));
     ASSERT_TRUE(table && table->tableInterface());
     const auto cellName = [&](int row, int col) {
         QAccessibleInterface *c = table->tableInterface()->cellAt(row, col);
@@ -228,7 +231,7 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControl)
 TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
 {
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
-    TForm1 &f = startActive(&TForm1::TabItem1);
+    Window &f = startActive("questionsPage");
     // The focused control's name (a spin box's inner edit counts as the box).
     const auto focused = [] {
         QWidget *w = QApplication::focusWidget();
@@ -244,27 +247,28 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
     // Questions: the title, import and export beside it, the grid, out of
     // the grid after its last cell (no row is appended), to the row
     // buttons; Shift+Tab goes back.
-    focus(f.TitleEdit);
-    EXPECT_EQ(tab(), QStringLiteral("ImportButton"));
-    EXPECT_EQ(tab(), QStringLiteral("ExportButton"));
-    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1"));
-    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(0, 4));
-    EXPECT_EQ(tab(), QStringLiteral("TMSFMXGrid1")) << "Tab moves on within the grid";
-    EXPECT_EQ(f.TMSFMXGrid1->currentIndex(), f.GridModel->index(1, 0));
-    f.TMSFMXGrid1->setCurrentIndex(f.GridModel->index(1, 4));
+    focus(&titleEdit(f));
+    EXPECT_EQ(tab(), QStringLiteral("importButton"));
+    EXPECT_EQ(tab(), QStringLiteral("exportButton"));
+    EXPECT_EQ(tab(), QStringLiteral("questionGrid"));
+    questionGrid(f).setCurrentIndex(gridModel(f).index(0, 4));
+    EXPECT_EQ(tab(), QStringLiteral("questionGrid")) << "Tab moves on within the grid";
+    EXPECT_EQ(questionGrid(f).currentIndex(), gridModel(f).index(1, 0));
+    questionGrid(f).setCurrentIndex(gridModel(f).index(1, 4));
     EXPECT_EQ(tab(), QStringLiteral("insertRowButton"));
-    EXPECT_EQ(f.GridModel->rowCount(), 2);
-    EXPECT_EQ(tab(Qt::Key_Backtab), QStringLiteral("TMSFMXGrid1"));
+    EXPECT_EQ(gridModel(f).rowCount(), 2);
+    EXPECT_EQ(tab(Qt::Key_Backtab), QStringLiteral("questionGrid"));
 
     // Settings: down the program group, then the quiz group column by column.
-    f.TabControl1->setCurrentWidget(f.TabItem2);
-    f.useFTP->setChecked(true);
-    focus(f.outPath);
+    showPage(f, "settingsPage");
+    setTicked(useServerBox(f), true);
+    focus(&control<QLineEdit>(f, "outputDirectoryEdit"));
     QStringList order{focused()};
     for (int i = 0; i < 18; ++i)
         order << tab();
-    EXPECT_EQ(order, (QStringList{"outPath", "Button1", "genOnlyInc", "useFTP", "FTPServerEdit", "FTPPathEdit",
-                                  "FTPUserEdit", "FTPPWEdit", "FTPProtocolBox", "FTPPortEdit", "PHPPageBGColor", "PHPPageWidth", "PHPHeaderColor",
-                                  "PHPHeaderSize", "PHPTitleColor", "PHPTitleSize", "PHPQuestionColor",
-                                  "PHPQuestionSize", "PHPQuestionsPadding"}));
+    EXPECT_EQ(order, (QStringList{"outputDirectoryEdit", "chooseDirectoryButton", "onlyIncFilesBox", "useServerBox",
+                                  "serverEdit", "serverPathEdit", "userEdit", "passwordEdit", "protocolBox", "portEdit",
+                                  "pageBackgroundColor", "pageWidthBox", "headerColor", "headerSizeBox", "titleColor",
+                                  "titleSizeBox", "questionColor", "questionSizeBox", "questionPaddingBox"}));
+
 }

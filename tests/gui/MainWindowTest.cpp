@@ -3,7 +3,7 @@
 #include "GuiTestSupport.h"
 #include "support/WholeTextFiles.h"
 
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "tools/Error.h"
 #include "tools/ProgramInfo.h"
 
@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 using guitest::TwoQuestions;
 using testsupport::exists;
@@ -33,59 +34,48 @@ QStringList lines(const QByteArray &bytes)
     return l;
 }
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-// A check box is clicked on its indicator.
-void clickCheckBox(QCheckBox *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
 } // namespace
 
-class MainWindow : public GuiTest {
+class MainWindowTest : public GuiTest {
 protected:
     // Types a new title into the title edit, which keeps the focus.
-    static void typeTitleAndStay(TForm1 &f, const QString &title)
+    static void typeTitleAndStay(Window &f, const QString &title)
     {
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.TabControl1->setCurrentWidget(f.TabItem1);
-        f.TitleEdit->setFocus();
-        ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
-        f.TitleEdit->selectAll();
-        f.TitleEdit->insert(title);
+        showPage(f, "questionsPage");
+        titleEdit(f).setFocus();
+        ASSERT_TRUE(guitest::waitUntil([&] { return titleEdit(f).hasFocus(); }));
+        titleEdit(f).selectAll();
+        titleEdit(f).insert(title);
     }
 };
 
-TEST_F(MainWindow, FirstStartInAnEmptyDirectoryAndItsClose)
+TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryAndItsClose)
 {
-    TForm1 &f = start();
+    Window &f = start();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Velbo-Generator V1.00"));
-    EXPECT_EQ(f.TabControl1->currentWidget(), f.TabItem3);
+    EXPECT_EQ(pageTabs(f).currentWidget(), &page(f, "helpPage"));
     EXPECT_EQ(f.size(), QSize(807, 485)); // 807 by 444, raised by the height limit
     EXPECT_EQ(f.pos(), QPoint(0, 0));
-    EXPECT_EQ(f.prog_Path, prog());
-    EXPECT_EQ(f.outPath->text(), prog());
-    EXPECT_EQ(f.questions_Path, prog());
-    EXPECT_EQ(f.GridModel->rowCount(), 1);
+    EXPECT_EQ(f.programDirectory(), prog());
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), prog());
+    EXPECT_EQ(f.settings().questions_Path, prog());
+    EXPECT_EQ(gridModel(f).rowCount(), 1);
     EXPECT_EQ(table().rowCount(), 2);
     for (int c = 0; c < table().columnCount(); ++c) {
         EXPECT_TRUE(table().cellText(c, 1).isEmpty());
-        EXPECT_FALSE(table().IsCheckBox(c, 1));
+        EXPECT_FALSE(table().isCheckBox(c, 1));
     }
-    EXPECT_TRUE(f.TitleEdit->text().isEmpty());
+    EXPECT_TRUE(titleEdit(f).text().isEmpty());
     // The settings' defaults; the FTP path loses the "/" of the design.
-    EXPECT_TRUE(f.genOnlyInc->isChecked());
-    EXPECT_FALSE(f.useFTP->isChecked());
-    EXPECT_TRUE(f.FTPPathEdit->text().isEmpty());
-    EXPECT_FALSE(f.send2FTP->isEnabled());
-    EXPECT_EQ(f.PHPPageWidth->value(), 400);
-    EXPECT_EQ(f.PHPQuestionColor->color(), 0xFF0000FFu);
-    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_TRUE(control<QCheckBox>(f, "onlyIncFilesBox").isChecked());
+    EXPECT_FALSE(useServerBox(f).isChecked());
+    EXPECT_TRUE(control<QLineEdit>(f, "serverPathEdit").text().isEmpty());
+    EXPECT_FALSE(publishButton(f).isEnabled());
+    EXPECT_EQ(control<QSpinBox>(f, "pageWidthBox").value(), 400);
+    EXPECT_EQ(control<ColorPicker>(f, "questionColor").color(), 0xFF0000FFu);
+    EXPECT_FALSE(progressWindow(f).isVisible());
     EXPECT_TRUE(boxes.shown().empty());
 
     ASSERT_TRUE(closeWindow());
@@ -105,92 +95,98 @@ TEST_F(MainWindow, FirstStartInAnEmptyDirectoryAndItsClose)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(MainWindow, LayoutAndTexts)
+TEST_F(MainWindowTest, LayoutAndTexts)
 {
-    TForm1 &f = start();
+    Window &f = start();
     struct Item {
         QWidget *widget;
         QString text;
         QRect geometry;
     };
     const Item items[] = {
-        {f.Label1, QStringLiteral("Velbo Generator"), {3, 8, 577, 41}},
-        {f.Speichern, QStringLiteral("Fragen speichern"), {16, 58, 126, 55}},
-        {f.generate, QStringLiteral("PHP-Quiz erstellen"), {171, 58, 126, 55}},
-        {f.send2FTP, QStringLiteral("Auf Server übertragen"), {329, 58, 126, 55}},
+        {&control<QLabel>(f, "programHeading"), QStringLiteral("Velbo Generator"), {3, 8, 577, 41}},
+        {&saveButton(f), QStringLiteral("Fragen speichern"), {16, 58, 126, 55}},
+        {&generateButton(f), QStringLiteral("PHP-Quiz erstellen"), {171, 58, 126, 55}},
+        {&publishButton(f), QStringLiteral("Auf Server übertragen"), {329, 58, 126, 55}},
     };
     for (const Item &i : items) {
         const QString text = i.widget->property("text").toString();
         EXPECT_EQ(text, i.text);
         EXPECT_EQ(i.widget->geometry(), i.geometry) << text.toStdString();
     }
-    for (QWidget *b : {static_cast<QWidget *>(f.Speichern), static_cast<QWidget *>(f.generate),
-                       static_cast<QWidget *>(f.send2FTP)})
+    for (QWidget *b : {static_cast<QWidget *>(&saveButton(f)), static_cast<QWidget *>(&generateButton(f)),
+                       static_cast<QWidget *>(&publishButton(f))})
         EXPECT_EQ(b->focusPolicy(), Qt::TabFocus); // reached with Tab, not taken by a click
-    EXPECT_EQ(f.Label1->font().pixelSize(), 26);
-    ASSERT_EQ(f.TabControl1->count(), 4);
-    EXPECT_EQ(f.TabControl1->tabText(0), QStringLiteral("Fragenliste"));
-    EXPECT_EQ(f.TabControl1->tabText(1), QStringLiteral("Einstellungen"));
-    EXPECT_EQ(f.TabControl1->tabText(2), QStringLiteral("Quiz-Optionen"));
-    EXPECT_EQ(f.TabControl1->tabText(3), QStringLiteral("Hilfe/Info"));
-    EXPECT_EQ(f.TabControl1->tabBar()->tabRect(0).height(), 30);
+    EXPECT_EQ(control<QLabel>(f, "programHeading").font().pixelSize(), 26);
+    ASSERT_EQ(pageTabs(f).count(), 4);
+    EXPECT_EQ(pageTabs(f).tabText(0), QStringLiteral("Fragenliste"));
+    EXPECT_EQ(pageTabs(f).tabText(1), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(pageTabs(f).tabText(2), QStringLiteral("Quiz-Optionen"));
+    EXPECT_EQ(pageTabs(f).tabText(3), QStringLiteral("Hilfe/Info"));
+    EXPECT_EQ(pageTabs(f).tabBar()->tabRect(0).height(), 30);
     // The tab control follows the window's edges.
-    EXPECT_EQ(f.TabControl1->geometry(), QRect(14, 128, 780, 348));
+    EXPECT_EQ(pageTabs(f).geometry(), QRect(14, 128, 780, 348));
     f.resize(1000, 600);
-    EXPECT_EQ(f.TabControl1->geometry(), QRect(14, 128, 973, 463));
+    EXPECT_EQ(pageTabs(f).geometry(), QRect(14, 128, 973, 463));
 
-    EXPECT_EQ(f.TitleEdit->maxLength(), 100);
-    EXPECT_EQ(f.TitleEdit->placeholderText(), QStringLiteral("<hier den Titel für das Quiz eingeben >    "));
-    EXPECT_EQ(f.FTPPWEdit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(f.Button1->size(), QSize(25, 25));
-    EXPECT_EQ(f.FileGroup->title(), QStringLiteral("Programmeinstellungen"));
-    EXPECT_EQ(f.GroupBox2->title(), QStringLiteral("Quiz-Einstellungen"));
-    EXPECT_EQ(f.genOnlyInc->text(), QStringLiteral("Nur INC-Dateien erzeugen"));
-    EXPECT_EQ(f.useFTP->text(), QStringLiteral("Quiz auch auf FTP-Server speichern:"));
+    EXPECT_EQ(titleEdit(f).maxLength(), 100);
+    EXPECT_EQ(titleEdit(f).placeholderText(), QStringLiteral("<hier den Titel für das Quiz eingeben >    "));
+    EXPECT_EQ(control<QLineEdit>(f, "passwordEdit").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QToolButton>(f, "chooseDirectoryButton").size(), QSize(25, 25));
+    EXPECT_EQ(control<QGroupBox>(f, "fileGroup").title(), QStringLiteral("Programmeinstellungen"));
+    EXPECT_EQ(control<QGroupBox>(f, "pageLookGroup").title(), QStringLiteral("Quiz-Einstellungen"));
+    EXPECT_EQ(control<QCheckBox>(f, "onlyIncFilesBox").text(), QStringLiteral("Nur INC-Dateien erzeugen"));
+    EXPECT_EQ(useServerBox(f).text(), QStringLiteral("Quiz auch auf FTP-Server speichern:"));
     struct Range {
         QSpinBox *spin;
         int min, max;
     };
-    for (const Range &r : {Range{f.PHPPageWidth, 200, 900}, Range{f.PHPTitleSize, 3, 60}, Range{f.PHPHeaderSize, 3, 60},
-                           Range{f.PHPQuestionSize, 3, 40}, Range{f.PHPQuestionsPadding, 0, 10}}) {
+    for (const Range &r :
+         {Range{&control<QSpinBox>(f, "pageWidthBox"), 200, 900}, Range{&control<QSpinBox>(f, "titleSizeBox"), 3, 60},
+          Range{&control<QSpinBox>(f, "headerSizeBox"), 3, 60}, Range{&control<QSpinBox>(f, "questionSizeBox"), 3, 40},
+          Range{&control<QSpinBox>(f, "questionPaddingBox"), 0, 10}}) {
         EXPECT_EQ(r.spin->minimum(), r.min) << r.spin->objectName().toStdString();
         EXPECT_EQ(r.spin->maximum(), r.max) << r.spin->objectName().toStdString();
     }
-    EXPECT_EQ(f.LinkLabel->text(), QStringLiteral("Klicken Sie hier für die Online-Hilfe und Programminfo"));
-    EXPECT_EQ(f.Label24->text(), QStringLiteral("Verbesserungsvorschläge machen"));
-    EXPECT_EQ(f.Button2->text(), QStringLiteral("Prüfen ob Updates verfügbar sind"));
+    EXPECT_EQ(control<ClickLabel>(f, "helpLink").text(),
+              QStringLiteral("Klicken Sie hier für die Online-Hilfe und Programminfo"));
+    EXPECT_EQ(control<ClickLabel>(f, "feedbackLink").text(), QStringLiteral("Verbesserungsvorschläge machen"));
+    EXPECT_EQ(control<QPushButton>(f, "checkUpdateButton").text(), QStringLiteral("Prüfen ob Updates verfügbar sind"));
 
     // The hidden progress window of the upload.
-    EXPECT_EQ(f.Form3->windowTitle(), QStringLiteral("Velbo-Datenübertragung"));
+    QWidget &progress = progressWindow(f);
+    const QLabel &status = control<QLabel>(progress, "statusLabel");
+    const QLabel &step = control<QLabel>(progress, "stepLabel");
+    const QProgressBar &bar = control<QProgressBar>(progress, "progressBar");
+    EXPECT_EQ(progress.windowTitle(), QStringLiteral("Velbo-Datenübertragung"));
     // At least as wide as designed, wider where the text needs it; a line for
     // the step under the bar.
-    EXPECT_GE(f.Form3->width(), 367);
-    EXPECT_GE(f.Form3->Label1->width(),
-              QFontMetrics(f.Form3->Label1->font()).horizontalAdvance(f.Form3->Label1->text()));
-    EXPECT_GT(f.Form3->StepLabel->y(), f.Form3->ProgressBar->geometry().bottom());
-    EXPECT_LE(f.Form3->StepLabel->geometry().bottom(), f.Form3->height());
-    EXPECT_FALSE(f.Form3->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                          Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(f.Form3->Label1->text(), QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"));
-    EXPECT_EQ(f.Form3->ProgressBar->minimum(), 0);
-    EXPECT_EQ(f.Form3->ProgressBar->maximum(), 100);
-    EXPECT_EQ(f.Form3->ProgressBar->value(), 1);
-    f.Form3->showCentred();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.Form3));
-    EXPECT_EQ(f.Form3->frameGeometry().center(), f.frameGeometry().center());
-    f.Form3->hide();
+    EXPECT_GE(progress.width(), 367);
+    EXPECT_GE(status.width(), QFontMetrics(status.font()).horizontalAdvance(status.text()));
+    EXPECT_GT(step.y(), bar.geometry().bottom());
+    EXPECT_LE(step.geometry().bottom(), progress.height());
+    EXPECT_FALSE(progress.windowFlags() &
+                 (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(status.text(), QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"));
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(bar.value(), 1);
+    control<ProgressWindow>(f, "progressWindow").showCentred();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_EQ(progress.frameGeometry().center(), f.frameGeometry().center());
+    progress.hide();
 }
 
-TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
+TEST_F(MainWindowTest, SaveShowsItsMessageTheSaveAtCloseNone)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
-    TForm1 &f = start();
-    EXPECT_EQ(f.TitleEdit->text(), QStringLiteral("Hauptstädte"));
+    Window &f = start();
+    EXPECT_EQ(titleEdit(f).text(), QStringLiteral("Hauptstädte"));
     EXPECT_EQ(table().rowCount(), 3);
     EXPECT_TRUE(table().isChecked(2, 1));
 
     boxes.preset({BoxAnswer::Ok});
-    click(f.Speichern);
+    click(&saveButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
     EXPECT_EQ(boxes.shown()[0].text,
@@ -206,15 +202,15 @@ TEST_F(MainWindow, SaveShowsItsMessageTheSaveAtCloseNone)
 // What is being typed into the title or a cell counts for "Fragen speichern"
 // and "PHP-Quiz erstellen" as it does for the close, and the field keeps the
 // focus.
-TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
+TEST_F(MainWindowTest, PendingEditsCountForSaveAndGenerate)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
-    TForm1 &f = start();
+    Window &f = start();
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
     // "gespeichert" twice, then the message of generating twice
     boxes.preset({BoxAnswer::Ok, BoxAnswer::Ok, BoxAnswer::Ok, BoxAnswer::Ok});
-    click(f.Speichern);
-    EXPECT_TRUE(f.TitleEdit->hasFocus());
+    click(&saveButton(f));
+    EXPECT_TRUE(titleEdit(f).hasFocus());
     EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());
 
     // A cell still being edited, then each of the two buttons.
@@ -225,13 +221,13 @@ TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
         QByteArray expected;
     };
     const Case cases[] = {
-        {f.Speichern, QStringLiteral(" Seine?"), "fragen.txt", "Hauptstadt von Frankreich? Seine?\r\n"},
-        {f.generate, QStringLiteral(" Loire?"), "quiz.inc", "Hauptstadt von Frankreich? Seine? Loire?</h3>"},
+        {&saveButton(f), QStringLiteral(" Seine?"), "fragen.txt", "Hauptstadt von Frankreich? Seine?\r\n"},
+        {&generateButton(f), QStringLiteral(" Loire?"), "quiz.inc", "Hauptstadt von Frankreich? Seine? Loire?</h3>"},
     };
     for (const Case &c : cases) {
-        f.TabControl1->setCurrentWidget(f.TabItem1);
+        showPage(f, "questionsPage");
         grid().setFocus();
-        grid().setCurrentIndex(f.GridModel->index(0, 0));
+        grid().setCurrentIndex(gridModel(f).index(0, 0));
         QTest::keyClick(&grid(), Qt::Key_F2);
         ASSERT_TRUE(guitest::waitUntil([&] { return grid().isAncestorOf(QApplication::focusWidget()); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
@@ -240,19 +236,19 @@ TEST_F(MainWindow, PendingEditsCountForSaveAndGenerate)
         EXPECT_TRUE(readBytes(path(QString::fromLatin1(c.file))).contains(c.expected)) << c.file;
     }
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Meere")));
-    click(f.generate);
+    click(&generateButton(f));
     EXPECT_TRUE(readBytes(path(QStringLiteral("quiz.inc"))).startsWith("<h1>Meere</h1>"));
 }
 
 // A start and a close without edits leave a question file in the program's
 // form as it is, texts beyond 100 characters and beyond Windows-1252 too.
-TEST_F(MainWindow, StartAndCloseKeepEveryCharacter)
+TEST_F(MainWindowTest, StartAndCloseKeepEveryCharacter)
 {
     for (const testsupport::WholeTextFile &file : testsupport::wholeTextFiles()) {
         SCOPED_TRACE(file.name);
         writeBytes(path(QStringLiteral("fragen.txt")), file.bytes);
-        TForm1 &f = start();
-        EXPECT_EQ(f.TitleEdit->text(), file.lines[1]);
+        Window &f = start();
+        EXPECT_EQ(titleEdit(f).text(), file.lines[1]);
         EXPECT_EQ(table().cellText(1, 1), file.lines[4]); // the 300 characters
         ASSERT_TRUE(closeWindow());
         EXPECT_EQ(readBytes(path(QStringLiteral("fragen.txt"))), file.bytes);
@@ -263,10 +259,10 @@ TEST_F(MainWindow, StartAndCloseKeepEveryCharacter)
 
 // Closing the window while the title or a cell is still being typed in
 // keeps what was typed.
-TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
+TEST_F(MainWindowTest, CloseKeepsATitleAndACellStillBeingEdited)
 {
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
-    TForm1 &f = start();
+    Window &f = start();
     ASSERT_NO_FATAL_FAILURE(typeTitleAndStay(f, QStringLiteral("Flüsse")));
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(lines(readBytes(path(QStringLiteral("fragen.txt")))).value(1), QStringLiteral("Flüsse").toLatin1());
@@ -274,9 +270,9 @@ TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
     start();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->TabControl1->setCurrentWidget(form->TabItem1);
+    showPage(*form, "questionsPage");
     grid().setFocus();
-    grid().setCurrentIndex(form->GridModel->index(0, 0));
+    grid().setCurrentIndex(model().index(0, 0));
     QTest::keyClick(&grid(), Qt::Key_F2);
     ASSERT_TRUE(guitest::waitUntil([&] { return grid().isAncestorOf(QApplication::focusWidget()); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
@@ -290,7 +286,7 @@ TEST_F(MainWindow, CloseKeepsATitleAndACellStillBeingEdited)
 // are written.
 // The message comes once every file is written, so that it can name them;
 // its first line is the run's message.
-TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
+TEST_F(MainWindowTest, GenerateWritesEveryFileThenItsMessage)
 {
     struct Case {
         QByteArray questionFile;
@@ -306,9 +302,9 @@ TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
         testsupport::TempDir work;
         QDir::setCurrent(work.path());
         writeBytes(work.file(QStringLiteral("fragen.txt")), c.questionFile);
-        TForm1 &f = start();
-        clickCheckBox(f.genOnlyInc);
-        ASSERT_FALSE(f.genOnlyInc->isChecked());
+        Window &f = start();
+        clickCheckBox(&control<QCheckBox>(f, "onlyIncFilesBox"));
+        ASSERT_FALSE(control<QCheckBox>(f, "onlyIncFilesBox").isChecked());
         boxes.clear();
         int seen = 0;
         boxes.onShow = [&](const ShownBox &box) {
@@ -321,18 +317,18 @@ TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
                 EXPECT_TRUE(exists(work.file(QString::fromUtf8(before)))) << before;
         };
         boxes.preset({BoxAnswer::Ok});
-        click(f.generate);
+        click(&generateButton(f));
         boxes.onShow = nullptr;
         EXPECT_EQ(seen, 1);
         EXPECT_EQ(boxes.shown().size(), 1u);
         for (const char *file : {"quiz.php", "result.php", "style.css"})
             EXPECT_TRUE(exists(work.file(QString::fromUtf8(file)))) << file;
         // With only-INC the page shells are left alone.
-        clickCheckBox(f.genOnlyInc);
+        clickCheckBox(&control<QCheckBox>(f, "onlyIncFilesBox"));
         QFile::remove(work.file(QStringLiteral("quiz.php")));
         QFile::remove(work.file(QStringLiteral("style.css")));
         boxes.preset({BoxAnswer::Ok});
-        click(f.generate);
+        click(&generateButton(f));
         EXPECT_FALSE(exists(work.file(QStringLiteral("quiz.php"))));
         EXPECT_TRUE(exists(work.file(QStringLiteral("style.css"))));
         form.reset();
@@ -340,16 +336,16 @@ TEST_F(MainWindow, GenerateWritesEveryFileThenItsMessage)
     }
 }
 
-TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
+TEST_F(MainWindowTest, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
 {
     const QString blocked = testsupport::unwritableDirIn(dir);
     writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
-    TForm1 &f = start();
-    ASSERT_EQ(f.questions_Path, blocked);
+    Window &f = start();
+    ASSERT_EQ(f.settings().questions_Path, blocked);
 
     boxes.preset({BoxAnswer::Ok});
-    click(f.generate);
+    click(&generateButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownBox &error = boxes.shown()[0];
     EXPECT_EQ(error.kind, BoxKind::Error);
@@ -364,29 +360,35 @@ TEST_F(MainWindow, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesOn)
     boxes.clear();
     EXPECT_TRUE(f.isVisible());
     boxes.preset({BoxAnswer::Ok});
-    click(f.Speichern);
+    click(&saveButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
 }
 
-TEST_F(MainWindow, FtpSwitchEnablesTheFtpControls)
+TEST_F(MainWindowTest, FtpSwitchEnablesTheFtpControls)
 {
-    TForm1 &f = start();
+    Window &f = start();
     auto all = [this](bool enabled) {
-        const std::vector<QWidget *> ftp{form->FTPServerLabel, form->FTPPathLabel,  form->FTPUserLabel,
-                                         form->FTPPWLabel,     form->FTPServerEdit, form->FTPPathEdit,
-                                         form->FTPUserEdit,    form->FTPPWEdit,     form->send2FTP};
+        const std::vector<QWidget *> ftp{&control<QLabel>(*form, "serverLabel"),
+                                         &control<QLabel>(*form, "serverPathLabel"),
+                                         &control<QLabel>(*form, "userLabel"),
+                                         &control<QLabel>(*form, "passwordLabel"),
+                                         &control<QLineEdit>(*form, "serverEdit"),
+                                         &control<QLineEdit>(*form, "serverPathEdit"),
+                                         &control<QLineEdit>(*form, "userEdit"),
+                                         &control<QLineEdit>(*form, "passwordEdit"),
+                                         &publishButton(*form)};
         return std::all_of(ftp.begin(), ftp.end(), [enabled](QWidget *w) { return w->isEnabled() == enabled; });
     };
     EXPECT_TRUE(all(false));
-    f.TabControl1->setCurrentWidget(f.TabItem2);
-    clickCheckBox(f.useFTP);
-    EXPECT_TRUE(f.useFTP->isChecked());
+    showPage(f, "settingsPage");
+    clickCheckBox(&useServerBox(f));
+    EXPECT_TRUE(useServerBox(f).isChecked());
     EXPECT_TRUE(all(true));
-    f.FTPServerEdit->setText(QStringLiteral("ftp.example"));
-    clickCheckBox(f.useFTP);
+    typeInto(control<QLineEdit>(f, "serverEdit"), QStringLiteral("ftp.example"));
+    clickCheckBox(&useServerBox(f));
     EXPECT_TRUE(all(false));
-    EXPECT_EQ(f.FTPServerEdit->text(), QStringLiteral("ftp.example")); // kept, only not editable
+    EXPECT_EQ(control<QLineEdit>(f, "serverEdit").text(), QStringLiteral("ftp.example")); // kept, only not editable
 
     // At start the controls follow the restored setting.
     form.reset();
@@ -395,45 +397,45 @@ TEST_F(MainWindow, FtpSwitchEnablesTheFtpControls)
     EXPECT_TRUE(all(true));
 }
 
-TEST_F(MainWindow, SettingsSurviveACloseAndANewStart)
+TEST_F(MainWindowTest, SettingsSurviveACloseAndANewStart)
 {
-    TForm1 &f = start();
+    Window &f = start();
     f.resize(900, 600);
     f.move(20, 30);
     guitest::settle();
-    f.PHPPageBGColor->setColor(0xFF003399);
-    f.PHPTitleColor->setColor(0x80FF0000); // no preset: the hidden entry
-    f.PHPHeaderColor->setColor(0xFF000000); // "Automatisch"
-    f.PHPQuestionColor->setColor(0xFF00FFFF);
-    f.PHPPageWidth->setValue(650);
-    f.PHPTitleSize->setValue(33);
-    f.PHPHeaderSize->setValue(3);
-    f.PHPQuestionSize->setValue(40);
-    f.PHPQuestionsPadding->setValue(0);
-    clickCheckBox(f.genOnlyInc);
-    clickCheckBox(f.useFTP);
-    f.FTPServerEdit->setText(QStringLiteral(" ftp.schule.example"));
-    f.FTPPathEdit->setText(QStringLiteral("/htdocs/quiz"));
-    f.FTPUserEdit->setText(QStringLiteral("lehrer"));
-    f.FTPPWEdit->setText(QStringLiteral("Geheim-ÄÖÜ"));
-    EXPECT_EQ(f.PHPHeaderColor->entries().selected(), ColorPickerEntries::Automatic);
-    const QuizSettings before = f.settingsFromControls();
+    control<ColorPicker>(f, "pageBackgroundColor").setColor(0xFF003399);
+    control<ColorPicker>(f, "titleColor").setColor(0x80FF0000);  // no preset: the hidden entry
+    control<ColorPicker>(f, "headerColor").setColor(0xFF000000); // "Automatisch"
+    control<ColorPicker>(f, "questionColor").setColor(0xFF00FFFF);
+    typeInto(control<QSpinBox>(f, "pageWidthBox"), 650);
+    typeInto(control<QSpinBox>(f, "titleSizeBox"), 33);
+    typeInto(control<QSpinBox>(f, "headerSizeBox"), 3);
+    typeInto(control<QSpinBox>(f, "questionSizeBox"), 40);
+    typeInto(control<QSpinBox>(f, "questionPaddingBox"), 0);
+    clickCheckBox(&control<QCheckBox>(f, "onlyIncFilesBox"));
+    clickCheckBox(&useServerBox(f));
+    typeInto(control<QLineEdit>(f, "serverEdit"), QStringLiteral(" ftp.schule.example"));
+    typeInto(control<QLineEdit>(f, "serverPathEdit"), QStringLiteral("/htdocs/quiz"));
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("lehrer"));
+    typeInto(control<QLineEdit>(f, "passwordEdit"), QStringLiteral("Geheim-ÄÖÜ"));
+    EXPECT_EQ(control<ColorPicker>(f, "headerColor").entries().selected(), ColorPickerEntries::Automatic);
+    const QuizSettings before = f.settings();
     ASSERT_TRUE(closeWindow());
     form.reset();
     const QByteArray ini = readBytes(path(QStringLiteral("Velbo.ini")));
     EXPECT_FALSE(ini.contains("Geheim")); // the password is kept scrambled
     EXPECT_TRUE(ini.contains("Velbo-Titelfarbe=#80FF0000"));
 
-    TForm1 &again = start();
-    EXPECT_EQ(again.settingsFromControls(), before);
+    Window &again = start();
+    EXPECT_EQ(again.settings(), before);
     EXPECT_EQ(again.size(), QSize(900, 600));
     EXPECT_EQ(again.pos(), QPoint(20, 30));
-    EXPECT_EQ(again.PHPTitleColor->entries().selected(), ColorPickerEntries::Custom);
-    EXPECT_TRUE(again.send2FTP->isEnabled());
+    EXPECT_EQ(control<ColorPicker>(again, "titleColor").entries().selected(), ColorPickerEntries::Custom);
+    EXPECT_TRUE(publishButton(again).isEnabled());
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
+TEST_F(MainWindowTest, FailedWritesAtCloseKeepTheWindowOpen)
 {
     struct Case {
         const char *blockedFile; // made a directory, so it cannot be replaced
@@ -445,7 +447,7 @@ TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
         QDir::setCurrent(work.path());
         const QString blocked = work.file(QString::fromUtf8(c.blockedFile));
         ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inhalt")));
-        TForm1 &f = start();
+        Window &f = start();
         boxes.clear();
         boxes.preset({BoxAnswer::Ok});
         EXPECT_FALSE(closeWindow());
@@ -471,14 +473,14 @@ TEST_F(MainWindow, FailedWritesAtCloseKeepTheWindowOpen)
 
 // A defective question file is kept as "fragen.txt.bak" before the first
 // save of any kind replaces it.
-TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
+TEST_F(MainWindowTest, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
 {
     const QByteArray defective = "V2.00\r\nAlter Titel\r\nFrage\r\nkeine Zahl\r\n";
     // Each trigger with the message it shows, if any.
-    const std::tuple<const char *, std::function<void(GuiTest &, TForm1 &)>, bool> triggers[] = {
-        {"save button", [](GuiTest &, TForm1 &f) { click(f.Speichern); }, true},
-        {"generate into the program directory", [](GuiTest &, TForm1 &f) { click(f.generate); }, true},
-        {"close", [](GuiTest &, TForm1 &f) { EXPECT_TRUE(f.close()); }, false},
+    const std::tuple<const char *, std::function<void(GuiTest &, Window &)>, bool> triggers[] = {
+        {"save button", [](GuiTest &, Window &f) { click(&saveButton(f)); }, true},
+        {"generate into the program directory", [](GuiTest &, Window &f) { click(&generateButton(f)); }, true},
+        {"close", [](GuiTest &, Window &f) { EXPECT_TRUE(f.close()); }, false},
     };
     for (const auto &[name, trigger, message] : triggers) {
         SCOPED_TRACE(name);
@@ -487,7 +489,7 @@ TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
         writeBytes(work.file(QStringLiteral("fragen.txt")), defective);
         boxes.clear();
         boxes.preset({BoxAnswer::Ok});
-        TForm1 &f = start();
+        Window &f = start();
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
         EXPECT_EQ(boxes.shown()[0].text,
@@ -504,7 +506,7 @@ TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
         // Later saves leave the copy alone.
         if (f.isVisible()) {
             boxes.preset({BoxAnswer::Ok});
-            click(f.Speichern);
+            click(&saveButton(f));
             EXPECT_EQ(readBytes(work.file(QStringLiteral("fragen.txt.bak"))), defective);
         }
         form.reset();
@@ -512,10 +514,10 @@ TEST_F(MainWindow, DefectiveQuestionFileIsBackedUpBeforeTheFirstSave)
     }
 }
 
-TEST_F(MainWindow, DirectoryChooserSetsTheOutputDirectory)
+TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    Window &f = start();
+    showPage(f, "settingsPage");
     QString offered;
     std::optional<QString> typed;
     setDirectoryDialogSeam([&](const QString &startDir) {
@@ -525,49 +527,49 @@ TEST_F(MainWindow, DirectoryChooserSetsTheOutputDirectory)
 
     // "Abbrechen": nothing changes.
     typed.reset();
-    click(f.Button1);
+    click(&control<QToolButton>(f, "chooseDirectoryButton"));
     EXPECT_EQ(offered, prog());
-    EXPECT_EQ(f.questions_Path, prog());
+    EXPECT_EQ(f.settings().questions_Path, prog());
 
     // An existing directory, given without the delimiter.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("da"))));
     typed = path(QStringLiteral("da"));
-    click(f.Button1);
-    EXPECT_EQ(f.outPath->text(), path(QStringLiteral("da/")));
-    EXPECT_EQ(f.questions_Path, path(QStringLiteral("da/")));
+    click(&control<QToolButton>(f, "chooseDirectoryButton"));
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), path(QStringLiteral("da/")));
+    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("da/")));
     EXPECT_TRUE(boxes.shown().empty());
 
     // A new directory: created with its parents only after "Ja".
     typed = path(QStringLiteral("neu/tiefer"));
     boxes.preset({BoxAnswer::No});
-    click(f.Button1);
+    click(&control<QToolButton>(f, "chooseDirectoryButton"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, CreateDirectoryQuestion);
     EXPECT_EQ(boxes.shown()[0].buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
     EXPECT_FALSE(exists(path(QStringLiteral("neu"))));
-    EXPECT_EQ(f.questions_Path, path(QStringLiteral("da/")));
+    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("da/")));
     boxes.preset({BoxAnswer::Yes});
-    click(f.Button1);
+    click(&control<QToolButton>(f, "chooseDirectoryButton"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("neu/tiefer"))).isDir());
-    EXPECT_EQ(f.questions_Path, path(QStringLiteral("neu/tiefer/")));
+    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("neu/tiefer/")));
 
     // Typing into the box does not move the output: generation keeps
     // writing where the chooser pointed.
-    f.outPath->setText(path(QStringLiteral("da/")));
+    typeInto(control<QLineEdit>(f, "outputDirectoryEdit"), path(QStringLiteral("da/")));
     boxes.clear();
     boxes.preset({BoxAnswer::Ok}); // "Keine Quizdaten vorhanden!"
-    click(f.generate);
+    click(&generateButton(f));
     EXPECT_TRUE(exists(path(QStringLiteral("neu/tiefer/style.css"))));
     EXPECT_FALSE(exists(path(QStringLiteral("da/style.css"))));
-    EXPECT_EQ(f.settingsFromControls().questions_Path, path(QStringLiteral("neu/tiefer/")));
+    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("neu/tiefer/")));
 }
 
 // The real dialog, driven as a user would: a file's name is refused, a new
 // directory is created only after "Ja", the dialog stays open until then.
-TEST_F(MainWindow, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
+TEST_F(MainWindowTest, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    Window &f = start();
+    showPage(f, "settingsPage");
     writeBytes(path(QStringLiteral("eine-datei")), "x");
     const QString fresh = path(QStringLiteral("neu/tiefer"));
     boxes.preset({BoxAnswer::No, BoxAnswer::Yes});
@@ -610,15 +612,15 @@ TEST_F(MainWindow, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
         EXPECT_FALSE(exists(path(QStringLiteral("neu"))));
         typeAndOk(QStringLiteral("neu/tiefer"), "new directory, Ja");
     });
-    click(f.Button1);
+    click(&control<QToolButton>(f, "chooseDirectoryButton"));
 
     EXPECT_EQ(title, QStringLiteral("Verzeichnis auswählen"));
     EXPECT_EQ(openAfter, (QStringList{QStringLiteral("file"), QStringLiteral("new directory, Nein")}));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, CreateDirectoryQuestion);
     EXPECT_TRUE(QFileInfo(fresh).isDir());
-    EXPECT_EQ(f.outPath->text(), fresh + QLatin1Char('/'));
-    EXPECT_EQ(f.questions_Path, fresh + QLatin1Char('/'));
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), fresh + QLatin1Char('/'));
+    EXPECT_EQ(f.settings().questions_Path, fresh + QLatin1Char('/'));
 }
 
 TEST(DirectoryChoice, AcceptingTheChosenPath)

@@ -6,8 +6,11 @@
 #include "tools/Error.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 
 using namespace velbo;
@@ -16,13 +19,17 @@ using guitest::BoxScript;
 namespace {
 
 struct DialogCase {
-    TMsgDlgType type;
-    TMsgDlgButtons buttons;
+    QMessageBox::Icon asked; // the icon the caller asks for
+    QMessageBox::StandardButtons buttons;
     BoxAnswer answer;
-    int result;
-    QMessageBox::Icon icon;
+    QMessageBox::StandardButton result;
+    QMessageBox::Icon icon; // the icon shown
     QStringList shownButtons;
 };
+
+constexpr QMessageBox::StandardButtons YesNoCancelSet = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+constexpr QMessageBox::StandardButtons YesNoSet = QMessageBox::Yes | QMessageBox::No;
+constexpr QMessageBox::StandardButtons OkCancelSet = QMessageBox::Ok | QMessageBox::Cancel;
 
 const QStringList YesNoCancel{QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")};
 const QStringList YesNo{QStringLiteral("Ja"), QStringLiteral("Nein")};
@@ -47,31 +54,33 @@ QStringList buttonTexts(const QMessageBox &box)
 
 } // namespace
 
-TEST(MessageDialog, ButtonSetsIconsAndResults)
+TEST(Question, ButtonSetsIconsAndResults)
 {
+    using B = QMessageBox;
     const DialogCase cases[] = {
-        {mtWarning, {mbYes, mbNo, mbCancel}, BoxAnswer::Yes, IDYES, QMessageBox::Warning, YesNoCancel},
-        {mtWarning, {mbYes, mbNo, mbCancel}, BoxAnswer::No, IDNO, QMessageBox::Warning, YesNoCancel},
-        {mtWarning, {mbYes, mbNo, mbCancel}, BoxAnswer::Cancel, IDCANCEL, QMessageBox::Warning, YesNoCancel},
-        {mtWarning, {mbYes, mbNo, mbCancel}, BoxAnswer::Escape, IDCANCEL, QMessageBox::Warning, YesNoCancel},
-        {mtWarning, {mbYes, mbNo, mbCancel}, BoxAnswer::CloseButton, IDCANCEL, QMessageBox::Warning, YesNoCancel},
-        {mtError, {mbOK, mbCancel}, BoxAnswer::Ok, IDOK, QMessageBox::Critical, OkCancel},
-        {mtError, {mbOK, mbCancel}, BoxAnswer::Escape, IDCANCEL, QMessageBox::Critical, OkCancel},
-        {mtConfirmation, {mbYes, mbNo}, BoxAnswer::Yes, IDYES, QMessageBox::Question, YesNo},
-        {mtConfirmation, {mbYes, mbNo}, BoxAnswer::No, IDNO, QMessageBox::Question, YesNo},
-        {mtInformation, TMsgDlgButtons::fromWord(11), BoxAnswer::No, IDNO, QMessageBox::Information, YesNoCancel},
-        // The custom type shows the information icon, not a box without one.
-        {mtCustom, TMsgDlgButtons::fromWord(3), BoxAnswer::Yes, IDYES, QMessageBox::Information, YesNo},
-        {mtCustom, TMsgDlgButtons::fromWord(12), BoxAnswer::Cancel, IDCANCEL, QMessageBox::Information, OkCancel},
+        {B::Warning, YesNoCancelSet, BoxAnswer::Yes, B::Yes, B::Warning, YesNoCancel},
+        {B::Warning, YesNoCancelSet, BoxAnswer::No, B::No, B::Warning, YesNoCancel},
+        {B::Warning, YesNoCancelSet, BoxAnswer::Cancel, B::Cancel, B::Warning, YesNoCancel},
+        {B::Warning, YesNoCancelSet, BoxAnswer::Escape, B::Cancel, B::Warning, YesNoCancel},
+        {B::Warning, YesNoCancelSet, BoxAnswer::CloseButton, B::Cancel, B::Warning, YesNoCancel},
+        {B::Critical, OkCancelSet, BoxAnswer::Ok, B::Ok, B::Critical, OkCancel},
+        {B::Critical, OkCancelSet, BoxAnswer::Escape, B::Cancel, B::Critical, OkCancel},
+        {B::Question, YesNoSet, BoxAnswer::Yes, B::Yes, B::Question, YesNo},
+        {B::Question, YesNoSet, BoxAnswer::No, B::No, B::Question, YesNo},
+        {B::Information, YesNoCancelSet, BoxAnswer::No, B::No, B::Information, YesNoCancel},
+        // A question asked without an icon shows the information icon, not a box without one.
+        {B::NoIcon, YesNoSet, BoxAnswer::Yes, B::Yes, B::Information, YesNo},
+        {B::NoIcon, OkCancelSet, BoxAnswer::Cancel, B::Cancel, B::Information, OkCancel},
         // A set that merely contains a known one is not that set: one OK button.
-        {mtWarning, {mbYes, mbNo, mbCancel, mbHelp}, BoxAnswer::Ok, IDOK, QMessageBox::Warning, {QStringLiteral("OK")}},
+        {B::Warning, YesNoCancelSet | B::Help, BoxAnswer::Ok, B::Ok, B::Warning, {QStringLiteral("OK")}},
     };
     for (const DialogCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", set " << c.buttons.word() << ", answer "
+        SCOPED_TRACE(testing::Message() << "icon " << int(c.asked) << ", set " << int(c.buttons) << ", answer "
                                         << int(c.answer));
         BoxScript boxes;
         boxes.preset({c.answer});
-        EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Titel"), QStringLiteral("Text?"), c.type, c.buttons, 0),
+        EXPECT_EQ(question(nullptr, QStringLiteral("Titel"), QStringLiteral("Text?"), c.buttons,
+                           QMessageBox::NoButton, c.asked),
                   c.result);
         ASSERT_EQ(boxes.shown().size(), 1u);
         const ShownBox &box = boxes.shown().front();
@@ -83,7 +92,7 @@ TEST(MessageDialog, ButtonSetsIconsAndResults)
     }
 }
 
-TEST(MessageDialog, OtherWindowsStayUsableWhileItIsOpen)
+TEST(Question, OtherWindowsStayUsableWhileItIsOpen)
 {
     QWidget other;
     auto *button = new QPushButton(QStringLiteral("Weiter"), &other);
@@ -103,17 +112,89 @@ TEST(MessageDialog, OtherWindowsStayUsableWhileItIsOpen)
         EXPECT_TRUE(other.isEnabled());
         QTest::mouseClick(button, Qt::LeftButton); // while the box is open
     };
-    EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Wirklich?"), mtWarning,
-                                           {mbYes, mbNo, mbCancel}, 0),
-              IDNO);
+    EXPECT_EQ(question(&other, QStringLiteral("Warnung"), QStringLiteral("Wirklich?"), YesNoCancelSet,
+                       QMessageBox::Yes, QMessageBox::Warning),
+              QMessageBox::No);
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(InformationMessage, CaptionVelboGeneratorNoIconOneOkButton)
+// Every kind of box belongs to the window of the widget it is given (centred
+// on it, kept above it); a hidden window (at start) gives none of its own.
+TEST(BoxParent, EveryBoxBelongsToTheWindowOfItsParent)
+{
+    QWidget window;
+    auto *inner = new QPushButton(QStringLiteral("Innen"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget hidden;
+    auto *hiddenInner = new QPushButton(QStringLiteral("Versteckt"), &hidden);
+    // Another window is the active one: the box still goes to its parent's.
+    QWidget active;
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+
+    const std::function<void(QWidget *)> boxes[] = {
+        [](QWidget *p) { question(p, QStringLiteral("T"), QStringLiteral("?"), YesNoSet, QMessageBox::Yes); },
+        [](QWidget *p) { choice(p, QStringLiteral("T"), QStringLiteral("?"), QMessageBox::Question, {QStringLiteral("A")}, 0); },
+        [](QWidget *p) { trustQuestion(p, QStringLiteral("T"), QStringLiteral("?"), QStringLiteral("Ja"), QStringLiteral("Nein")); },
+        [](QWidget *p) { information(p, QStringLiteral("!")); },
+        [](QWidget *p) { showError(p, QStringLiteral("!")); },
+    };
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        SCOPED_TRACE(i);
+        BoxScript script;
+        QWidget *owner = nullptr;
+        script.onShow = [&](const ShownBox &shown) { owner = shown.window->parentWidget(); };
+        script.preset({BoxAnswer::Escape, BoxAnswer::Escape});
+        boxes[i](inner);
+        EXPECT_EQ(owner, &window);
+        boxes[i](hiddenInner);
+        EXPECT_EQ(owner, QApplication::activeWindow());
+        EXPECT_EQ(script.shown().size(), 2u);
+    }
+}
+
+// A question over a dialog makes that dialog wait; over the main window it
+// leaves every window usable. While a modal dialog is open, the box belongs
+// to that dialog, which would block it otherwise.
+TEST(BoxParent, AQuestionOverADialogMakesItWaitAndAModalDialogTakesTheBox)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    auto *field = new QPushButton(QStringLiteral("Feld"), &dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    BoxScript script;
+    QWidget *owner = nullptr;
+    script.onShow = [&](const ShownBox &shown) { owner = shown.window->parentWidget(); };
+    script.preset({BoxAnswer::No, BoxAnswer::No, BoxAnswer::No});
+    EXPECT_EQ(question(field, QStringLiteral("Bestätigen"), QStringLiteral("?"), YesNoSet, QMessageBox::Yes),
+              QMessageBox::No);
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_EQ(script.shown().back().modality, Qt::WindowModal);
+
+    question(&window, QStringLiteral("Warnung"), QStringLiteral("?"), YesNoSet, QMessageBox::Yes);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(script.shown().back().modality, Qt::NonModal);
+
+    dialog.hide();
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    question(&window, QStringLiteral("Warnung"), QStringLiteral("?"), YesNoSet, QMessageBox::Yes);
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_EQ(script.shown().back().modality, Qt::NonModal);
+}
+
+TEST(Information, CaptionVelboGeneratorNoIconOneOkButton)
 {
     BoxScript boxes;
     boxes.preset({BoxAnswer::Ok});
-    InformationMessage(QStringLiteral("Fertig!"));
+    information(nullptr, QStringLiteral("Fertig!"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownBox &box = boxes.shown().front();
     EXPECT_EQ(box.kind, BoxKind::Information);
@@ -213,9 +294,9 @@ TEST(MessageBoxWaiting, TheRealBoxesWaitForAnAnswer)
         }
     });
     person.start(20);
-    EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Wirklich?"), mtWarning,
-                                           {mbYes, mbNo, mbCancel}, 0),
-              IDNO);
+    EXPECT_EQ(question(&other, QStringLiteral("Warnung"), QStringLiteral("Wirklich?"), YesNoCancelSet,
+                       QMessageBox::Yes, QMessageBox::Warning),
+              QMessageBox::No);
     EXPECT_GE(ticksWhileOpen, 5); // it waited
     EXPECT_EQ(modality, Qt::NonModal);
     buttons.sort(); // on the screen in the platform's order
@@ -228,9 +309,8 @@ TEST(MessageBoxWaiting, TheRealBoxesWaitForAnAnswer)
         if (QMessageBox *box = openBox())
             QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(TDAMessageBox::MessageDialog(QStringLiteral("Titel"), QStringLiteral("Text?"), mtConfirmation,
-                                           {mbOK, mbCancel}, 0),
-              IDCANCEL);
+    EXPECT_EQ(question(&other, QStringLiteral("Titel"), QStringLiteral("Text?"), OkCancelSet, QMessageBox::Ok),
+              QMessageBox::Cancel);
 
     // The error dialog is modal to the whole application and waits for OK.
     bool boxIsModal = false;
@@ -243,7 +323,7 @@ TEST(MessageBoxWaiting, TheRealBoxesWaitForAnAnswer)
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
-    ErrorDialog(QStringLiteral("Die Datei fehlt"));
+    showError(&other, QStringLiteral("Die Datei fehlt"));
     person.stop();
     EXPECT_EQ(text, QStringLiteral("Die Datei fehlt."));
     EXPECT_TRUE(boxIsModal);

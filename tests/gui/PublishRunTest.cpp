@@ -2,7 +2,7 @@
 // real FTP server on loopback, the progress window and the closing message.
 #include "GuiTestSupport.h"
 
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "support/FtpTestServer.h"
 
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QTimer>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 using guitest::TwoQuestions;
 using testsupport::exists;
@@ -28,18 +29,20 @@ const QList<int> AllValues{2, 20, 40, 60, 80, 100};
 // window coming and going, and the state of the window at every value.
 class RunWatch : public QObject {
 public:
-    explicit RunWatch(TForm1 &form) : m_form(form)
+    explicit RunWatch(Window &form)
+        : m_form(form), m_progress(progressWindow(form)), m_publishButton(publishButton(form))
     {
-        form.Form3->installEventFilter(this);
-        connect(form.Form3->ProgressBar, &QProgressBar::valueChanged, this, [this](int value) {
-            values << value;
-            if (!m_form.Form3->isVisible())
-                ++valuesWhileHidden;
-            if (m_form.send2FTP->isEnabled())
-                ++valuesWhileButtonOn;
-            if (m_form.Form3->frameGeometry().center() != m_form.frameGeometry().center())
-                ++valuesOffCentre;
-        });
+        m_progress.installEventFilter(this);
+        connect(&control<QProgressBar>(m_progress, "progressBar"), &QProgressBar::valueChanged, this,
+                [this](int value) {
+                    values << value;
+                    if (!m_progress.isVisible())
+                        ++valuesWhileHidden;
+                    if (m_publishButton.isEnabled())
+                        ++valuesWhileButtonOn;
+                    if (m_progress.frameGeometry().center() != m_form.frameGeometry().center())
+                        ++valuesOffCentre;
+                });
     }
 
     QList<int> values;
@@ -52,15 +55,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_form.Form3 && event->type() == QEvent::Show)
+        if (watched == &m_progress && event->type() == QEvent::Show)
             ++shows;
-        if (watched == m_form.Form3 && event->type() == QEvent::Hide)
+        if (watched == &m_progress && event->type() == QEvent::Hide)
             ++hides;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TForm1 &m_form;
+    Window &m_form;
+    QWidget &m_progress;
+    QPushButton &m_publishButton;
 };
 
 QStringList filesIn(const QString &dir)
@@ -94,16 +99,16 @@ protected:
 
     // The window, started in the current working directory with two
     // questions, and the FTP access to the test server.
-    TForm1 &startWithServer(bool onlyInc)
+    Window &startWithServer(bool onlyInc)
     {
         writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), TwoQuestions);
-        TForm1 &f = start();
-        f.useFTP->setChecked(true);
-        f.genOnlyInc->setChecked(onlyInc);
-        f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
-        f.FTPUserEdit->setText(QStringLiteral("velbo"));
-        f.FTPPWEdit->setText(testsupport::FtpTestServer::Password);
-        f.FTPPathEdit->setText(ServerDir);
+        Window &f = start();
+        setTicked(useServerBox(f), true);
+        setTicked(control<QCheckBox>(f, "onlyIncFilesBox"), onlyInc);
+        typeInto(control<QLineEdit>(f, "serverEdit"), QStringLiteral("127.0.0.1"));
+        typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("velbo"));
+        typeInto(control<QLineEdit>(f, "passwordEdit"), testsupport::FtpTestServer::Password);
+        typeInto(control<QLineEdit>(f, "serverPathEdit"), ServerDir);
         f.ftpOptions.port = server->port();
         return f;
     }
@@ -154,12 +159,12 @@ TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
         server->clearLog();
         boxes.clear();
 
-        TForm1 &f = startWithServer(c.onlyInc);
-        f.FTPPWEdit->setText(QString::fromUtf8(c.password));
+        Window &f = startWithServer(c.onlyInc);
+        typeInto(control<QLineEdit>(f, "passwordEdit"), QString::fromUtf8(c.password));
         RunWatch watch(f);
-        ASSERT_TRUE(f.send2FTP->isEnabled());
+        ASSERT_TRUE(publishButton(f).isEnabled());
         boxes.preset({BoxAnswer::Ok});
-        click(f.send2FTP);
+        click(&publishButton(f));
 
         EXPECT_EQ(watch.values, c.values);
         EXPECT_EQ(watch.shows, 1);
@@ -167,8 +172,8 @@ TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
         EXPECT_EQ(watch.valuesWhileHidden, 0);
         EXPECT_EQ(watch.valuesWhileButtonOn, 0);
         EXPECT_EQ(watch.valuesOffCentre, 0);
-        EXPECT_FALSE(f.Form3->isVisible());
-        EXPECT_TRUE(f.send2FTP->isEnabled());
+        EXPECT_FALSE(progressWindow(f).isVisible());
+        EXPECT_TRUE(publishButton(f).isEnabled());
         EXPECT_FALSE(f.publishRunning());
 
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -193,10 +198,10 @@ TEST_F(PublishRun, UploadsTheFreshFilesWithProgressAndOneMessage)
 
 TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
 {
-    TForm1 &f = startWithServer(true);
+    Window &f = startWithServer(true);
     // An earlier run of the same window.
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(stored(), IncFiles);
 
     // The questions changed in between; the next click uploads the new ones
@@ -204,11 +209,11 @@ TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
     server->clearLog();
     boxes.clear();
     ASSERT_TRUE(QDir().mkpath(server->home() + QStringLiteral("/neu")));
-    f.FTPPathEdit->setText(QStringLiteral("neu"));
+    typeInto(control<QLineEdit>(f, "serverPathEdit"), QStringLiteral("neu"));
     writeBytes(path(QStringLiteral("quiz.inc")), "veraltet");
     RunWatch watch(f);
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     EXPECT_EQ(watch.values, AllValues); // from 100 of the last run back to 2
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
@@ -221,10 +226,10 @@ TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
 {
     for (const char *blank : {"", "   ", " \t "}) {
         SCOPED_TRACE(std::string("server field \"") + blank + "\"");
-        TForm1 &f = startWithServer(false);
-        f.FTPServerEdit->setText(QString::fromUtf8(blank));
+        Window &f = startWithServer(false);
+        pasteInto(control<QLineEdit>(f, "serverEdit"), QString::fromUtf8(blank));
         RunWatch watch(f);
-        click(f.send2FTP);
+        click(&publishButton(f));
         EXPECT_EQ(watch.shows, 0);
         EXPECT_TRUE(watch.values.isEmpty());
         EXPECT_TRUE(boxes.shown().empty());
@@ -232,23 +237,23 @@ TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
         // Not even generated.
         for (const QString &name : AllFiles)
             EXPECT_FALSE(exists(path(name))) << name.toStdString();
-        EXPECT_TRUE(f.send2FTP->isEnabled());
+        EXPECT_TRUE(publishButton(f).isEnabled());
         form.reset();
     }
 }
 
 TEST_F(PublishRun, ATitleStillBeingTypedGoesOut)
 {
-    TForm1 &f = startWithServer(true);
+    Window &f = startWithServer(true);
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.TabControl1->setCurrentWidget(f.TabItem1);
-    f.TitleEdit->setFocus();
-    ASSERT_TRUE(guitest::waitUntil([&] { return f.TitleEdit->hasFocus(); }));
-    f.TitleEdit->selectAll();
-    f.TitleEdit->insert(QStringLiteral("Flüsse"));
+    showPage(f, "questionsPage");
+    titleEdit(f).setFocus();
+    ASSERT_TRUE(guitest::waitUntil([&] { return titleEdit(f).hasFocus(); }));
+    titleEdit(f).selectAll();
+    titleEdit(f).insert(QStringLiteral("Flüsse"));
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_TRUE(readBytes(serverDir() + QStringLiteral("/quiz.inc")).startsWith("<h1>Fl&uuml;sse</h1>"));
@@ -258,46 +263,49 @@ TEST_F(PublishRun, NoQuestionsUploadNothing)
 {
     // Include files of an earlier run lie in the directory: they must not go
     // out as this quiz.
-    TForm1 &f = startWithServer(true);
+    Window &f = startWithServer(true);
     writeBytes(path(QStringLiteral("quiz.inc")), "alt");
     writeBytes(path(QStringLiteral("result.inc")), "alt");
-    f.GridModel->setTable(QuestionTable());
+    gridModel(f).setTable(QuestionTable());
     RunWatch watch(f);
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Keine Quizdaten vorhanden!"));
     EXPECT_EQ(connections(), 0);
-    EXPECT_FALSE(f.Form3->isVisible());
-    EXPECT_TRUE(f.send2FTP->isEnabled());
+    EXPECT_FALSE(progressWindow(f).isVisible());
+    EXPECT_TRUE(publishButton(f).isEnabled());
 }
 
 TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
 {
     const QString blocked = testsupport::unwritableDirIn(dir);
     writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
-    TForm1 &f = startWithServer(false);
-    ASSERT_EQ(f.questions_Path, blocked);
+    Window &f = startWithServer(false);
+    ASSERT_EQ(f.settings().questions_Path, blocked);
     RunWatch watch(f);
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
     EXPECT_TRUE(boxes.shown()[0].text.contains(blocked)) << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(watch.shows, 1);
     EXPECT_EQ(watch.hides, 1);
-    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_FALSE(progressWindow(f).isVisible());
     EXPECT_TRUE(watch.values.isEmpty());
     EXPECT_EQ(connections(), 0);
     EXPECT_TRUE(filesIn(serverDir()).isEmpty());
-    EXPECT_TRUE(f.send2FTP->isEnabled());
+    EXPECT_TRUE(publishButton(f).isEnabled());
 
     // The next run, with a directory that works, goes through.
     boxes.clear();
-    f.questions_Path = dir.withSlash();
+    // The teacher picks a directory that works with the directory button.
+    setDirectoryDialogSeam([&](const QString &) { return std::optional<QString>(dir.path()); });
+    QTest::mouseClick(&control<QToolButton>(f, "chooseDirectoryButton"), Qt::LeftButton);
+    ASSERT_EQ(f.settings().questions_Path, dir.withSlash());
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_EQ(filesIn(serverDir()), sorted(AllFiles));
@@ -307,9 +315,9 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
 // its time-out, and meanwhile the window goes on handling its events.
 class PublishRunWaiting : public PublishRun {
 protected:
-    TForm1 &startWaiting()
+    Window &startWaiting()
     {
-        TForm1 &f = startWithServer(false);
+        Window &f = startWithServer(false);
         f.ftpOptions.port = silent.port();
         f.ftpOptions.timeoutSeconds = 1;
         return f;
@@ -319,31 +327,31 @@ protected:
 
 TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
 {
-    TForm1 &f = startWaiting();
+    Window &f = startWaiting();
     int ticks = 0;
     int ticksWhileIdle = 0;
     int secondClicks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (!f.Form3->isVisible() || f.send2FTP->isEnabled() || !f.publishRunning())
+        if (!progressWindow(f).isVisible() || publishButton(f).isEnabled() || !f.publishRunning())
             ++ticksWhileIdle;
         // Neither a click on the button nor a call of the handler starts a
         // second run inside the first.
         if (ticks == 3) {
-            click(f.send2FTP);
-            f.send2FTPClick(f.send2FTP);
+            click(&publishButton(f));
+            publishButton(f).click();
             ++secondClicks;
         }
         // Switching FTP off and on again does not free the button.
         if (ticks == 4) {
-            f.useFTP->setChecked(false);
-            f.useFTP->setChecked(true);
+            setTicked(useServerBox(f), false);
+            setTicked(useServerBox(f), true);
         }
     });
     timer.start(20);
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     timer.stop();
 
     EXPECT_GE(ticks, 10); // about 50 in the second of waiting
@@ -352,12 +360,12 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Übertragung auf den Server gescheitert: Keine Verbindung\n"
                                                     "Der Server hat sich 1 Sekunde lang nicht gemeldet."));
-    EXPECT_TRUE(f.send2FTP->isEnabled());
-    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_TRUE(publishButton(f).isEnabled());
+    EXPECT_FALSE(progressWindow(f).isVisible());
 
     // With FTP switched off after the run, the button stays off.
-    f.useFTP->setChecked(false);
-    EXPECT_FALSE(f.send2FTP->isEnabled());
+    setTicked(useServerBox(f), false);
+    EXPECT_FALSE(publishButton(f).isEnabled());
 }
 
 // A close during the run cancels the upload and ends the program with its
@@ -365,7 +373,7 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
 // run that was not cancelled would last the whole 15 s time-out.
 TEST_F(PublishRunWaiting, ACloseDuringTheRunCancelsIt)
 {
-    TForm1 &f = startWaiting();
+    Window &f = startWaiting();
     f.ftpOptions.timeoutSeconds = 15;
     bool closedDuringRun = true;
     QElapsedTimer clock;
@@ -373,13 +381,13 @@ TEST_F(PublishRunWaiting, ACloseDuringTheRunCancelsIt)
         clock.start();
         closedDuringRun = f.close();
     });
-    click(f.send2FTP);
+    click(&publishButton(f));
     const qint64 runAfterClose = clock.elapsed();
 
     EXPECT_FALSE(closedDuringRun);
     EXPECT_LT(runAfterClose, 10000) << "the upload ran into its time-out instead of being cancelled";
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_FALSE(progressWindow(f).isVisible());
     EXPECT_TRUE(guitest::waitUntil([&] { return !f.isVisible(); }));
     EXPECT_TRUE(exists(path(QStringLiteral("Velbo.ini"))));
 }
@@ -388,28 +396,27 @@ TEST_F(PublishRunWaiting, ACloseDuringTheRunCancelsIt)
 // a closing message, and the program goes on.
 TEST_F(PublishRunWaiting, AbbrechenEndsTheRun)
 {
-    TForm1 &f = startWaiting();
+    Window &f = startWaiting();
     f.ftpOptions.timeoutSeconds = 15;
-    QPushButton *cancel = f.Form3->findChild<QPushButton *>(QStringLiteral("CancelButton"));
-    ASSERT_NE(cancel, nullptr);
+    QPushButton *cancel = &control<QPushButton>(progressWindow(f), "cancelButton");
     EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(cancel->accessibleName(), QStringLiteral("Abbrechen"));
     QElapsedTimer clock;
     bool shownEnabled = false;
     QTimer::singleShot(300, [&] {
-        shownEnabled = f.Form3->isVisible() && cancel->isVisible() && cancel->isEnabled();
+        shownEnabled = progressWindow(f).isVisible() && cancel->isVisible() && cancel->isEnabled();
         clock.start();
         click(cancel);
     });
-    click(f.send2FTP);
+    click(&publishButton(f));
     const qint64 runAfterCancel = clock.elapsed();
 
     EXPECT_TRUE(shownEnabled);
     EXPECT_LT(runAfterCancel, 5000) << "the upload ran into its time-out instead of being cancelled";
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_FALSE(f.Form3->isVisible());
+    EXPECT_FALSE(progressWindow(f).isVisible());
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.send2FTP->isEnabled());
+    EXPECT_TRUE(publishButton(f).isEnabled());
     EXPECT_FALSE(f.publishRunning());
 }
 
@@ -417,10 +424,10 @@ TEST_F(PublishRunWaiting, AbbrechenEndsTheRun)
 // creates it and the quiz goes up; "Nein" ends with the directory named.
 TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
 {
-    TForm1 &f = startWithServer(true);
-    f.FTPPathEdit->setText(QStringLiteral("htdocs/neu"));
+    Window &f = startWithServer(true);
+    typeInto(control<QLineEdit>(f, "serverPathEdit"), QStringLiteral("htdocs/neu"));
     boxes.preset({BoxAnswer::No, BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Question);
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("„htdocs/neu“"))) << boxes.shown()[0].text.toStdString();
@@ -432,7 +439,7 @@ TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
 
     boxes.clear();
     boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_EQ(filesIn(serverDir() + QStringLiteral("/neu")), sorted(IncFiles));

@@ -17,16 +17,6 @@ using testsupport::writeBytes;
 
 namespace {
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-void clickCheckBox(QCheckBox *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
 testsupport::ProcessResult fetch(const QString &url)
 {
     return testsupport::runProcess(QStringLiteral("/usr/bin/curl"),
@@ -53,32 +43,33 @@ protected:
 
 TEST_F(QuizOptionsTab, SwitchesFitTheirTabAtEverySizeAndCarryAccessibleNames)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.OptionsTab);
+    Window &f = start();
+    showPage(f, "quizOptionsPage");
     for (const QSize size : {QSize(805, 485), QSize(1395, 645)}) {
         f.resize(size);
         settle();
-        const QRect row = f.QuizOptionsBar->geometry();
-        EXPECT_TRUE(f.OptionsTab->rect().contains(row)) << size.width() << " " << row.y() << " " << f.OptionsTab->height();
-        for (QWidget *w : f.QuizOptionsBar->findChildren<QWidget *>()) {
-            EXPECT_TRUE(f.QuizOptionsBar->rect().contains(w->geometry())) << w->objectName().toStdString();
+        const QRect row = quizOptionsRow(f).geometry();
+        EXPECT_TRUE(page(f, "quizOptionsPage").rect().contains(row))
+            << size.width() << " " << row.y() << " " << page(f, "quizOptionsPage").height();
+        for (QWidget *w : quizOptionsRow(f).findChildren<QWidget *>()) {
+            EXPECT_TRUE(quizOptionsRow(f).rect().contains(w->geometry())) << w->objectName().toStdString();
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
             EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString() << " is cut";
         }
     }
-    EXPECT_EQ(f.QuizOptionsBar->accessible->text(), QStringLiteral("Für Handys und Screenreader"));
-    EXPECT_EQ(f.QuizOptionsBar->previewButton->text(), QStringLiteral("Vorschau im Browser"));
+    EXPECT_EQ(control<QCheckBox>(f, "accessible").text(), QStringLiteral("Für Handys und Screenreader"));
+    EXPECT_EQ(control<QPushButton>(f, "previewButton").text(), QStringLiteral("Vorschau im Browser"));
 }
 
 TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.OptionsTab);
-    EXPECT_EQ(f.QuizOptionsBar->options(), QuizOptions{});
-    clickCheckBox(f.QuizOptionsBar->shuffleAnswers);
-    clickCheckBox(f.QuizOptionsBar->accessible);
+    Window &f = start();
+    showPage(f, "quizOptionsPage");
+    EXPECT_EQ(quizOptionsRow(f).options(), QuizOptions{});
+    clickCheckBox(&control<QCheckBox>(f, "shuffleAnswers"));
+    clickCheckBox(&control<QCheckBox>(f, "accessible"));
     boxes.preset({BoxAnswer::Ok});
-    click(f.generate);
+    click(&generateButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const QByteArray quiz = readBytes(path(QStringLiteral("quiz.inc")));
     EXPECT_TRUE(quiz.contains("shuffle($answers);")) << quiz.toStdString();
@@ -90,42 +81,42 @@ TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
     const QByteArray ini = readBytes(path(QStringLiteral("Velbo.ini")));
     EXPECT_TRUE(ini.endsWith("Velbo-Fragenabstand=4\r\nAntworten mischen=1\r\nBarrierefrei=1\r\n")) << ini.toStdString();
 
-    TForm1 &again = start();
-    EXPECT_TRUE(again.QuizOptionsBar->shuffleAnswers->isChecked());
-    EXPECT_FALSE(again.QuizOptionsBar->shuffleQuestions->isChecked());
-    EXPECT_TRUE(again.QuizOptionsBar->accessible->isChecked());
+    Window &again = start();
+    EXPECT_TRUE(control<QCheckBox>(again, "shuffleAnswers").isChecked());
+    EXPECT_FALSE(control<QCheckBox>(again, "shuffleQuestions").isChecked());
+    EXPECT_TRUE(control<QCheckBox>(again, "accessible").isChecked());
 }
 
 TEST_F(QuizOptionsTab, ContrastWarningNamesThePairBesideThePickers)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
-    EXPECT_TRUE(f.ContrastWarning->text().isEmpty()) << "blue and black on white are fine";
+    Window &f = start();
+    showPage(f, "settingsPage");
+    EXPECT_TRUE(contrastWarning(f).text().isEmpty()) << "blue and black on white are fine";
 
     // Yellow questions on the white page: the warning, and nothing blocked.
-    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // FFFFFF00
-    ASSERT_EQ(f.PHPQuestionColor->color(), 0xFFFFFF00u);
-    EXPECT_EQ(f.ContrastWarning->text(), QStringLiteral("Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 1,0:1\n"
+    control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 26); // FFFFFF00
+    ASSERT_EQ(control<ColorPicker>(f, "questionColor").color(), 0xFFFFFF00u);
+    EXPECT_EQ(contrastWarning(f).text(), QStringLiteral("Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 1,0:1\n"
                                                         "Abhilfe: für die Fragen eine dunklere Farbe wählen."));
-    EXPECT_TRUE(f.ContrastWarning->isVisible());
-    EXPECT_TRUE(f.GroupBox2->rect().contains(f.ContrastWarning->geometry()));
+    EXPECT_TRUE(contrastWarning(f).isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "pageLookGroup").rect().contains(contrastWarning(f).geometry()));
     // The whole text fits the label.
-    EXPECT_LE(f.ContrastWarning->heightForWidth(f.ContrastWarning->width()), f.ContrastWarning->height());
-    for (QWidget *w : f.GroupBox2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (w != f.ContrastWarning && w->isVisible()) {
-            EXPECT_FALSE(w->geometry().intersects(f.ContrastWarning->geometry())) << w->objectName().toStdString();
+    EXPECT_LE(contrastWarning(f).heightForWidth(contrastWarning(f).width()), contrastWarning(f).height());
+    for (QWidget *w : control<QGroupBox>(f, "pageLookGroup").findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != &contrastWarning(f) && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(contrastWarning(f).geometry())) << w->objectName().toStdString();
         }
     }
 
     // A dark background as well: all three pairs, then none after a fix.
-    f.PHPPageBGColor->chooseEntry(ColorPickerEntries::FirstPreset); // black
-    EXPECT_TRUE(f.ContrastWarning->text().contains(QStringLiteral("Titel/Hintergrund 1,0:1")));
-    EXPECT_EQ(f.ContrastWarning->heightForWidth(f.ContrastWarning->width()) <= f.ContrastWarning->height(), true);
-    f.PHPPageBGColor->chooseEntry(ColorPickerEntries::FirstPreset + 39); // white
-    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 1); // FF003399
-    EXPECT_TRUE(f.ContrastWarning->text().isEmpty());
+    control<ColorPicker>(f, "pageBackgroundColor").chooseEntry(ColorPickerEntries::FirstPreset); // black
+    EXPECT_TRUE(contrastWarning(f).text().contains(QStringLiteral("Titel/Hintergrund 1,0:1")));
+    EXPECT_EQ(contrastWarning(f).heightForWidth(contrastWarning(f).width()) <= contrastWarning(f).height(), true);
+    control<ColorPicker>(f, "pageBackgroundColor").chooseEntry(ColorPickerEntries::FirstPreset + 39); // white
+    control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 1);        // FF003399
+    EXPECT_TRUE(contrastWarning(f).text().isEmpty());
     boxes.preset({BoxAnswer::Ok});
-    click(f.generate);
+    click(&generateButton(f));
     EXPECT_EQ(boxes.shown().size(), 1u) << "generation is not blocked";
 }
 
@@ -133,16 +124,16 @@ TEST_F(QuizOptionsTab, PreviewButtonServesTheQuizUntilTheProgramCloses)
 {
     if (findPhpProgram().isEmpty())
         GTEST_FAIL() << "php-cli is needed";
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.OptionsTab);
-    clickCheckBox(f.QuizOptionsBar->shuffleQuestions);
-    click(f.QuizOptionsBar->previewButton);
+    Window &f = start();
+    showPage(f, "quizOptionsPage");
+    clickCheckBox(&control<QCheckBox>(f, "shuffleQuestions"));
+    click(&control<QPushButton>(f, "previewButton"));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
     ASSERT_EQ(opened.size(), 1);
     const QUrl address = opened.front();
     EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
-    ASSERT_NE(f.QuizOptionsBar->preview(), nullptr);
-    const QString firstDir = f.QuizOptionsBar->preview()->directory();
+    ASSERT_NE(quizOptionsRow(f).preview(), nullptr);
+    const QString firstDir = quizOptionsRow(f).preview()->directory();
 
     const testsupport::ProcessResult page = fetch(address.toString());
     ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
@@ -152,12 +143,12 @@ TEST_F(QuizOptionsTab, PreviewButtonServesTheQuizUntilTheProgramCloses)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quiz.inc"))));
 
     // A second preview replaces the first.
-    click(f.QuizOptionsBar->previewButton);
+    click(&control<QPushButton>(f, "previewButton"));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(firstDir));
     EXPECT_NE(fetch(address.toString()).exitCode, 0);
     const QUrl second = opened.back();
-    const QString secondDir = f.QuizOptionsBar->preview()->directory();
+    const QString secondDir = quizOptionsRow(f).preview()->directory();
     EXPECT_EQ(fetch(second.toString()).exitCode, 0);
 
     ASSERT_TRUE(closeWindow());

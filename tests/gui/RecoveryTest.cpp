@@ -10,6 +10,7 @@
 #include <QProcess>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 namespace {
@@ -66,16 +67,16 @@ TEST_F(Recovery, AKilledWindowsEditsAreOfferedAndRestored)
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Wie hoch ist die Zugspitze?"));
     EXPECT_EQ(table().cellText(0, 2), QStringLiteral("Hauptstadt von Italien?"));
     EXPECT_EQ(table().cellText(2, 2), QStringLiteral("Turin")); // typed, the cell not yet left
-    EXPECT_EQ(form->TitleEdit->text(), QStringLiteral("Gebirge"));
+    EXPECT_EQ(titleEdit(*form).text(), QStringLiteral("Gebirge"));
 
     // Undo goes back to the saved questions: the title, then the grid.
-    form->History->undoAction()->trigger();
-    form->History->undoAction()->trigger();
+    gridHistory(*form).undoAction()->trigger();
+    gridHistory(*form).undoAction()->trigger();
     guitest::settle();
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Hauptstadt von Frankreich?"));
-    EXPECT_EQ(form->TitleEdit->text(), QString::fromUtf8("Hauptstädte"));
-    form->History->redoAction()->trigger();
-    form->History->redoAction()->trigger();
+    EXPECT_EQ(titleEdit(*form).text(), QString::fromUtf8("Hauptstädte"));
+    gridHistory(*form).redoAction()->trigger();
+    gridHistory(*form).redoAction()->trigger();
     guitest::settle();
 
     // A clean close saves the edits and removes the copy; the next start offers nothing.
@@ -84,7 +85,7 @@ TEST_F(Recovery, AKilledWindowsEditsAreOfferedAndRestored)
     form.reset();
     start();
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Wie hoch ist die Zugspitze?"));
-    EXPECT_EQ(form->TitleEdit->text(), QStringLiteral("Gebirge"));
+    EXPECT_EQ(titleEdit(*form).text(), QStringLiteral("Gebirge"));
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
@@ -97,13 +98,13 @@ TEST_F(Recovery, DiscardingKeepsTheSavedQuestionsAndRemovesTheCopy)
     EXPECT_EQ(boxes.shown().front().buttons, OfferButtons);
     EXPECT_FALSE(testsupport::exists(copy()));
     EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Hauptstadt von Frankreich?"));
-    EXPECT_EQ(form->TitleEdit->text(), QString::fromUtf8("Hauptstädte"));
+    EXPECT_EQ(titleEdit(*form).text(), QString::fromUtf8("Hauptstädte"));
 }
 
 TEST_F(Recovery, TheCopyFollowsTheEditsAndGoesWithSaving)
 {
     start();
-    form->TitleEdit->setText(QStringLiteral("Neu"));
+    typeInto(titleEdit(*form), QStringLiteral("Neu"));
     EXPECT_FALSE(testsupport::exists(copy())); // not at once: a few seconds after the last change
     ASSERT_TRUE(guitest::waitUntil([&] { return testsupport::exists(copy()); }, RecoveryKeeper::DelayMs + 3000));
     const std::optional<RecoveredEdits> edits = readRecoveryCopy(path(QStringLiteral("fragen.txt")));
@@ -112,7 +113,7 @@ TEST_F(Recovery, TheCopyFollowsTheEditsAndGoesWithSaving)
     EXPECT_EQ(edits->records.size(), 2u);
 
     boxes.preset({BoxAnswer::Ok});
-    QTest::mouseClick(form->Speichern, Qt::LeftButton); // "Fragen speichern"
+    QTest::mouseClick(&saveButton(*form), Qt::LeftButton); // "Fragen speichern"
     guitest::settle();
     EXPECT_FALSE(testsupport::exists(copy()));
     EXPECT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);

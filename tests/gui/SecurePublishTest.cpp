@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 using guitest::TwoQuestions;
 using testsupport::exists;
@@ -22,19 +23,19 @@ namespace {
 
 class SecurePublish : public GuiTest {
 protected:
-    TForm1 &startWith(TransferProtocol protocol, int port, const QString &home)
+    Window &startWith(TransferProtocol protocol, int port, const QString &home)
     {
         QDir().mkpath(home + QStringLiteral("/htdocs"));
         writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
-        TForm1 &f = start();
-        f.useFTP->setChecked(true);
-        f.genOnlyInc->setChecked(true);
-        f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
-        f.FTPUserEdit->setText(testsupport::SecureUser);
-        f.FTPPWEdit->setText(testsupport::SecurePassword);
-        f.FTPPathEdit->setText(QStringLiteral("htdocs"));
-        f.FTPProtocolBox->setCurrentIndex(int(protocol));
-        f.FTPPortEdit->setText(QString::number(port));
+        Window &f = start();
+        setTicked(useServerBox(f), true);
+        setTicked(control<QCheckBox>(f, "onlyIncFilesBox"), true);
+        typeInto(control<QLineEdit>(f, "serverEdit"), QStringLiteral("127.0.0.1"));
+        typeInto(control<QLineEdit>(f, "userEdit"), testsupport::SecureUser);
+        typeInto(control<QLineEdit>(f, "passwordEdit"), testsupport::SecurePassword);
+        typeInto(control<QLineEdit>(f, "serverPathEdit"), QStringLiteral("htdocs"));
+        choose(control<QComboBox>(f, "protocolBox"), int(protocol));
+        typeInto(control<QLineEdit>(f, "portEdit"), QString::number(port));
         return f;
     }
     void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
@@ -44,12 +45,12 @@ TEST_F(SecurePublish, SftpHostKeyIsShownAndYesStoresItBesideTheSettings)
 {
     testsupport::SftpTestServer server;
     ASSERT_TRUE(server.start());
-    TForm1 &f = startWith(TransferProtocol::Sftp, server.port(), server.home());
-    EXPECT_EQ(f.FTPProtocolBox->currentText(), QStringLiteral("SFTP (SSH)"));
-    EXPECT_EQ(f.FTPProtocolBox->accessibleName(), QStringLiteral("Protokoll"));
-    EXPECT_EQ(f.FTPPortEdit->accessibleName(), QStringLiteral("Port"));
+    Window &f = startWith(TransferProtocol::Sftp, server.port(), server.home());
+    EXPECT_EQ(control<QComboBox>(f, "protocolBox").currentText(), QStringLiteral("SFTP (SSH)"));
+    EXPECT_EQ(control<QComboBox>(f, "protocolBox").accessibleName(), QStringLiteral("Protokoll"));
+    EXPECT_EQ(control<QLineEdit>(f, "portEdit").accessibleName(), QStringLiteral("Port"));
     boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
 
     ASSERT_EQ(boxes.shown().size(), 2u);
     const ShownBox &question = boxes.shown()[0];
@@ -78,11 +79,11 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     testsupport::FtpsTestServers *servers = testsupport::sharedFtpsServers();
     ASSERT_NE(servers, nullptr);
     const int port = servers->port(QStringLiteral("selfsigned"));
-    TForm1 &f = startWith(TransferProtocol::Ftps, port, servers->home());
+    Window &f = startWith(TransferProtocol::Ftps, port, servers->home());
 
     // "Abbrechen": nothing stored, nothing uploaded, the run's message.
     boxes.preset({BoxAnswer::No, BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 2u);
     const ShownBox &question = boxes.shown()[0];
     EXPECT_EQ(question.buttons,
@@ -102,7 +103,7 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     // "Diesem Zertifikat vertrauen": pinned, and the run goes on.
     boxes.clear();
     boxes.preset({BoxAnswer::Yes, BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_TRUE(readBytes(path(PinnedCertificatesFileName))
@@ -113,28 +114,31 @@ TEST_F(SecurePublish, RefusedCertificateIsOnlyTrustedOnRequest)
     // The next run asks nothing.
     boxes.clear();
     boxes.preset({BoxAnswer::Ok});
-    click(f.send2FTP);
+    click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
 }
 
 TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    Window &f = start();
+    showPage(f, "settingsPage");
     guitest::settle();
-    const QRect page = f.TabItem2->rect();
-    EXPECT_TRUE(page.contains(f.FileGroup->geometry())) << f.FileGroup->geometry().bottom() << " " << page.bottom();
-    EXPECT_TRUE(f.FileGroup->rect().contains(f.FTPPortEdit->geometry()));
+    const QRect pageRect = page(f, "settingsPage").rect();
+    EXPECT_TRUE(pageRect.contains(control<QGroupBox>(f, "fileGroup").geometry()))
+        << control<QGroupBox>(f, "fileGroup").geometry().bottom() << " " << pageRect.bottom();
+    EXPECT_TRUE(control<QGroupBox>(f, "fileGroup").rect().contains(control<QLineEdit>(f, "portEdit").geometry()));
     // The protocol's longest name shows whole, the port beside it.
-    EXPECT_GE(f.FTPProtocolBox->width(), f.FTPProtocolBox->sizeHint().width());
-    EXPECT_LT(f.FTPProtocolBox->geometry().right(), f.FTPPortLabel->x());
-    EXPECT_LT(f.FTPPortLabel->geometry().right(), f.FTPPortEdit->x());
-    EXPECT_EQ(f.FTPPortEdit->geometry().right(), f.FTPServerEdit->geometry().right());
-    EXPECT_TRUE(page.contains(f.NoKeychainLabel->geometry()))
-        << f.NoKeychainLabel->geometry().bottom() << " " << page.bottom();
-    EXPECT_FALSE(f.NoKeychainLabel->geometry().intersects(f.GroupBox2->geometry()));
-    EXPECT_EQ(f.NoKeychainLabel->text(), NoKeychainNote);
+    EXPECT_GE(control<QComboBox>(f, "protocolBox").width(), control<QComboBox>(f, "protocolBox").sizeHint().width());
+    EXPECT_LT(control<QComboBox>(f, "protocolBox").geometry().right(), control<QLabel>(f, "portLabel").x());
+    EXPECT_LT(control<QLabel>(f, "portLabel").geometry().right(), control<QLineEdit>(f, "portEdit").x());
+    EXPECT_EQ(control<QLineEdit>(f, "portEdit").geometry().right(),
+              control<QLineEdit>(f, "serverEdit").geometry().right());
+    EXPECT_TRUE(pageRect.contains(control<QLabel>(f, "noKeychainNote").geometry()))
+        << control<QLabel>(f, "noKeychainNote").geometry().bottom() << " " << pageRect.bottom();
+    EXPECT_FALSE(
+        control<QLabel>(f, "noKeychainNote").geometry().intersects(control<QGroupBox>(f, "pageLookGroup").geometry()));
+    EXPECT_EQ(control<QLabel>(f, "noKeychainNote").text(), NoKeychainNote);
 }
 
 // With the contrast warning and without a keychain, at the smallest window
@@ -143,21 +147,22 @@ TEST_F(SecurePublish, TheRowsAndTheKeychainNoteFitOnTheSettingsPage)
 // warning it does not scroll.
 TEST_F(SecurePublish, TheKeychainNoteAndTheContrastWarningFitAtEverySize)
 {
-    TForm1 &f = start();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    Window &f = start();
+    showPage(f, "settingsPage");
     guitest::settle();
-    ASSERT_TRUE(f.NoKeychainLabel->isVisible()) << "the test bus has no keychain";
-    EXPECT_FALSE(f.SettingsScroll->verticalScrollBar()->isVisible());
-    f.PHPQuestionColor->chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
-    f.PHPHeaderColor->chooseEntry(ColorPickerEntries::FirstPreset + 26);
-    ASSERT_FALSE(f.ContrastWarning->text().isEmpty());
+    ASSERT_TRUE(control<QLabel>(f, "noKeychainNote").isVisible()) << "the test bus has no keychain";
+    EXPECT_FALSE(control<QScrollArea>(f, "settingsScroll").verticalScrollBar()->isVisible());
+    control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
+    control<ColorPicker>(f, "headerColor").chooseEntry(ColorPickerEntries::FirstPreset + 26);
+    ASSERT_FALSE(contrastWarning(f).text().isEmpty());
     for (const QSize size : {QSize(800, 480), QSize(805, 485), QSize(1024, 600)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         f.resize(size);
         guitest::settle();
-        QScrollBar *bar = f.SettingsScroll->verticalScrollBar();
-        const QRect content = f.SettingsContent->rect();
-        const QWidget *shown[] = {f.FileGroup, f.GroupBox2, f.NoKeychainLabel};
+        QScrollBar *bar = control<QScrollArea>(f, "settingsScroll").verticalScrollBar();
+        const QRect content = control<QWidget>(f, "settingsContent").rect();
+        const QWidget *shown[] = {&control<QGroupBox>(f, "fileGroup"), &control<QGroupBox>(f, "pageLookGroup"),
+                                  &control<QLabel>(f, "noKeychainNote")};
         for (const QWidget *w : shown) {
             EXPECT_TRUE(content.contains(w->geometry())) << w->objectName().toStdString();
             for (const QWidget *other : shown)
@@ -165,20 +170,24 @@ TEST_F(SecurePublish, TheKeychainNoteAndTheContrastWarningFitAtEverySize)
                     EXPECT_FALSE(w->geometry().intersects(other->geometry())) << w->objectName().toStdString();
                 }
         }
-        EXPECT_GE(f.NoKeychainLabel->height(), f.NoKeychainLabel->heightForWidth(f.NoKeychainLabel->width()));
-        const int viewport = f.SettingsScroll->viewport()->height();
-        EXPECT_EQ(bar->isVisible(), f.SettingsContent->height() > viewport);
+        EXPECT_GE(control<QLabel>(f, "noKeychainNote").height(),
+                  control<QLabel>(f, "noKeychainNote").heightForWidth(control<QLabel>(f, "noKeychainNote").width()));
+        const int viewport = control<QScrollArea>(f, "settingsScroll").viewport()->height();
+        EXPECT_EQ(bar->isVisible(), control<QWidget>(f, "settingsContent").height() > viewport);
         // Scrolled to the end, the note is whole in view.
         bar->setValue(bar->maximum());
         guitest::settle();
-        const QRect note(f.NoKeychainLabel->mapTo(f.SettingsScroll->viewport(), QPoint(0, 0)),
-                         f.NoKeychainLabel->size());
-        EXPECT_TRUE(f.SettingsScroll->viewport()->rect().contains(note))
-            << note.bottom() << " " << f.SettingsScroll->viewport()->height();
-        EXPECT_GE(f.SettingsScroll->viewport()->rect().right(), f.GroupBox2->geometry().right());
+        const QRect note(control<QLabel>(f, "noKeychainNote")
+                             .mapTo(control<QScrollArea>(f, "settingsScroll").viewport(), QPoint(0, 0)),
+                         control<QLabel>(f, "noKeychainNote").size());
+        EXPECT_TRUE(control<QScrollArea>(f, "settingsScroll").viewport()->rect().contains(note))
+            << note.bottom() << " " << control<QScrollArea>(f, "settingsScroll").viewport()->height();
+        EXPECT_GE(control<QScrollArea>(f, "settingsScroll").viewport()->rect().right(),
+                  control<QGroupBox>(f, "pageLookGroup").geometry().right());
         bar->setValue(0);
     }
-    EXPECT_FALSE(f.SettingsScroll->verticalScrollBar()->isVisible()) << "1024 by 600 has room for all";
+    EXPECT_FALSE(control<QScrollArea>(f, "settingsScroll").verticalScrollBar()->isVisible())
+        << "1024 by 600 has room for all";
     EXPECT_TRUE(boxes.shown().empty());
 }
 

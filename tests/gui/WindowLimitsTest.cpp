@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 
 TEST(WindowLimits, Corrections)
@@ -65,7 +66,7 @@ TEST_F(WindowLimitsOnTheWindow, ResizesAreCorrectedLaterKeepingTheTopLeftCorner)
         {{1500, 400}, {{1500, 400}, {1395, 400}, {1395, 485}}},
         {{700, 700}, {{700, 700}, {700, 645}, {805, 645}}},
     };
-    TForm1 &f = start();
+    Window &f = start();
     f.move(40, 30);
     guitest::settle();
     for (const Case &c : cases) {
@@ -87,7 +88,7 @@ TEST_F(WindowLimitsOnTheWindow, ARestoredSizeOutsideTheLimitsIsCorrectedAtStart)
 {
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=1500\r\nheight=400\r\ntop=12\r\nleft=34\r\n");
-    TForm1 &f = start();
+    Window &f = start();
     EXPECT_TRUE(guitest::waitUntil([&] { return f.size() == QSize(1395, 485); }))
         << f.width() << "x" << f.height();
     EXPECT_EQ(f.pos(), QPoint(34, 12));

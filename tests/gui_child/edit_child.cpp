@@ -5,30 +5,50 @@
 // says "bereit" and goes on running until it is killed.
 #include "app/QuestionGrid.h"
 #include "app/VelboApplication.h"
-#include "app/Velbo_Generator_main.h"
+#include "app/MainWindow.h"
 #include "questions/QuestionFile.h"
 #include "questions/RecoveryCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The control with this object name; the process ends with a message when
+// it is missing, which fails the test that waits for "bereit".
+template <class T> T &control(const QObject &window, const char *name)
+{
+    if (T *found = window.findChild<T *>(QLatin1String(name)))
+        return *found;
+    std::fprintf(stderr, "no %s named \"%s\"\n", T::staticMetaObject.className(), name);
+    std::exit(7);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    velbo::TVelboApplication app(argc, argv);
-    velbo::TForm1 form;
+    velbo::VelboApplication app(argc, argv);
+    velbo::MainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 3;
-    form.TabControl1->setCurrentWidget(form.TabItem1);
+    auto &tabs = control<QTabWidget>(form, "pageTabs");
+    QTabBar *tabBar = tabs.tabBar();
+    QTest::mouseClick(tabBar, Qt::LeftButton, {},
+                      tabBar->tabRect(tabs.indexOf(&control<QWidget>(form, "questionsPage"))).center());
     form.activateWindow();
 
     // A new question text, typed into the cell's editor and taken with Return.
-    auto &grid = *form.TMSFMXGrid1;
-    const QModelIndex cell = form.GridModel->index(0, 0);
+    auto &grid = control<velbo::QuestionGridView>(form, "questionGrid");
+    const QModelIndex cell = grid.model()->index(0, 0);
     grid.setFocus();
     grid.setCurrentIndex(cell);
     QTest::keyClick(&grid, 'W');
@@ -38,11 +58,12 @@ int main(int argc, char **argv)
     QTest::keyClicks(editor, QStringLiteral("ie hoch ist die Zugspitze?"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The title, still in its field (not left yet).
-    form.TitleEdit->setFocus();
-    form.TitleEdit->selectAll();
-    QTest::keyClicks(form.TitleEdit, QStringLiteral("Gebirge"));
+    auto &title = control<QLineEdit>(form, "titleEdit");
+    title.setFocus();
+    title.selectAll();
+    QTest::keyClicks(&title, QStringLiteral("Gebirge"));
     // An answer still being typed: its editor stays open.
-    const QModelIndex answer = form.GridModel->index(1, 2);
+    const QModelIndex answer = grid.model()->index(1, 2);
     grid.setFocus();
     grid.setCurrentIndex(answer);
     QTest::keyClick(&grid, 'T');

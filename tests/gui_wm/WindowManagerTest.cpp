@@ -3,7 +3,7 @@
 // centred on and kept above the main window, the progress window.
 #include "../gui/GuiTestSupport.h"
 #include "app/ContrastWarningLabel.h"
-#include "app/ProgressForm.h"
+#include "app/ProgressWindow.h"
 #include "support/FtpTestServer.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <tuple>
 
 using namespace velbo;
+using namespace guitest;
 using guitest::GuiTest;
 using guitest::waitUntil;
 
@@ -96,9 +97,9 @@ QString iniValue(const QString &iniPath, const QString &key)
 
 class WindowOnScreen : public GuiTest {
 protected:
-    TForm1 &startFramed()
+    Window &startFramed()
     {
-        TForm1 &f = start();
+        Window &f = start();
         EXPECT_TRUE(waitUntil([&] { return framed(f); }));
         waitForStillness(f);
         return f;
@@ -109,7 +110,7 @@ TEST_F(WindowOnScreen, FirstStartShowsTheWholeFrameAtTheTopLeftCorner)
 {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
-        TForm1 &f = startFramed();
+        Window &f = startFramed();
         EXPECT_TRUE(waitUntil([&] {
             return f.size() == QSize(807, 485) && f.frameGeometry().topLeft() == screenArea().topLeft();
         })) << f.width() << "x" << f.height() << " at " << f.frameGeometry().x() << "," << f.frameGeometry().y();
@@ -128,7 +129,7 @@ TEST_F(WindowOnScreen, SizeCorrectionKeepsTheFramesTopLeftCorner)
 {
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=700\r\nheight=400\r\ntop=150\r\nleft=200\r\n");
-    TForm1 &f = startFramed();
+    Window &f = startFramed();
     // The window manager may take a moment under load; where the frame ends
     // up is what counts.
     EXPECT_TRUE(waitUntil([&] { return f.size() == QSize(805, 485) && f.frameGeometry().topLeft() == QPoint(200, 150); }))
@@ -145,7 +146,7 @@ TEST_F(WindowOnScreen, ASavedPlaceOffTheScreenIsBroughtBack)
                                     .arg(place.y())
                                     .arg(place.x())
                                     .toLatin1());
-        TForm1 &f = startFramed();
+        Window &f = startFramed();
         EXPECT_TRUE(screenArea().contains(f.frameGeometry())) << f.frameGeometry().x() << "," << f.frameGeometry().y();
         form.reset();
     }
@@ -155,7 +156,7 @@ TEST_F(WindowOnScreen, AWindowClosedMaximisedSavesItsNormalGeometry)
 {
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=900\r\nheight=560\r\ntop=80\r\nleft=100\r\n");
-    TForm1 &f = startFramed();
+    Window &f = startFramed();
     f.showMaximized();
     ASSERT_TRUE(waitUntil([&] { return f.isMaximized() && f.width() > 1000; }));
     waitForStillness(f);
@@ -173,7 +174,7 @@ TEST_F(WindowOnScreen, BoxesAreCentredOnTheMainWindowAndStayAboveIt)
 {
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=900\r\nheight=560\r\ntop=300\r\nleft=250\r\n");
-    TForm1 &f = startFramed();
+    Window &f = startFramed();
     int checked = 0;
     boxes.onShow = [&](const ShownBox &shown) {
         SCOPED_TRACE(shown.text.toStdString());
@@ -193,10 +194,10 @@ TEST_F(WindowOnScreen, BoxesAreCentredOnTheMainWindowAndStayAboveIt)
         ++checked;
     };
     boxes.preset({BoxAnswer::Ok, BoxAnswer::No, BoxAnswer::Ok});
-    InformationMessage(QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
-    TDAMessageBox::MessageDialog(QStringLiteral("Warnung"), QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
-                                 mtWarning, {mbYes, mbNo, mbCancel}, 0);
-    ErrorDialog(QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1"));
+    information(&f, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    question(&f, QStringLiteral("Warnung"), QStringLiteral("Soll diese Zeile wirklich gelöscht werden?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Warning);
+    showError(&f, QStringLiteral("Zeitüberschreitung bei der Verbindung zu 127.0.0.1"));
     EXPECT_EQ(checked, 3);
 }
 
@@ -211,24 +212,27 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[Form]\r\nwidth=900\r\nheight=560\r\ntop=200\r\nleft=150\r\n");
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions); // a quiz to upload
-    TForm1 &f = startFramed();
-    f.useFTP->setChecked(true);
-    f.FTPServerEdit->setText(QStringLiteral("127.0.0.1"));
-    f.FTPUserEdit->setText(QStringLiteral("velbo"));
-    f.FTPPWEdit->setText(testsupport::FtpTestServer::Password);
-    f.FTPPathEdit->setText(QStringLiteral("."));
+    Window &f = startFramed();
+    setTicked(useServerBox(f), true);
+    typeInto(control<QLineEdit>(f, "serverEdit"), QStringLiteral("127.0.0.1"));
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("velbo"));
+    typeInto(control<QLineEdit>(f, "passwordEdit"), testsupport::FtpTestServer::Password);
+    typeInto(control<QLineEdit>(f, "serverPathEdit"), QStringLiteral("."));
     f.ftpOptions.port = server->slowPort();
 
     bool looked = false;
     QElapsedTimer closeClock;
     QTimer::singleShot(200, [&] {
-        TForm3 &p = *f.Form3;
+        QWidget &p = progressWindow(f);
         looked = true;
         ASSERT_TRUE(waitUntil([&] { return p.isVisible() && QTest::qWaitForWindowExposed(&p); }));
         waitForStillness(p);
-        EXPECT_TRUE(waitUntil([&] { return p.StepLabel->text() == QStringLiteral("Verbinde mit 127.0.0.1…"); }));
-        EXPECT_GE(p.Label1->width(), QFontMetrics(p.Label1->font()).horizontalAdvance(p.Label1->text()));
-        EXPECT_GE(p.StepLabel->y(), p.ProgressBar->geometry().bottom());
+        EXPECT_TRUE(waitUntil(
+            [&] { return control<QLabel>(p, "stepLabel").text() == QStringLiteral("Verbinde mit 127.0.0.1…"); }));
+        EXPECT_GE(control<QLabel>(p, "statusLabel").width(),
+                  QFontMetrics(control<QLabel>(p, "statusLabel").font())
+                      .horizontalAdvance(control<QLabel>(p, "statusLabel").text()));
+        EXPECT_GE(control<QLabel>(p, "stepLabel").y(), control<QProgressBar>(p, "progressBar").geometry().bottom());
         // No title bar of the window manager, so none of its buttons; the
         // caption is the window's own.
         EXPECT_EQ(p.frameGeometry(), p.geometry());
@@ -236,7 +240,7 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
                       .section(QLatin1Char('='), 1)
                       .simplified(),
                   QStringLiteral("0, 0, 0, 0"));
-        EXPECT_EQ(p.Caption->text(), QStringLiteral("Velbo-Datenübertragung"));
+        EXPECT_EQ(control<QLabel>(p, "captionLabel").text(), QStringLiteral("Velbo-Datenübertragung"));
         const QPoint offset = p.frameGeometry().center() - f.frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 24) << offset.x() << "," << offset.y();
         EXPECT_EQ(p.windowHandle()->transientParent(), f.windowHandle());
@@ -250,7 +254,7 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
         closeClock.start();
         EXPECT_FALSE(f.close());
     });
-    QTest::mouseClick(f.send2FTP, Qt::LeftButton);
+    QTest::mouseClick(&publishButton(f), Qt::LeftButton);
     EXPECT_TRUE(looked);
     // The server answers after 10 s: a run that was not cancelled lasts longer.
     EXPECT_LT(closeClock.elapsed(), 8000) << "the close did not cancel the upload";
@@ -294,7 +298,7 @@ void whenChooserOpens(const std::function<void(QFileDialog &)> &drive)
 // "Nein" keeps the chooser open, "Ja" creates and selects the folder.
 TEST_F(WindowOnScreen, FolderChooserCreatesANewFolderAfterAskingInFrontOfIt)
 {
-    TForm1 &f = startFramed();
+    Window &f = startFramed();
     const QString target = prog() + QStringLiteral("neu");
     int asked = 0;
     QFileDialog *chooser = nullptr;
@@ -330,18 +334,18 @@ TEST_F(WindowOnScreen, FolderChooserCreatesANewFolderAfterAskingInFrontOfIt)
         EXPECT_FALSE(QFileInfo::exists(target));
         QTest::mouseClick(ok, Qt::LeftButton); // asked again: "Ja"
     });
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QTest::mouseClick(&control<QToolButton>(f, "chooseDirectoryButton"), Qt::LeftButton);
     EXPECT_TRUE(drove);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(QFileInfo(target).isDir());
-    EXPECT_EQ(f.outPath->text(), target + QLatin1Char('/'));
-    EXPECT_EQ(f.questions_Path, target + QLatin1Char('/'));
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), target + QLatin1Char('/'));
+    EXPECT_EQ(f.settings().questions_Path, target + QLatin1Char('/'));
 }
 
 TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
 {
-    TForm1 &f = startFramed();
-    const QString before = f.outPath->text();
+    Window &f = startFramed();
+    const QString before = control<QLineEdit>(f, "outputDirectoryEdit").text();
     bool drove = false;
     whenChooserOpens([&](QFileDialog &chooser) {
         drove = true;
@@ -350,12 +354,12 @@ TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
         QTest::keyClicks(name, QStringLiteral("anders"));
         QTest::mouseClick(chooserButton(chooser, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QTest::mouseClick(&control<QToolButton>(f, "chooseDirectoryButton"), Qt::LeftButton);
     EXPECT_TRUE(drove);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(QFileInfo::exists(prog() + QStringLiteral("anders")));
-    EXPECT_EQ(f.outPath->text(), before);
-    EXPECT_EQ(f.questions_Path, before);
+    EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), before);
+    EXPECT_EQ(f.settings().questions_Path, before);
 }
 
 // The settings tab with the contrast warning, at 1024 by 600 and at the
@@ -366,9 +370,9 @@ TEST_F(WindowOnScreen, ContrastWarningShowsWholeAtSmallAndFullWidth)
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
     testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
                             "[PHP-Einstellungen]\r\nVelbo-Fragenfarbe=Yellow\r\nVelbo-Ueberschriftenfarbe=Yellow\r\n");
-    TForm1 &f = startFramed();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
-    ASSERT_FALSE(f.ContrastWarning->text().isEmpty());
+    Window &f = startFramed();
+    showPage(f, "settingsPage");
+    ASSERT_FALSE(contrastWarning(f).text().isEmpty());
     const struct {
         const char *file;
         bool maximised;
@@ -384,11 +388,11 @@ TEST_F(WindowOnScreen, ContrastWarningShowsWholeAtSmallAndFullWidth)
         }
         waitForStillness(f);
         guitest::settle();
-        const QLabel *w = f.ContrastWarning;
+        const QLabel *w = &contrastWarning(f);
         EXPECT_TRUE(w->isVisible());
         EXPECT_LE(w->heightForWidth(w->width()), w->height()) << "the whole text fits";
-        EXPECT_TRUE(f.GroupBox2->rect().contains(w->geometry()));
-        EXPECT_TRUE(f.TabItem2->rect().contains(f.GroupBox2->geometry()));
+        EXPECT_TRUE(control<QGroupBox>(f, "pageLookGroup").rect().contains(w->geometry()));
+        EXPECT_TRUE(page(f, "settingsPage").rect().contains(control<QGroupBox>(f, "pageLookGroup").geometry()));
         EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())));
         const QString shots = qEnvironmentVariable("VELBO_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
@@ -406,18 +410,19 @@ TEST_F(WindowOnScreen, ContrastWarningShowsWholeAtSmallAndFullWidth)
 TEST_F(WindowOnScreen, MainKeysWinOverTheKeysOfALineEdit)
 {
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
-    TForm1 &f = startFramed();
-    f.useFTP->setChecked(true); // no server: the click itself uploads nothing
-    f.FTPUserEdit->setText(QStringLiteral("lehrerin"));
+    Window &f = startFramed();
+    setTicked(useServerBox(f), true); // no server: the click itself uploads nothing
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("lehrerin"));
     const struct {
-        QWidget *TForm1::*tab;
+        const char *pageName;
         QLineEdit *edit;
-    } fields[] = {{&TForm1::TabItem1, f.TitleEdit}, {&TForm1::TabItem2, f.FTPUserEdit}};
+    } fields[] = {{"questionsPage", &titleEdit(f)}, {"settingsPage", &control<QLineEdit>(f, "userEdit")}};
     for (const auto &field : fields) {
         SCOPED_TRACE(field.edit->objectName().toStdString());
         for (const auto &[button, key, box] :
-             {std::tuple<QPushButton *, Qt::Key, bool>{f.send2FTP, Qt::Key_U, false}, {f.generate, Qt::Key_E, true}}) {
-            f.TabControl1->setCurrentWidget(f.*field.tab);
+             {std::tuple<QPushButton *, Qt::Key, bool>{&publishButton(f), Qt::Key_U, false},
+              {&generateButton(f), Qt::Key_E, true}}) {
+            showPage(f, field.pageName);
             f.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
             field.edit->setFocus();

@@ -7,7 +7,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's application object: errors leaving a handler reach its
     // error dialog, as in the program.
-    velbo::TVelboApplication app(argc, argv);
+    velbo::VelboApplication app(argc, argv);
     // Tests close windows without an event loop running; closing the last
     // one must not end the application.
     app.setQuitOnLastWindowClosed(false);

@@ -7,7 +7,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    velbo::TVelboApplication app(argc, argv);
+    velbo::VelboApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();
 }

@@ -43,10 +43,4 @@ fi
 
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
-# Where openbox frames a window a moment late, a placement case can see the
-# frame before the window manager has settled it; such a run gets one more
-# try, and the second run decides.
-if ! "$@"; then
-  echo "run_under_wm: a case failed; running the test program once more" >&2
-  "$@"
-fi
+"$@"

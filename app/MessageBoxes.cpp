@@ -1,10 +1,11 @@
-#include "app/Velbo_MessageBox.h"
+#include "app/MessageBoxes.h"
 
 #include "tools/Error.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
@@ -22,20 +23,15 @@ MessageBoxSeam &seam()
     return s;
 }
 
-QPointer<QWidget> &owner()
-{
-    static QPointer<QWidget> w;
-    return w;
-}
-
-// Boxes belong to the main window: centred on it and kept above it; while a
-// modal dialog is open, to that dialog, which would block them otherwise.
-QWidget *boxParent()
+// The window a box belongs to: centred on it and kept above it. While a
+// modal dialog is open, that dialog, which would block the box otherwise;
+// while the parent's window is hidden (at start), the active window.
+QWidget *ownerOf(QWidget *parent)
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    if (owner() && owner()->isVisible())
-        return owner();
+    if (parent && parent->window()->isVisible())
+        return parent->window();
     return QApplication::activeWindow();
 }
 
@@ -49,35 +45,22 @@ const ButtonSpec ButtonCancel{QMessageBox::Cancel, "Abbrechen"};
 const ButtonSpec ButtonYes{QMessageBox::Yes, "Ja"};
 const ButtonSpec ButtonNo{QMessageBox::No, "Nein"};
 
-// The button sets the question box understands, compared as exact words.
-std::vector<ButtonSpec> buttonsFor(TMsgDlgButtons set)
+// The button sets the question box understands, compared as exact sets.
+std::vector<ButtonSpec> buttonsFor(QMessageBox::StandardButtons set)
 {
-    switch (set.word()) {
-    case TMsgDlgButtons{mbOK, mbCancel}.word():
+    if (set == (QMessageBox::Ok | QMessageBox::Cancel))
         return {ButtonOk, ButtonCancel};
-    case TMsgDlgButtons{mbYes, mbNo}.word():
+    if (set == (QMessageBox::Yes | QMessageBox::No))
         return {ButtonYes, ButtonNo};
-    case TMsgDlgButtons{mbYes, mbNo, mbCancel}.word():
+    if (set == (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel))
         return {ButtonYes, ButtonNo, ButtonCancel};
-    default:
-        return {ButtonOk}; // no caller passes another set
-    }
+    return {ButtonOk}; // no caller passes another set
 }
 
-QMessageBox::Icon iconFor(TMsgDlgType type)
+// The information icon stands in for none: a question always shows one.
+QMessageBox::Icon questionIcon(QMessageBox::Icon icon)
 {
-    switch (type) {
-    case mtWarning:
-        return QMessageBox::Warning;
-    case mtError:
-        return QMessageBox::Critical;
-    case mtConfirmation:
-        return QMessageBox::Question;
-    case mtInformation:
-    case mtCustom:
-        break;
-    }
-    return QMessageBox::Information;
+    return icon == QMessageBox::NoIcon ? QMessageBox::Information : icon;
 }
 
 void requireMainThread()
@@ -151,73 +134,54 @@ QMessageBox::StandardButton run(QMessageBox &box, const ShownBox &shown)
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
 }
 
-QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons,
-                                    QWidget *parent = boxParent())
+QMessageBox::StandardButton showBox(ShownBox shown, const std::vector<ButtonSpec> &buttons, QWidget *owner,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, parent);
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, owner);
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
+    bool defaultShown = false;
     for (const ButtonSpec &entry : buttons) {
         QAbstractButton *b = box.addButton(entry.button);
         b->setText(QString::fromUtf8(entry.text));
         shown.buttons << b->text();
+        defaultShown = defaultShown || entry.button == defaultButton;
     }
-    box.setDefaultButton(buttons.front().button); // the first button is the default
+    box.setDefaultButton(defaultShown ? defaultButton : buttons.front().button);
     return run(box, shown);
 }
 
 } // namespace
 
-namespace {
-
-int question(QWidget *parent, Qt::WindowModality modality, const QString &Title, const QString &Msg,
-             TMsgDlgType DlgType, TMsgDlgButtons Buttons)
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
 {
     ShownBox shown;
     shown.kind = BoxKind::Question;
-    shown.caption = Title;
-    shown.text = Msg;
-    shown.icon = iconFor(DlgType);
-    shown.modality = modality;
-    switch (showBox(shown, buttonsFor(Buttons), parent)) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return IDCANCEL;
-    }
+    shown.caption = title;
+    shown.text = text;
+    shown.icon = questionIcon(icon);
+    // The other windows stay usable; a dialog waits, so that it cannot be
+    // closed under the question.
+    QWidget *const owner = ownerOf(parent);
+    shown.modality = qobject_cast<QDialog *>(owner) && owner == (parent ? parent->window() : nullptr)
+                         ? Qt::WindowModal
+                         : Qt::NonModal;
+    const QMessageBox::StandardButton pressed = showBox(shown, buttonsFor(buttons), owner, defaultButton);
+    return pressed == QMessageBox::NoButton ? QMessageBox::Cancel : pressed;
 }
 
-} // namespace
-
-int TDAMessageBox::MessageDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
-                                 TMsgDlgButtons Buttons, std::int32_t /*HelpCtx*/)
-{
-    // The other windows stay usable.
-    return question(boxParent(), Qt::NonModal, Title, Msg, DlgType, Buttons);
-}
-
-int QuestionOverDialog(QWidget *dialog, const QString &Title, const QString &Msg, TMsgDlgType DlgType,
-                       TMsgDlgButtons Buttons)
-{
-    // The dialog waits: it cannot be closed under the question.
-    return question(dialog ? dialog : boxParent(), dialog ? Qt::WindowModal : Qt::NonModal, Title, Msg, DlgType,
-                    Buttons);
-}
-
-int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, const QStringList &buttons,
-                 int escapeIndex)
+int choice(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
+           const QStringList &buttons, int escapeIndex)
 {
     ShownBox shown;
     shown.kind = BoxKind::Question;
-    shown.caption = Title;
-    shown.text = Msg;
-    shown.icon = iconFor(DlgType);
+    shown.caption = title;
+    shown.text = text;
+    shown.icon = questionIcon(icon);
     shown.modality = Qt::ApplicationModal;
-    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, ownerOf(parent));
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
     // What the box says can be selected and copied (an address, a fingerprint).
@@ -239,15 +203,16 @@ int ChoiceDialog(const QString &Title, const QString &Msg, TMsgDlgType DlgType, 
     return escapeIndex;
 }
 
-bool TrustQuestion(const QString &caption, const QString &text, const QString &yesText, const QString &noText)
+bool trustQuestion(QWidget *parent, const QString &title, const QString &text, const QString &yesText,
+                   const QString &noText)
 {
     ShownBox shown;
     shown.kind = BoxKind::Question;
-    shown.caption = caption;
+    shown.caption = title;
     shown.text = text;
     shown.icon = QMessageBox::Warning;
     shown.modality = Qt::ApplicationModal;
-    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, boxParent());
+    QMessageBox box(shown.icon, shown.caption, shown.text, QMessageBox::NoButton, ownerOf(parent));
     shown.window = &box;
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -259,7 +224,7 @@ bool TrustQuestion(const QString &caption, const QString &text, const QString &y
     return run(box, shown) == QMessageBox::Yes;
 }
 
-void InformationMessage(const QString &text)
+void information(QWidget *parent, const QString &text)
 {
     ShownBox shown;
     shown.kind = BoxKind::Information;
@@ -267,10 +232,10 @@ void InformationMessage(const QString &text)
     shown.text = text;
     shown.icon = QMessageBox::NoIcon;
     shown.modality = Qt::ApplicationModal;
-    showBox(shown, {ButtonOk});
+    showBox(shown, {ButtonOk}, ownerOf(parent));
 }
 
-void ErrorDialog(const QString &message)
+void showError(QWidget *parent, const QString &message)
 {
     ShownBox shown;
     shown.kind = BoxKind::Error;
@@ -278,7 +243,7 @@ void ErrorDialog(const QString &message)
     shown.text = errorDialogText(message);
     shown.icon = QMessageBox::Critical;
     shown.modality = Qt::ApplicationModal;
-    showBox(shown, {ButtonOk});
+    showBox(shown, {ButtonOk}, ownerOf(parent));
 }
 
 QString errorDialogText(const QString &message)
@@ -286,11 +251,6 @@ QString errorDialogText(const QString &message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         return message + QLatin1Char('.');
     return message;
-}
-
-void setBoxOwner(QWidget *mainWindow)
-{
-    owner() = mainWindow;
 }
 
 void setMessageBoxSeam(MessageBoxSeam s)

@@ -1,0 +1,369 @@
+#include "app/MainWindow.h"
+
+#include "app/HelpPage.h"
+#include "app/MainKeyGuard.h"
+#include "app/MessageBoxes.h"
+#include "app/PublishController.h"
+#include "app/QuestionsPage.h"
+#include "app/QuizOptionsPage.h"
+#include "app/SettingsPage.h"
+#include "app/WindowPlacement.h"
+#include "app/WrapButton.h"
+#include "publish/PublishPlan.h"
+#include "questions/QuestionFile.h"
+#include "questions/QuestionTable.h"
+#include "session/QuizSession.h"
+#include "settings/SettingsFile.h"
+#include "tools/SaveFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <utility>
+
+namespace velbo {
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("Velbo-Generator");
+const QColor PageColor(0xFE, 0xE9, 0xE9);
+
+// Tabs of the height 30.
+class TallTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        s.setHeight(30);
+        return s;
+    }
+};
+
+class PageTabs : public QTabWidget {
+public:
+    explicit PageTabs(QWidget *parent) : QTabWidget(parent) { setTabBar(new TallTabBar(this)); }
+};
+
+void paintPage(QWidget *page)
+{
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, PageColor);
+    page->setPalette(pal);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+{
+    buildWindow();
+    startUp();
+    m_sizeKeeper->checkSize(); // the first size check, with the size just restored
+}
+
+MainWindow::~MainWindow() = default;
+
+// --- Building the window ----------------------------------------------------
+
+void MainWindow::buildWindow()
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(DesignCaption);
+    resize(807, 444);
+    m_sizeKeeper = new WindowSizeKeeper(this);
+
+    m_heading = new QLabel(QStringLiteral("Velbo Generator"), this);
+    m_heading->setObjectName(QStringLiteral("programHeading"));
+    m_heading->setGeometry(3, 8, 577, 41);
+    QFont headingFont = font();
+    headingFont.setPixelSize(26);
+    m_heading->setFont(headingFont);
+
+    m_saveButton = new QPushButton(QStringLiteral("Fragen speichern"), this);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setGeometry(16, 58, 126, 55);
+    m_generateButton = new QPushButton(QStringLiteral("PHP-Quiz erstellen"), this);
+    m_generateButton->setObjectName(QStringLiteral("generateButton"));
+    m_generateButton->setGeometry(171, 58, 126, 55);
+    m_publishButton = new WrapButton(QStringLiteral("Auf Server übertragen"), this);
+    m_publishButton->setObjectName(QStringLiteral("publishButton"));
+    m_publishButton->setGeometry(329, 58, 126, 55);
+    // Tab reaches the three buttons, a click leaves the focus where it is;
+    // their keys work from every field of the window.
+    const struct {
+        QPushButton *button;
+        QKeySequence key;
+        const char *keyText;
+    } mainKeys[] = {{m_saveButton, QKeySequence(Qt::CTRL | Qt::Key_S), "Strg+S"},
+                    {m_generateButton, QKeySequence(Qt::CTRL | Qt::Key_E), "Strg+E"},
+                    {m_publishButton, QKeySequence(Qt::CTRL | Qt::Key_U), "Strg+U"}};
+    for (const auto &k : mainKeys) {
+        k.button->setFocusPolicy(Qt::TabFocus);
+        k.button->setShortcut(k.key);
+        k.button->setToolTip(k.button->text() + QStringLiteral(" (") + QLatin1String(k.keyText) + QLatin1Char(')'));
+    }
+    new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key});
+
+    m_tabs = new PageTabs(this);
+    m_tabs->setObjectName(QStringLiteral("pageTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Bereiche"));
+    m_tabs->setGeometry(14, 128, 780, 307);
+    m_questions = new QuestionsPage(m_tabs);
+    m_settings = new SettingsPage(m_tabs);
+    m_quizOptions = new QuizOptionsPage(m_tabs);
+    m_help = new HelpPage([this] { return HelpPage::Site{siteBaseUrl, versionQueryTimeout}; }, m_tabs);
+    for (QWidget *page : std::initializer_list<QWidget *>{m_questions, m_settings, m_quizOptions, m_help})
+        paintPage(page);
+    m_tabs->addTab(m_questions, QStringLiteral("Fragenliste"));
+    m_tabs->addTab(m_settings, QStringLiteral("Einstellungen"));
+    m_tabs->addTab(m_quizOptions, QStringLiteral("Quiz-Optionen"));
+    m_tabs->addTab(m_help, QStringLiteral("Hilfe/Info"));
+
+    m_publish = new PublishController(this);
+
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_generateButton, &QPushButton::clicked, this, &MainWindow::generate);
+    connect(m_publishButton, &QPushButton::clicked, this, &MainWindow::publish);
+    connect(m_settings, &SettingsPage::useServerChanged, this, &MainWindow::enablePublishButton);
+    connect(m_quizOptions, &QuizOptionsPage::previewRequested, this, &MainWindow::preview);
+    connect(m_publish, &PublishController::runningChanged, this, &MainWindow::enablePublishButton);
+    connect(m_publish, &PublishController::finished, this, &MainWindow::closeIfDeferred);
+    connect(m_help, &HelpPage::versionQueryEnded, this, &MainWindow::closeIfDeferred);
+}
+
+// --- Start and close ----------------------------------------------------------
+
+QString MainWindow::questionFilePath() const
+{
+    return m_programDirectory + QuestionFileName;
+}
+
+QString MainWindow::settingsFilePath() const
+{
+    return m_programDirectory + SettingsFileName;
+}
+
+bool MainWindow::publishRunning() const
+{
+    return m_publish->running();
+}
+
+bool MainWindow::versionQueryRunning() const
+{
+    return m_help->versionQueryRunning();
+}
+
+void MainWindow::startUp()
+{
+    setWindowTitle(DesignCaption + QLatin1Char(' ') + ProgramVersion);
+    QuizSession session(QDir::currentPath());
+    m_programDirectory = session.workDir();
+    session.readSettings();
+    QuizSettings settings = session.settings();
+    // A password still scrambled in the file moves into the keychain.
+    readPasswordFromKeychain(settings, keychain, true);
+    applySettings(settings);
+    m_settings->setKeychainAvailable(keychain.available());
+
+    session.readQuestions();
+    if (session.questionsLoad() == Defective) {
+        // The file is kept until the first save replaces it.
+        m_backupPending = QFileInfo(questionFilePath()).isFile();
+        information(this, m_backupPending ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie "
+                                                           "wird vor dem ersten Speichern als %1.bak angelegt.")
+                                                .arg(QuestionFileName)
+                                          : QStringLiteral("Keine oder defekte Fragendatei!"));
+    }
+    m_data = std::move(session.questions());
+    m_tabs->setCurrentWidget(m_help); // "Hilfe/Info"
+    m_questions->start(m_data.Title, QuestionTable::fromRecords(m_data.Questions_Rec), questionFilePath());
+    enablePublishButton();
+}
+
+void MainWindow::applySettings(const QuizSettings &s)
+{
+    m_sizeKeeper->place(QRect(s.left, s.top, s.width, s.height));
+    m_columnWidthsKept = !s.gridColumnWidths.isEmpty();
+    m_questions->setColumnShares(s.gridColumnWidths);
+    m_settings->setSettings(s);
+    m_quizOptions->setOptions(s.options);
+}
+
+QuizSettings MainWindow::settings() const
+{
+    QuizSettings s = m_settings->settings();
+    s.options = m_quizOptions->options();
+    const QRect geometry = m_sizeKeeper->normalGeometry();
+    s.width = geometry.width();
+    s.height = geometry.height();
+    s.top = geometry.y();
+    s.left = geometry.x();
+    if (m_columnWidthsKept || m_questions->columnSharesChangedByUser())
+        s.gridColumnWidths = m_questions->columnShares();
+    return s;
+}
+
+void MainWindow::writeFiles()
+{
+    // A title or cell still being typed in belongs to the quiz: taking the
+    // focus away ends the edit as leaving it would.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    save(Feedback::Silent);
+    writeSettingsWithKeychain(settingsFilePath(), settings(), keychain);
+    // Only now, with both files written, the question lines are let go.
+    m_data.Questions_Text.lines.clear();
+}
+
+bool MainWindow::busy() const
+{
+    return publishRunning() || versionQueryRunning();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // An upload or the update check under way is cancelled; the window
+    // closes as soon as its handler has returned, without a closing message.
+    if (busy()) {
+        m_closeDeferred = true;
+        m_publish->cancelForClose();
+        m_help->cancelForClose();
+        event->ignore();
+        return;
+    }
+    // An error in writeFiles leaves the event ignored: the window stays open.
+    event->ignore();
+    writeFiles();
+    m_quizOptions->stopPreview();
+    event->accept();
+}
+
+void MainWindow::closeIfDeferred()
+{
+    if (!m_closeDeferred || busy())
+        return;
+    m_closeDeferred = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_tabs->setGeometry(14, 128, std::max(0, width() - 27), std::max(0, height() - 137));
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0xFD, 0xDD, 0xDD));
+    gradient.setColorAt(1, Qt::white);
+    p.fillRect(rect(), gradient);
+}
+
+// --- Saving and generating ------------------------------------------------------
+
+void MainWindow::takePendingEdits()
+{
+    m_questions->takePendingEdits();
+    m_data.Title = m_questions->title();
+}
+
+void MainWindow::backUpDefectiveFileBefore(const QString &target)
+{
+    if (!m_backupPending)
+        return;
+    const QFileInfo defective(questionFilePath());
+    if (!defective.isFile()) {
+        m_backupPending = false;
+        return;
+    }
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.exists() || targetInfo.canonicalFilePath() != defective.canonicalFilePath())
+        return;
+    // Streamed: a file too large to be read as questions is kept all the same.
+    copyFileAtomically(questionFilePath(), questionFilePath() + QStringLiteral(".bak"));
+    m_backupPending = false;
+}
+
+void MainWindow::save(Feedback feedback)
+{
+    takePendingEdits();
+    const QString path = questionFilePath();
+    backUpDefectiveFileBefore(path);
+    m_data.Questions_Text.lines = questionFileLines(m_questions->table(), m_data.Title);
+    saveQuestionLines(m_data.Questions_Text, path);
+    m_questions->questionsSaved();
+    if (feedback == Feedback::ShowMessages)
+        information(this, QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
+}
+
+void MainWindow::generate()
+{
+    takePendingEdits();
+    // The message comes once every file is written, so that it can name them.
+    const IncOutcome outcome = generateIncludeFiles();
+    generatePageFiles();
+    const QuizSettings s = m_settings->settings();
+    information(this, generationReport(outcome, m_data.Questions_Rec,
+                                       {s.questions_Path, s.genOnlyInc, questionRowsOf(m_questions->table())}));
+}
+
+IncOutcome MainWindow::generateIncludeFiles()
+{
+    const QString outputDirectory = m_settings->outputDirectory();
+    backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
+    return velbo::generateIncludeFiles(m_data, m_questions->table(), outputDirectory, m_quizOptions->options());
+}
+
+void MainWindow::generatePageFiles()
+{
+    velbo::generatePageFiles(settings(), m_settings->outputDirectory(), m_data.Title);
+}
+
+void MainWindow::preview()
+{
+    m_quizOptions->startPreview(m_questions->title(), m_questions->table(), settings());
+}
+
+// --- Publishing --------------------------------------------------------------------
+
+void MainWindow::publish()
+{
+    const QuizSettings s = settings();
+    if (publishRunning() || serverFieldIsBlank(s.FTPServer))
+        return;
+    takePendingEdits();
+
+    const PublishPlan plan = publishPlan(s, m_programDirectory, s.FTPPassword, ftpOptions);
+    m_publish->run(
+        [this] {
+            const IncOutcome generated = generateIncludeFiles();
+            generatePageFiles();
+            return generated;
+        },
+        plan.request, plan.options, m_programDirectory);
+}
+
+void MainWindow::enablePublishButton()
+{
+    const bool useServer = m_settings->settings().useFTP;
+    m_publishButton->setEnabled(useServer && !publishRunning());
+    // A greyed button says what it waits for.
+    m_publishButton->setToolTip(useServer ? QStringLiteral("Auf Server übertragen (Strg+U)")
+                                          : QStringLiteral("Auf Server übertragen (Strg+U): erst unter „Einstellungen“ "
+                                                           "„Quiz auch auf FTP-Server speichern“ einschalten"));
+}
+
+} // namespace velbo

@@ -1,0 +1,90 @@
+#pragma once
+// The page "Einstellungen": the output directory and "Nur INC-Dateien
+// erzeugen", the server access with protocol and port, the note when no
+// keychain keeps the password, and the look of the generated pages with the
+// contrast warning.
+#include "settings/QuizSettings.h"
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace velbo {
+
+class ColorPicker;
+class ContrastWarningLabel;
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(QWidget *parent = nullptr);
+
+    // The settings this page shows: output directory, the server access and
+    // the look of the pages. The rest of the value is left as it comes.
+    QuizSettings settings(QuizSettings base = {}) const;
+    void setSettings(const QuizSettings &settings);
+
+    // The directory the quiz is written to, ending in "/".
+    QString outputDirectory() const { return m_outputDirectory; }
+    // Without a keychain the page says that the password stays in the
+    // settings file.
+    void setKeychainAvailable(bool available);
+
+Q_SIGNALS:
+    // "Quiz auch auf FTP-Server speichern" was switched.
+    void useServerChanged(bool on);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFileGroup();
+    void buildLookGroup();
+    void layOut();
+    void chooseOutputDirectory();
+    void enableServerFields();
+    TransferProtocol protocol() const;
+
+    QString m_outputDirectory;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+    QGroupBox *m_fileGroup;
+    QLabel *m_outputDirectoryLabel;
+    QLineEdit *m_outputDirectoryEdit;
+    QToolButton *m_chooseDirectoryButton;
+    QCheckBox *m_onlyIncFiles;
+    QCheckBox *m_useServer;
+    QLabel *m_serverLabel;
+    QLabel *m_serverPathLabel;
+    QLabel *m_userLabel;
+    QLabel *m_passwordLabel;
+    QLineEdit *m_serverEdit;
+    QLineEdit *m_serverPathEdit;
+    QLineEdit *m_userEdit;
+    QLineEdit *m_passwordEdit;
+    QComboBox *m_protocolBox; // FTP, FTPS, SFTP in this order
+    QLabel *m_portLabel;
+    QLineEdit *m_portEdit;    // empty: the protocol's default port
+    QLabel *m_noKeychainNote;
+    QGroupBox *m_lookGroup;
+    ColorPicker *m_pageBackgroundColor;
+    ColorPicker *m_titleColor;
+    ColorPicker *m_headerColor;
+    ColorPicker *m_questionColor;
+    QSpinBox *m_pageWidth;
+    QSpinBox *m_titleSize;
+    QSpinBox *m_headerSize;
+    QSpinBox *m_questionSize;
+    QSpinBox *m_questionPadding;
+    ContrastWarningLabel *m_contrastWarning;
+};
+
+} // namespace velbo
