@@ -2,6 +2,7 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
+#include "generator/QuestionPool.h"
 
 #include <QLocale>
 
@@ -31,8 +32,10 @@ IncOutcome genINC_Files(QuestionData &data, const CellTable &grid, const QString
 
     if (data.Questions_Rec.empty())
         return IncOutcome::NoQuizData;
-    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options);
-    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options);
+    // A pool's drawn questions are signed with a key of this generation.
+    const QByteArray poolKey = options.questionsDrawn(data.Questions_Rec.size()) ? newPoolKey() : QByteArray();
+    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options, poolKey);
+    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options, poolKey);
     return IncOutcome::Written;
 }
 
