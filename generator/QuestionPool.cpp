@@ -82,14 +82,16 @@ void genPoolResultInc(LineSink &out, const QuestionArr &Questions_Rec, std::size
     // Only the questions drawn for this visit, as signed by quiz.inc: each a
     // number of a question, none twice, as many as drawn.
     out.addLine("  $order = array();");
+    out.addLine("  $seen = array();");
     out.addLine("  if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order'])");
     out.addLine("      && is_string($_POST['signatur']) && strlen($_POST['order']) <= "
                 + number(longestOrder(drawn, count)));
     out.addLine("      && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
     out.addLine("    foreach (explode(',', $_POST['order']) as $s) {");
     out.addLine("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + m
-                + " || in_array((int)$s, $order, true)) { $order = array(); break; }");
+                + " || isset($seen[(int)$s])) { $order = array(); break; }");
     out.addLine("      $order[] = (int)$s;");
+    out.addLine("      $seen[(int)$s] = true;");
     out.addLine("    }");
     out.addLine("  }");
     line.clear();
