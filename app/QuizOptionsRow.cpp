@@ -1,11 +1,14 @@
 #include "app/QuizOptionsRow.h"
 
+#include "app/ClampingSpinBox.h"
 #include "app/OpenDocument.h"
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLineEdit>
 
 namespace velbo {
 
@@ -21,14 +24,39 @@ QCheckBox *optionBox(const QString &text, const QString &name, const QString &ti
     return box;
 }
 
+// The field of a spin box for a count of at most five digits: it asks for
+// the room of its widest number, not for the room of a line of text.
+class CountEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        const QSize line = QLineEdit::sizeHint();
+        const int digits = fontMetrics().horizontalAdvance(QStringLiteral("99999"));
+        const QMargins m = textMargins() + contentsMargins();
+        return {digits + m.left() + m.right() + 8, line.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+class CountBox : public ClampingSpinBox {
+public:
+    explicit CountBox(QWidget *parent) : ClampingSpinBox(parent) { setLineEdit(new CountEdit(this)); }
+};
+
 } // namespace
 
 QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("quizOptionsRow"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The switches and the preview button on the first line, the number
+    // of questions per visit below them.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *row = new QHBoxLayout;
     row->setSpacing(14);
+    column->addLayout(row);
     shuffleAnswers = optionBox(QStringLiteral("Antworten mischen"), QStringLiteral("shuffleAnswers"),
                                QStringLiteral("Jede Besucherin und jeder Besucher sieht die Antworten jeder Frage in "
                                               "einer anderen Reihenfolge."),
@@ -40,6 +68,24 @@ QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
                            QStringLiteral("Seiten in aktuellem HTML, passend für schmale Bildschirme und "
                                           "Bildschirmleseprogramme."),
                            this);
+    const QString perVisitText = QStringLiteral("Fragen je Besuch:");
+    const QString perVisitTip = QStringLiteral("0 = alle Fragen");
+    questionsPerVisit = new CountBox(this);
+    questionsPerVisit->setObjectName(QStringLiteral("questionsPerVisitBox"));
+    questionsPerVisit->setRange(0, MaxQuestionsPerVisit);
+    questionsPerVisit->setAccessibleName(QStringLiteral("Fragen je Besuch"));
+    questionsPerVisit->setAccessibleDescription(QStringLiteral("Jeder Besuch zeigt so viele zufällig gezogene "
+                                                               "Fragen; 0 = alle Fragen"));
+    questionsPerVisit->setToolTip(perVisitTip);
+    if (auto *edit = questionsPerVisit->findChild<QLineEdit *>()) {
+        edit->setObjectName(QStringLiteral("questionsPerVisitEdit"));
+        edit->setAccessibleName(QStringLiteral("Fragen je Besuch"));
+    }
+    questionsPerVisitLabel = new QLabel(perVisitText, this);
+    questionsPerVisitLabel->setObjectName(QStringLiteral("questionsPerVisitLabel"));
+    questionsPerVisitLabel->setAccessibleName(perVisitText);
+    questionsPerVisitLabel->setToolTip(perVisitTip);
+    questionsPerVisitLabel->setBuddy(questionsPerVisit);
     previewButton = new QPushButton(QStringLiteral("Vorschau im Browser"), this);
     previewButton->setObjectName(QStringLiteral("previewButton"));
     previewButton->setAccessibleName(QStringLiteral("Vorschau im Browser"));
@@ -49,6 +95,12 @@ QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
         row->addWidget(w);
     row->addStretch(1);
     row->addWidget(previewButton);
+    auto *perVisit = new QHBoxLayout;
+    perVisit->setSpacing(6);
+    perVisit->addWidget(questionsPerVisitLabel);
+    perVisit->addWidget(questionsPerVisit);
+    perVisit->addStretch(1);
+    column->addLayout(perVisit);
 }
 
 QuizOptionsRow::~QuizOptionsRow() = default;
@@ -59,6 +111,7 @@ QuizOptions QuizOptionsRow::options() const
     o.shuffleAnswers = shuffleAnswers->isChecked();
     o.shuffleQuestions = shuffleQuestions->isChecked();
     o.accessible = accessible->isChecked();
+    o.questionsPerVisit = questionsPerVisit->value();
     return o;
 }
 
@@ -67,6 +120,7 @@ void QuizOptionsRow::setOptions(const QuizOptions &options)
     shuffleAnswers->setChecked(options.shuffleAnswers);
     shuffleQuestions->setChecked(options.shuffleQuestions);
     accessible->setChecked(options.accessible);
+    questionsPerVisit->setValue(options.questionsPerVisit);
 }
 
 void QuizOptionsRow::startPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings)

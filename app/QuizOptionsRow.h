@@ -1,12 +1,15 @@
 #pragma once
 // The row of quiz options on the settings tab: "Antworten mischen", "Fragen
-// mischen", "Für Handys und Screenreader", and the button "Vorschau im
+// mischen", "Für Handys und Screenreader", "Fragen je Besuch:" (0 = all),
+// and the button "Vorschau im
 // Browser", which keeps the preview it started until the next one or until
 // the program ends.
 #include "preview/QuizPreview.h"
 #include "settings/QuizOptions.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
@@ -32,6 +35,8 @@ public:
     QCheckBox *shuffleAnswers;
     QCheckBox *shuffleQuestions;
     QCheckBox *accessible;
+    QLabel *questionsPerVisitLabel;
+    QSpinBox *questionsPerVisit;
     QPushButton *previewButton;
 
 private:

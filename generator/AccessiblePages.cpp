@@ -3,6 +3,7 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/QuestionPool.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 
@@ -21,6 +22,17 @@ QByteArray css(Color color)
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options)
 {
+    genResultInc(outStrings, count, Questions_Rec, options, {});
+}
+
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+                  const QuizOptions &options, const QByteArray &poolKey)
+{
+    if (const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(Questions_Rec.size());
+        drawn && count == Questions_Rec.size()) {
+        genPoolResultInc(outStrings, Questions_Rec, drawn, poolKey, options.accessible);
+        return;
+    }
     // The form sends the classic names and values; only the list of right
     // answers follows the order of shuffled questions.
     if (!options.accessible) {
@@ -54,10 +66,10 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords
 }
 
 void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
-                  const QuizOptions &options)
+                  const QuizOptions &options, const QByteArray &poolKey)
 {
     OutputFile file(questions_Path + QStringLiteral("result.inc"));
-    genResultInc(file, count, Questions_Rec, options);
+    genResultInc(file, count, Questions_Rec, options, poolKey);
     file.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
+#include "generator/QuestionPool.h"
 #include "generator/QuizFormulas.h"
 #include "tools/Error.h"
 
@@ -40,8 +41,10 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
     if (const QStringList problems = formulaProblems(data.Title, data.Questions_Rec, formulas, questionRowsOf(grid));
         !problems.isEmpty())
         throw Failure(formulaFailureMessage(problems));
-    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options);
-    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options);
+    // A pool's drawn questions are signed with a key of this generation.
+    const QByteArray poolKey = options.questionsDrawn(data.Questions_Rec.size()) ? newPoolKey() : QByteArray();
+    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options, poolKey);
+    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options, poolKey);
     return IncOutcome::Written;
 }
 

@@ -93,6 +93,7 @@ void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRe
 {
     QuizOptions inPlace = options;
     inPlace.shuffleAnswers = inPlace.shuffleQuestions = false;
+    inPlace.questionsPerVisit = 0;
     if (options.accessible) {
         accessibleShellHead(outStrings, pageTitle(Title, ""));
     } else {

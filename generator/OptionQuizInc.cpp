@@ -4,6 +4,7 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/QuestionPool.h"
 #include "generator/SafeText.h"
 
 #include <algorithm>
@@ -208,8 +209,9 @@ void writeEcho(LineSink &out, const std::vector<MarkupLine> &lines, QByteArrayVi
 
 // The questions as PHP data, put in order on the server for each visitor.
 // The data holds the texts and the letters, never which answer is right.
+// With a pool, a drawn number of them (signed for the result page).
 void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec, const QuizOptions &options,
-                            const Markup &markup)
+                            const Markup &markup, std::size_t drawn, const QByteArray &poolKey)
 {
     std::size_t mostAnswers = 0;
     for (const QuestionRec &rec : Questions_Rec)
@@ -258,14 +260,17 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
         out.addLine(line.view());
     }
     out.addLine(");");
-    if (options.shuffleQuestions)
+    const bool sendsOrder = options.shuffleQuestions || drawn;
+    if (drawn)
+        appendPoolDraw(out, drawn, Questions_Rec.size(), !options.shuffleQuestions);
+    else if (options.shuffleQuestions)
         out.addLine("shuffle($quiz);");
     out.addLine("$shown = 0;");
-    if (options.shuffleQuestions)
+    if (sendsOrder)
         out.addLine("$order = array();");
     out.addLine("foreach ($quiz as $q) {");
     out.addLine("  $shown++;");
-    if (options.shuffleQuestions)
+    if (sendsOrder)
         out.addLine("  $order[] = $q[0];");
     out.addLine("  $answers = $q[2];");
     if (options.shuffleAnswers)
@@ -277,7 +282,9 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
     writeEcho(out, markup.tail, "  ");
     out.addLine("}");
     // The result page lists the right answers in the order shown here.
-    if (options.shuffleQuestions)
+    if (drawn)
+        appendPoolFields(out, poolKey);
+    else if (options.shuffleQuestions)
         out.addLine("echo \"<input type=\\\"hidden\\\" name=\\\"order\\\" value=\\\"\" . implode(\",\", $order) . "
                     "\"\\\">\\r\\n\";");
     out.addLine("})();");
@@ -289,24 +296,31 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
 void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options)
 {
-    if (!options.any()) {
+    genQuizInc(outStrings, Title, Questions_Rec, options, {});
+}
+
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+                const QuizOptions &options, const QByteArray &poolKey)
+{
+    const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(Questions_Rec.size());
+    if (!options.any() && !drawn) {
         genQuizInc(outStrings, Title, Questions_Rec);
         return;
     }
     const Markup &markup = questionMarkup(options.accessible);
     formHead(outStrings, Title);
-    if (options.shuffles())
-        writeShuffledQuestions(outStrings, Questions_Rec, options, markup);
+    if (options.shuffles() || drawn)
+        writeShuffledQuestions(outStrings, Questions_Rec, options, markup, drawn, poolKey);
     else
         writeQuestionsInPlace(outStrings, Questions_Rec, markup);
     formTail(outStrings);
 }
 
 void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
-                const QuizOptions &options)
+                const QuizOptions &options, const QByteArray &poolKey)
 {
     OutputFile file(questions_Path + QStringLiteral("quiz.inc"));
-    genQuizInc(file, Title, Questions_Rec, options);
+    genQuizInc(file, Title, Questions_Rec, options, poolKey);
     file.commit();
 }
 

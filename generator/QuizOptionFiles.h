@@ -18,15 +18,24 @@ namespace velbo {
 // question a fieldset with its text as the legend.
 void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
                 const QuizOptions &options);
+// With "Fragen je Besuch" (fewer than all questions), each visit is shown
+// that many, drawn at random, signed with poolKey (see QuestionPool.h);
+// "result.inc" needs the same key. Without a key every question is shown.
+void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+                const QuizOptions &options, const QByteArray &poolKey);
 void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
-                const QuizOptions &options);
+                const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.inc": the same scoring; accessible, its markup is valid HTML that
 // the result page's styles apply to.
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
                   const QuizOptions &options);
+// With a pool and its key: only the questions drawn for the visit, out of
+// how many were drawn (count must be the number of records).
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+                  const QuizOptions &options, const QByteArray &poolKey);
 void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
-                  const QuizOptions &options);
+                  const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.php" and "quiz.php"; accessible: current HTML with the language,
 // the character set and a viewport for phones, and the quiz title as the

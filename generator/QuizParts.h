@@ -33,6 +33,10 @@ struct RightAnswerMarkup {
 // order they were typed.
 void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup);
 
+// "$answers": each question's text and its right answer as HTML, in the
+// typed order, for a list that follows the order shown.
+void appendRightAnswerTable(LineSink &out, const QuestionRecords &Questions_Rec);
+
 // The same list in the order the
 // form of a quiz with shuffled questions sent along ("order"), numbered as
 // shown; a missing or malformed order lists them in their own order.

@@ -30,6 +30,23 @@ void appendQuotedRightAnswer(LineBuilder &line, const QuestionRec &rec, const QB
 
 } // namespace
 
+void appendRightAnswerTable(LineSink &out, const QuestionRecords &Questions_Rec)
+{
+    LineBuilder line;
+    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
+    out.addLine("  $answers = array(");
+    for (const QuestionRec &rec : Questions_Rec) {
+        line.clear();
+        line.append("    array(\"");
+        appendQuotedQuestion(line, rec);
+        line.append("\", \"");
+        appendQuotedRightAnswer(line, rec, noRightAnswer);
+        line.append("\"),");
+        out.addLine(line.view());
+    }
+    out.addLine("  );");
+}
+
 void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup)
 {
     LineBuilder line;
@@ -62,19 +79,8 @@ void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &Questi
 {
     if (Questions_Rec.empty())
         return;
+    appendRightAnswerTable(out, Questions_Rec);
     LineBuilder line;
-    const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
-    out.addLine("  $answers = array(");
-    for (const QuestionRec &rec : Questions_Rec) {
-        line.clear();
-        line.append("    array(\"");
-        appendQuotedQuestion(line, rec);
-        line.append("\", \"");
-        appendQuotedRightAnswer(line, rec, noRightAnswer);
-        line.append("\"),");
-        out.addLine(line.view());
-    }
-    out.addLine("  );");
 
     // The order comes from the form: taken only when it names every
     // question exactly once, else the questions keep their own order.

@@ -2,6 +2,8 @@
 
 #include "tools/IntegerText.h"
 
+#include <algorithm>
+
 namespace velbo {
 namespace {
 
@@ -11,6 +13,8 @@ struct OptionKey {
     const char *key;
     bool QuizOptions::*flag;
 };
+
+const char PerVisitKey[] = "Fragen je Besuch";
 
 const OptionKey Keys[] = {
     {"Antworten mischen", &QuizOptions::shuffleAnswers},
@@ -29,6 +33,14 @@ QuizOptions readQuizOptions(const IniFile &ini)
         const bool fallback = defaults.*k.flag;
         options.*k.flag = text ? parseInt32(*text).value_or(fallback ? 1 : 0) != 0 : fallback;
     }
+    if (const auto text = ini.value(PhpSection, QString::fromUtf8(PerVisitKey))) {
+        // Beyond the 64-bit range it is a run of digits all the same: the largest.
+        const QString trimmed = text->trimmed();
+        const bool manyDigits = trimmed.size() > 18
+                                && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); });
+        const qint64 n = manyDigits ? MaxQuestionsPerVisit : parseInt64(*text).value_or(0);
+        options.questionsPerVisit = int(std::clamp<qint64>(n, 0, MaxQuestionsPerVisit));
+    }
     return options;
 }
 
@@ -41,6 +53,10 @@ void writeQuizOptions(IniFile &ini, const QuizOptions &options)
         if (value != defaults.*k.flag || ini.value(PhpSection, key))
             ini.writeString(PhpSection, key, value ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    const QString perVisit = QString::fromUtf8(PerVisitKey);
+    const int n = std::clamp(options.questionsPerVisit, 0, MaxQuestionsPerVisit);
+    if (n != defaults.questionsPerVisit || ini.value(PhpSection, perVisit))
+        ini.writeString(PhpSection, perVisit, QString::number(n));
 }
 
 } // namespace velbo

@@ -209,3 +209,20 @@ TEST(CliGenerate, HelpAndUsage)
     EXPECT_TRUE(QString::fromUtf8(wrong.err).contains(QStringLiteral("velbo-cli --help")));
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
+
+TEST(CliGenerate, QuestionsPerVisitFromTheSettingsFileDrawsThatMany)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")),
+               Quiz + "Gr\xF6\xDFte Zahl?\r\n1\r\n3\r\n2\r\n*\r\nKleinste Zahl?\r\n2\r\n3\r\n1\r\n*\r\n");
+    const QByteArray ini = "[PHP-Einstellungen]\r\nFragen je Besuch=2\r\n";
+    writeBytes(dir.file(QStringLiteral("Velbo.ini")), ini);
+    const ProcessResult r = generateIn(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray quiz = readBytes(dir.file(QStringLiteral("quiz.inc")));
+    const QByteArray result = readBytes(dir.file(QStringLiteral("result.inc")));
+    EXPECT_TRUE(quiz.contains("$pick = array_slice($pick, 0, 2);")) << quiz.toStdString();
+    EXPECT_TRUE(quiz.contains("hash_hmac('sha256', $sent, '"));
+    EXPECT_TRUE(result.contains(" von 2 Fragen richtig beantwortet"));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("Velbo.ini"))), ini);
+}

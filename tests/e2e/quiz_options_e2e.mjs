@@ -2,7 +2,9 @@
 // answers and questions in the mode for phones and screen readers, PHP's
 // built-in web server serves it, headless Chromium takes it. axe-core checks
 // the pages for accessibility faults, the Nu HTML Checker (vnu.jar on Java)
-// checks the HTML and the style sheet.
+// checks the HTML and the style sheet. Then the same quiz with a question
+// pool: two questions per visit, scored out of two, a changed selection not
+// scored.
 //   node quiz_options_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -149,5 +151,60 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)
   writeFileSync(join(pages, 'result-unvollstaendig.html'), await (await fetch(`${base}/result.php`)).text());
   vnu([...['quiz.html', 'result.html', 'result-unvollstaendig.html'].map((f) => join(pages, f)), join(site, 'style.css')],
     ['--also-check-css']);
+
+  // The question pool: two of the five questions per visit, drawn on the
+  // server; the result counts exactly those, a changed selection nothing.
+  writeFileSync(join(work, 'Velbo.ini'), [
+    '[Programmeinstellungen]', `PHP-Pfad=${site}`, 'OnlyINC=0', '[PHP-Einstellungen]',
+    'Velbo-Quizbreite=600', 'Antworten mischen=1', 'Fragen mischen=1', 'Barrierefrei=1', 'Fragen je Besuch=2', '',
+  ].join('\r\n'));
+  const regen = spawnSync(cli, ['generate'], { cwd: work, encoding: 'utf8' });
+  assert.equal(regen.status, 0, `velbo-cli generate with a pool: ${regen.stderr}`);
+  const drawnNames = new Set();
+  for (let load = 0; load < 40; load++) {
+    await page.goto(`${base}/quiz.php`);
+    const form = await readForm(page);
+    assert.equal(form.length, 2, 'two questions per visit');
+    form.forEach(({ legend }, i) => assert.ok(legend.startsWith(`${i + 1}. `), `numbered as shown: ${legend}`));
+    for (const { answers } of form) drawnNames.add(answers[0].name);
+  }
+  assert.equal(drawnNames.size, questions.length, 'every question drawn within 40 visits');
+
+  const answerShown = async (p) => {
+    const shown = (await readForm(p)).map(({ legend }) => legend);
+    for (const legend of shown) {
+      const { answers, right } = questions.find(({ q }) => legend.endsWith(q));
+      const label = p.locator('fieldset', { has: p.locator('legend', { hasText: legend }) })
+        .locator('label', { hasText: answers[right - 1] });
+      await p.check(`#${await label.getAttribute('for')}`);
+    }
+    return shown;
+  };
+  await page.goto(`${base}/quiz.php`);
+  const drawn = await answerShown(page);
+  // The pages as the browser holds them, before axe-core adds its script.
+  const poolQuiz = await page.content();
+  await checkAxe(page, 'quiz.php with a pool');
+  await Promise.all([page.waitForNavigation(), page.click('input[type=submit]')]);
+  assert.match(await page.textContent('body'), /2 von 2 Fragen richtig beantwortet/);
+  assert.deepEqual(await page.$$eval('#velbo h2', (hs) => hs.map((h) => h.textContent.trim())), drawn,
+    'the right answers of the questions shown');
+  const poolResult = await page.content();
+  await checkAxe(page, 'result.php with a pool');
+
+  // A pupil who names all questions in the hidden field gains nothing.
+  await page.goto(`${base}/quiz.php`);
+  await answerShown(page);
+  await page.$eval('input[name=order]', (input) => { input.value = '1,2,3,4,5'; });
+  await Promise.all([page.waitForNavigation(), page.click('input[type=submit]')]);
+  const rejected = await page.textContent('body');
+  assert.match(rejected, /Dieses Formular wird nicht gewertet: Die Auswahl der Fragen fehlt oder wurde verändert\./);
+  assert.doesNotMatch(rejected, /Fragen richtig beantwortet/);
+  const poolRejected = await page.content();
+  await checkAxe(page, 'result.php for a changed selection');
+  writeFileSync(join(pages, 'pool-quiz.html'), poolQuiz);
+  writeFileSync(join(pages, 'pool-result.html'), poolResult);
+  writeFileSync(join(pages, 'pool-abgelehnt.html'), poolRejected);
+  vnu(['pool-quiz.html', 'pool-result.html', 'pool-abgelehnt.html'].map((f) => join(pages, f)));
   console.log(`browser quiz options: passed; screenshots in ${outDir}`);
 });
