@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace velbo {
 
@@ -99,6 +100,10 @@ void WindowSizeKeeper::checkSize()
 {
     if (!shownNormally())
         return;
+    if (!m_window->isVisible()) {
+        settleHidden();
+        return;
+    }
     // The corrections scheduled by one check share one target; each reads
     // it when it runs, after the current resize has been handled.
     const auto target = std::make_shared<QSize>();
@@ -116,22 +121,67 @@ void WindowSizeKeeper::checkSize()
     }
 }
 
+void WindowSizeKeeper::settleHidden()
+{
+    // As the scheduled corrections would do it: the upper limit's target
+    // wins over the lower one's, and the new size is checked again. Within
+    // three rounds the size is inside all limits.
+    for (int round = 0; round < 3; ++round) {
+        std::optional<QSize> target = upperLimitCorrection(m_window->size());
+        if (!target)
+            target = lowerLimitCorrection(m_window->size());
+        if (!target)
+            return;
+        m_window->resize(*target);
+    }
+}
+
 void WindowSizeKeeper::correct(QSize target)
 {
-    // Left and top of the frame stay where they were asked to be. The frame
-    // position is given again after the resize: a window the window manager
-    // has not framed yet would otherwise have its client area put there.
-    const QSize before = m_window->size();
-    m_window->resize(target);
-    if (m_window->isVisible() && m_window->windowHandle())
-        m_window->windowHandle()->setFramePosition(m_framePos);
-    // A hidden window gets no resize event; the check runs all the same.
-    if (!m_window->isVisible() && m_window->size() != before)
-        checkSize();
+    if (!shownNormally())
+        return;
+    if (!m_window->isVisible()) {
+        m_window->resize(target);
+        settleHidden();
+        return;
+    }
+    QWindow *handle = m_window->windowHandle();
+    if (handle && !handle->isExposed()) {
+        // Mapped but not yet framed: a geometry asked for now may reach the
+        // window manager while it is taking the window over, and be taken
+        // as the place of the client area. The correction waits until the
+        // window is shown in its frame.
+        m_pendingTarget = target;
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+        return;
+    }
+    // Left and top of the frame stay where they were asked to be. The place
+    // is given as that of the client area (the frame's corner plus the
+    // frame's margins), which Qt turns back into the frame's corner with the
+    // same margins; the window's own idea of its position may still be the
+    // one from before the window manager framed it.
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    m_window->setGeometry(QRect(m_framePos + QPoint(margins.left(), margins.top()), target));
 }
 
 bool WindowSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_pendingTarget && watched == m_window->windowHandle() && event->type() == QEvent::Expose) {
+        // Handled after the expose, once the window knows it is shown.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QWindow *handle = m_window->windowHandle();
+                if (!m_pendingTarget || !handle || !handle->isExposed())
+                    return;
+                handle->removeEventFilter(this);
+                const QSize target = *std::exchange(m_pendingTarget, std::nullopt);
+                correct(target);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     if (watched != m_window)
         return false;
     if (event->type() == QEvent::Resize && m_window->isVisible()) {

@@ -31,7 +31,9 @@ std::optional<QSize> upperLimitCorrection(QSize size);
 
 // Keeps a top-level window within the size limits and knows where its frame
 // belongs. A size outside the limits is corrected just after the resize
-// that caused it, with the frame's top-left corner staying where it was.
+// that caused it, with the frame's top-left corner staying where it was; a
+// window not shown yet gets its corrected size at once, so that it is
+// mapped with it and no correction races the window manager's framing.
 //
 // That corner is the one asked for (from the settings file) or the one the
 // window was last moved to while shown normally and framed; it is never read
@@ -58,9 +60,13 @@ protected:
 private:
     bool shownNormally() const;
     void correct(QSize target);
+    // Brings the size of a window not shown yet within the limits at once.
+    void settleHidden();
 
     QWidget *m_window;
     QPoint m_framePos;
+    // A correction waiting for the window to be shown in its frame.
+    std::optional<QSize> m_pendingTarget;
 };
 
 } // namespace velbo

@@ -93,3 +93,32 @@ TEST_F(WindowLimitsOnTheWindow, ARestoredSizeOutsideTheLimitsIsCorrectedAtStart)
         << f.width() << "x" << f.height();
     EXPECT_EQ(f.pos(), QPoint(34, 12));
 }
+
+// The correction of the restored size is made before the window is first
+// shown: the window is mapped with its final size, and no resize reaches the
+// window system while the window manager is still framing the window.
+TEST_F(WindowLimitsOnTheWindow, ARestoredSizeIsCorrectedBeforeTheWindowIsShown)
+{
+    const struct {
+        const char *ini;
+        QSize size;
+    } cases[] = {
+        {"[Form]\r\nwidth=1500\r\nheight=400\r\ntop=12\r\nleft=34\r\n", {1395, 485}},
+        {"[Form]\r\nwidth=700\r\nheight=700\r\ntop=12\r\nleft=34\r\n", {805, 645}},
+        {"", {807, 485}}, // first start: 807 by 444
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        testsupport::writeBytes(path(QStringLiteral("Velbo.ini")), c.ini);
+        form = std::make_unique<Window>();
+        EXPECT_EQ(form->size(), c.size);
+        SizeLog log(form.get());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        guitest::settle();
+        EXPECT_EQ(form->size(), c.size);
+        for (const QSize &seen : log.sizes)
+            EXPECT_EQ(seen, c.size);
+        form.reset();
+    }
+}

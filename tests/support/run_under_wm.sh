@@ -14,30 +14,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to fd 3.
+# Xvfb picks a free display itself and writes its number to fd 3 once it
+# accepts connections. The number is read from a pipe: the read waits as long
+# as Xvfb takes to start on a busy machine, and ends at once if Xvfb exits.
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
+display=
+read -r -t 120 display <"$work/display"
+if [ -z "$display" ]; then
   echo "Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY=":$display"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it has announced itself on the root window.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 1200); do
+  wm_up && break
+  kill -0 "$wm_pid" 2>/dev/null || break
+  sleep 0.1
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "openbox did not start:" >&2
+if ! wm_up; then
+  echo "openbox did not start on $DISPLAY:" >&2
   cat "$work/openbox.log" >&2
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb has ended:" >&2; cat "$work/xvfb.log" >&2; }
   exit 1
 fi
 
