@@ -187,7 +187,7 @@ void MainWindow::startUp()
     }
     m_data = std::move(session.questions());
     m_tabs->setCurrentWidget(m_help); // "Hilfe/Info"
-    m_questions->start(m_data.Title, QuestionTable::fromRecords(m_data.Questions_Rec), questionFilePath());
+    m_questions->start(m_data.title, QuestionTable::fromRecords(m_data.questionRecords), questionFilePath());
     enablePublishButton();
 }
 
@@ -223,7 +223,7 @@ void MainWindow::writeFiles()
     save(Feedback::Silent);
     writeSettingsWithKeychain(settingsFilePath(), settings(), keychain);
     // Only now, with both files written, the question lines are let go.
-    m_data.Questions_Text.lines.clear();
+    m_data.questionLines.lines.clear();
 }
 
 bool MainWindow::busy() const
@@ -277,7 +277,7 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::takePendingEdits()
 {
     m_questions->takePendingEdits();
-    m_data.Title = m_questions->title();
+    m_data.title = m_questions->title();
 }
 
 void MainWindow::backUpDefectiveFileBefore(const QString &target)
@@ -302,8 +302,8 @@ void MainWindow::save(Feedback feedback)
     takePendingEdits();
     const QString path = questionFilePath();
     backUpDefectiveFileBefore(path);
-    m_data.Questions_Text.lines = questionFileLines(m_questions->table(), m_data.Title);
-    saveQuestionLines(m_data.Questions_Text, path);
+    m_data.questionLines.lines = questionFileLines(m_questions->table(), m_data.title);
+    saveQuestionLines(m_data.questionLines, path);
     m_questions->questionsSaved();
     if (feedback == Feedback::ShowMessages)
         information(this, QStringLiteral("Fragendatei ") + path + QStringLiteral(" erfolgreich gespeichert."));
@@ -316,8 +316,8 @@ void MainWindow::generate()
     const IncOutcome outcome = generateIncludeFiles();
     generatePageFiles();
     const QuizSettings s = m_settings->settings();
-    information(this, generationReport(outcome, m_data.Questions_Rec,
-                                       {s.questions_Path, s.genOnlyInc, questionRowsOf(m_questions->table())}));
+    information(this, generationReport(outcome, m_data.questionRecords,
+                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table())}));
 }
 
 IncOutcome MainWindow::generateIncludeFiles()
@@ -329,7 +329,7 @@ IncOutcome MainWindow::generateIncludeFiles()
 
 void MainWindow::generatePageFiles()
 {
-    velbo::generatePageFiles(settings(), m_settings->outputDirectory(), m_data.Title);
+    velbo::generatePageFiles(settings(), m_settings->outputDirectory(), m_data.title);
 }
 
 void MainWindow::preview()

@@ -123,12 +123,12 @@ void QuizOptionsRow::setOptions(const QuizOptions &options)
     questionsPerVisit->setValue(options.questionsPerVisit);
 }
 
-void QuizOptionsRow::startPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings)
+void QuizOptionsRow::startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings)
 {
     stopPreview();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_preview = std::make_unique<QuizPreview>(Title, grid, settings);
+        m_preview = std::make_unique<QuizPreview>(quizTitle, grid, settings);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

@@ -27,7 +27,7 @@ public:
 
     // Replaces the running preview by a new one of this quiz and opens it
     // in the browser. Throws velbo::Failure (shown by the error dialog).
-    void startPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings);
+    void startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings);
     // Stops the server and removes the preview's directory.
     void stopPreview();
     const QuizPreview *preview() const { return m_preview.get(); }

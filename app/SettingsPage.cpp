@@ -389,7 +389,7 @@ QuizSettings SettingsPage::settings(QuizSettings s) const
     s.PHPHeaderSize = m_headerSize->value();
     s.PHPQuestionSize = m_questionSize->value();
     s.PHPQuestionsPadding = m_questionPadding->value();
-    s.questions_Path = m_outputDirectory; // not the text of the field
+    s.outputDirectory = m_outputDirectory; // not the text of the field
     s.genOnlyInc = m_onlyIncFiles->isChecked();
     s.useFTP = m_useServer->isChecked();
     s.FTPServer = m_serverEdit->text();
@@ -403,7 +403,7 @@ QuizSettings SettingsPage::settings(QuizSettings s) const
 
 void SettingsPage::setSettings(const QuizSettings &s)
 {
-    m_outputDirectoryEdit->setText(withTrailingDelimiter(s.questions_Path));
+    m_outputDirectoryEdit->setText(withTrailingDelimiter(s.outputDirectory));
     m_outputDirectoryEdit->setCursorPosition(0);
     m_outputDirectory = m_outputDirectoryEdit->text();
     m_onlyIncFiles->setChecked(s.genOnlyInc);

@@ -69,11 +69,11 @@ int generation(bool formulas, int runs)
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QuestionData data;
-        data.Title = QStringLiteral("Formeln");
+        data.title = QStringLiteral("Formeln");
         QElapsedTimer t;
         t.start();
         generateIncludeFiles(data, grid, dir.path() + QLatin1Char('/'), settings.options);
-        generatePageFiles(settings, dir.path() + QLatin1Char('/'), data.Title);
+        generatePageFiles(settings, dir.path() + QLatin1Char('/'), data.title);
         times.push_back(ms(t));
     }
     std::printf("%s: %.2f ms (median of %d), peak RSS %ld KiB\n",

@@ -94,13 +94,13 @@ int run(const QString &questionFile, QString outDir)
 
     // What the program does at start: load the file, build the records, fill the grid.
     QuestionData data;
-    if (loadQuestionLines(questionFile, data.Questions_Text, data.FileVer, data.Title) != Loaded) {
+    if (loadQuestionLines(questionFile, data.questionLines, data.fileVersion, data.title) != Loaded) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(questionFile));
         return 1;
     }
-    data.Questions_Rec = recordsOfLines(data.Questions_Text.lines);
+    data.questionRecords = recordsOfLines(data.questionLines.lines);
     lap("load question file + records");
-    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
+    const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
     lap("QuestionTable::fromRecords");
 
     // The button "PHP-Quiz erstellen".
@@ -117,7 +117,7 @@ int run(const QString &questionFile, QString outDir)
         std::printf("  %-12s %12lld bytes\n", qPrintable(f.fileName()), static_cast<long long>(f.size()));
         bytes += f.size();
     }
-    std::printf("questions %zu, outcome %s\n", data.Questions_Rec.size(),
+    std::printf("questions %zu, outcome %s\n", data.questionRecords.size(),
                 outcome == IncOutcome::Written ? "written" : "no quiz data");
     std::printf("total %.1f ms, output %lld bytes, peak RSS %ld KiB\n", totalMs, static_cast<long long>(bytes),
                 peakKiB());
@@ -137,25 +137,25 @@ int steps(const QString &questionFile, QString outDir)
         step.restart();
     };
     QuestionData data;
-    loadQuestionLines(questionFile, data.Questions_Text, data.FileVer, data.Title);
+    loadQuestionLines(questionFile, data.questionLines, data.fileVersion, data.title);
     lap("loadQuestionLines");
-    data.Questions_Rec = recordsOfLines(data.Questions_Text.lines);
+    data.questionRecords = recordsOfLines(data.questionLines.lines);
     lap("recordsOfLines");
-    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
+    const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
     lap("QuestionTable::fromRecords");
-    data.Questions_Text.lines.clear();
-    data.Questions_Text.lines = questionFileLines(grid, data.Title);
+    data.questionLines.lines.clear();
+    data.questionLines.lines = questionFileLines(grid, data.title);
     lap("questionFileLines");
     const QString copy = outDir + QuestionFileName;
-    saveQuestionLines(data.Questions_Text, copy);
+    saveQuestionLines(data.questionLines, copy);
     lap("saveQuestionLines (copy)");
-    data.Questions_Text.lines.clear();
-    lap("Questions_Text.lines.clear()");
-    loadQuestionRecords(copy, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);
+    data.questionLines.lines.clear();
+    lap("questionLines.lines.clear()");
+    loadQuestionRecords(copy, data.questionLines, data.fileVersion, data.title, data.questionRecords);
     lap("loadQuestionRecords (read back)");
-    genQuizInc(outDir, data.Title, data.Questions_Rec);
+    genQuizInc(outDir, data.title, data.questionRecords);
     lap("genQuizInc");
-    genResultInc(outDir, data.Questions_Rec.size(), data.Questions_Rec);
+    genResultInc(outDir, data.questionRecords.size(), data.questionRecords);
     lap("genResultInc");
     return 0;
 }

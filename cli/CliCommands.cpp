@@ -31,9 +31,9 @@ IncOutcome generateFiles(QuizSession &s)
 {
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
-    const QuestionTable grid = QuestionTable::fromRecords(data.Questions_Rec);
-    const IncOutcome outcome = generateIncludeFiles(data, grid, settings.questions_Path, settings.options);
-    generatePageFiles(settings, settings.questions_Path, data.Title);
+    const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
+    const IncOutcome outcome = generateIncludeFiles(data, grid, settings.outputDirectory, settings.options);
+    generatePageFiles(settings, settings.outputDirectory, data.title);
     return outcome;
 }
 
@@ -104,7 +104,7 @@ int generate(const QString &workDir, Streams io)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
         const IncOutcome outcome = generateFiles(s);
-        return report(io, outcome, s.questions().Questions_Rec);
+        return report(io, outcome, s.questions().questionRecords);
     });
 }
 
@@ -122,7 +122,7 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << incOutcomeMessage(outcome) << Qt::endl;
             return int(Failed);
         }
-        for (const QString &warning : generationWarnings(s.questions().Questions_Rec))
+        for (const QString &warning : generationWarnings(s.questions().questionRecords))
             io.err << warning << Qt::endl;
         PublishPlan plan = publishPlan(s.settings(), s.workDir(),
                                        passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings()),
@@ -143,8 +143,8 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
 int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        const QuestionTable grid = QuestionTable::fromRecords(s.questions().Questions_Rec);
-        const QuizPreview preview(s.questions().Title, grid, s.settings());
+        const QuestionTable grid = QuestionTable::fromRecords(s.questions().questionRecords);
+        const QuizPreview preview(s.questions().title, grid, s.settings());
         io.out << "Vorschau: " << preview.address().toString() << Qt::endl;
         if (!preview.served())
             io.out << StaticPreviewNote << Qt::endl;

@@ -55,12 +55,12 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     if (replace) {
         table = tableOfImported(imported.questions);
     } else {
-        table = QuestionTable::fromRecords(s.Questions_Rec);
+        table = QuestionTable::fromRecords(s.questionRecords);
         appendImportedToTable(table, imported.questions);
     }
     try {
-        s.Questions_Text.lines = questionFileLines(table, s.Title);
-        saveQuestionLines(s.Questions_Text, session.questionFilePath());
+        s.questionLines.lines = questionFileLines(table, s.title);
+        saveQuestionLines(s.questionLines, session.questionFilePath());
     } catch (const Failure &f) {
         io.err << f.message() << Qt::endl;
         return Failed;
@@ -87,7 +87,7 @@ int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, 
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.Questions_Rec), s.Title, *format);
+    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.questionRecords), s.title, *format);
     for (const LeftOutQuestion &q : exported.leftOut)
         io.err << QStringLiteral("Nicht exportiert: ") << leftOutText(q) << Qt::endl;
     if (exported.written == 0) {

@@ -11,12 +11,12 @@ using namespace velbo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     IniFile ini(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    const QString prog_Path = QStringLiteral("/quiz/");
-    const QuizSettings first = readSettings(ini, prog_Path);
+    const QString programDirectory = QStringLiteral("/quiz/");
+    const QuizSettings first = readSettings(ini, programDirectory);
     writeSettings(ini, first);
-    const QuizSettings again = readSettings(IniFile(ini.toBytes()), prog_Path);
+    const QuizSettings again = readSettings(IniFile(ini.toBytes()), programDirectory);
     // Values near the 2047-character read limit may be cut when read back.
-    for (const QString *text : {&first.questions_Path, &first.FTPServer, &first.FTPPath, &first.FTPUser})
+    for (const QString *text : {&first.outputDirectory, &first.FTPServer, &first.FTPPath, &first.FTPUser})
         if (text->size() > 2000)
             return 0;
     if (ScrambleString(first.FTPPassword, SettingsScrambleKey).size() > 2000)
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!(again == first)) {
         std::fprintf(stderr, "first: %s|%d|%d|%s|%s|%s|%08X %08X %08X %08X %g %g %g %g %g\n"
                              "again: %s|%d|%d|%s|%s|%s|%08X %08X %08X %08X %g %g %g %g %g\n",
-                     qPrintable(first.questions_Path), first.genOnlyInc, first.useFTP, qPrintable(first.FTPServer),
+                     qPrintable(first.outputDirectory), first.genOnlyInc, first.useFTP, qPrintable(first.FTPServer),
                      qPrintable(first.FTPPath), qPrintable(first.FTPUser), first.PHPPageBGColor, first.PHPTitleColor,
                      first.PHPHeaderColor, first.PHPQuestionColor, first.PHPPageWidth, first.PHPTitleSize,
                      first.PHPHeaderSize, first.PHPQuestionSize, first.PHPQuestionsPadding,
-                     qPrintable(again.questions_Path), again.genOnlyInc, again.useFTP, qPrintable(again.FTPServer),
+                     qPrintable(again.outputDirectory), again.genOnlyInc, again.useFTP, qPrintable(again.FTPServer),
                      qPrintable(again.FTPPath), qPrintable(again.FTPUser), again.PHPPageBGColor, again.PHPTitleColor,
                      again.PHPHeaderColor, again.PHPQuestionColor, again.PHPPageWidth, again.PHPTitleSize,
                      again.PHPHeaderSize, again.PHPQuestionSize, again.PHPQuestionsPadding);

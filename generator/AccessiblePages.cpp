@@ -19,27 +19,27 @@ QByteArray css(Color color)
 
 } // namespace
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options)
 {
-    genResultInc(outStrings, count, Questions_Rec, options, {});
+    genResultInc(outStrings, count, questionRecords, options, {});
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey)
 {
-    if (const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(Questions_Rec.size());
-        drawn && count == Questions_Rec.size()) {
-        genPoolResultInc(outStrings, Questions_Rec, drawn, poolKey, options.accessible);
+    if (const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
+        drawn && count == questionRecords.size()) {
+        genPoolResultInc(outStrings, questionRecords, drawn, poolKey, options.accessible);
         return;
     }
     // The form sends the classic names and values; only the list of right
     // answers follows the order of shuffled questions.
     if (!options.accessible) {
-        genClassicResultInc(outStrings, count, Questions_Rec, options.shuffleQuestions);
+        genClassicResultInc(outStrings, count, questionRecords, options.shuffleQuestions);
         return;
     }
-    appendScoring(outStrings, count, Questions_Rec, false);
+    appendScoring(outStrings, count, questionRecords, false);
 
     LineBuilder line;
     outStrings.addLine("  if ($notall) {");
@@ -53,23 +53,23 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords
     outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\\r\\n\";");
 
     if (options.shuffleQuestions) {
-        appendRightAnswersInShownOrder(outStrings, Questions_Rec,
+        appendRightAnswersInShownOrder(outStrings, questionRecords,
                                        {"<h2>", "</h2>", "<div class='erg'>", "</div>", "\\r\\n"});
         outStrings.addLine("   }");
         outStrings.addLine("?>");
         return;
     }
-    appendRightAnswersInTypedOrder(outStrings, Questions_Rec,
+    appendRightAnswersInTypedOrder(outStrings, questionRecords,
                                    {"<h2>", "</h2>", "<div class='erg'>", "</div>", "\\r\\n"});
     outStrings.addLine("   }");
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey)
 {
-    OutputFile file(questions_Path + QStringLiteral("result.inc"));
-    genResultInc(file, count, Questions_Rec, options, poolKey);
+    OutputFile file(outputDirectory + QStringLiteral("result.inc"));
+    genResultInc(file, count, questionRecords, options, poolKey);
     file.commit();
 }
 

@@ -10,41 +10,41 @@
 
 namespace velbo {
 
-IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path)
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory)
 {
-    return generateIncludeFiles(data, grid, questions_Path, QuizOptions{});
+    return generateIncludeFiles(data, grid, outputDirectory, QuizOptions{});
 }
 
-IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                         const QuizOptions &options)
 {
     // The old lines go first, so that a large quiz is not held twice.
-    data.Questions_Text.lines.clear();
-    data.Questions_Text.lines = questionFileLines(grid, data.Title);
+    data.questionLines.lines.clear();
+    data.questionLines.lines = questionFileLines(grid, data.title);
 
-    const QString copyPath = questions_Path + QuestionFileName;
-    saveQuestionLines(data.Questions_Text, copyPath);
+    const QString copyPath = outputDirectory + QuestionFileName;
+    saveQuestionLines(data.questionLines, copyPath);
 
     // Read back from the copy: the records hold the texts as the file keeps
     // them. The file goes straight into the records; its lines are not kept,
     // as nothing reads them before the next save builds them anew from the
     // grid.
-    data.Questions_Text.lines.clear();
-    loadQuestionRecords(copyPath, data.Questions_Text, data.FileVer, data.Title, data.Questions_Rec);
+    data.questionLines.lines.clear();
+    loadQuestionRecords(copyPath, data.questionLines, data.fileVersion, data.title, data.questionRecords);
 
-    if (data.Questions_Rec.empty())
+    if (data.questionRecords.empty())
         return IncOutcome::NoQuizData;
     // Formulas become MathML; one that cannot be read stops the run before
     // the quiz files are touched.
     FormulaCache formulas;
     const FormulaScope scope(formulas);
-    if (const QStringList problems = formulaProblems(data.Title, data.Questions_Rec, formulas, questionRowsOf(grid));
+    if (const QStringList problems = formulaProblems(data.title, data.questionRecords, formulas, questionRowsOf(grid));
         !problems.isEmpty())
         throw Failure(formulaFailureMessage(problems));
     // A pool's drawn questions are signed with a key of this generation.
-    const QByteArray poolKey = options.questionsDrawn(data.Questions_Rec.size()) ? newPoolKey() : QByteArray();
-    genQuizInc(questions_Path, data.Title, data.Questions_Rec, options, poolKey);
-    genResultInc(questions_Path, data.Questions_Rec.size(), data.Questions_Rec, options, poolKey);
+    const QByteArray poolKey = options.questionsDrawn(data.questionRecords.size()) ? newPoolKey() : QByteArray();
+    genQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
+    genResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
     return IncOutcome::Written;
 }
 
@@ -59,20 +59,20 @@ QString incOutcomeMessage(IncOutcome outcome)
     return QStringLiteral("Keine Quizdaten vorhanden!");
 }
 
-QStringList generationWarnings(const QuestionRecords &Questions_Rec)
+QStringList generationWarnings(const QuestionRecords &questionRecords)
 {
-    return generationWarnings(Questions_Rec, {});
+    return generationWarnings(questionRecords, {});
 }
 
-QStringList generationWarnings(const QuestionRecords &Questions_Rec, const std::vector<int> &rowNumbers)
+QStringList generationWarnings(const QuestionRecords &questionRecords, const std::vector<int> &rowNumbers)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     QStringList warnings;
     constexpr qsizetype Named = 20;
     QStringList numbers;
     qsizetype unnamed = 0;
-    for (size_t i = 0; i < Questions_Rec.size(); ++i) {
-        if (hasRightAnswer(Questions_Rec[i]))
+    for (size_t i = 0; i < questionRecords.size(); ++i) {
+        if (hasRightAnswer(questionRecords[i]))
             continue;
         if (numbers.size() < Named)
             numbers << german.toString(qulonglong(i < rowNumbers.size() ? size_t(rowNumbers[i]) : i + 1));
@@ -92,24 +92,24 @@ QStringList generationWarnings(const QuestionRecords &Questions_Rec, const std::
                         .arg(list);
     }
     constexpr size_t MaxInputVars = 1000;
-    if (Questions_Rec.size() > MaxInputVars)
+    if (questionRecords.size() > MaxInputVars)
         warnings << QStringLiteral("Achtung: Das Quiz hat %1 Fragen. PHP nimmt in der Voreinstellung "
                                    "(max_input_vars) höchstens 1.000 Antworten an; auf den meisten Servern "
                                    "kann das Quiz so nicht vollständig beantwortet werden.")
-                        .arg(german.toString(qulonglong(Questions_Rec.size())));
+                        .arg(german.toString(qulonglong(questionRecords.size())));
     return warnings;
 }
 
-QString generationMessage(IncOutcome outcome, const QuestionRecords &Questions_Rec)
+QString generationMessage(IncOutcome outcome, const QuestionRecords &questionRecords)
 {
     QString message = incOutcomeMessage(outcome);
     if (outcome == IncOutcome::Written)
-        for (const QString &w : generationWarnings(Questions_Rec))
+        for (const QString &w : generationWarnings(questionRecords))
             message += QStringLiteral("\n\n") + w;
     return message;
 }
 
-QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Rec, const GenerationPlace &place)
+QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place)
 {
     QString message = incOutcomeMessage(outcome);
     QStringList written;
@@ -118,23 +118,23 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Re
     if (!place.genOnlyInc)
         written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
     written << QStringLiteral("style.css") << QuestionFileName;
-    message += QStringLiteral("\n\nOrdner: ") + place.questions_Path;
+    message += QStringLiteral("\n\nOrdner: ") + place.outputDirectory;
     message += QStringLiteral("\nGeschrieben: ") + written.join(QStringLiteral(", "));
     if (place.genOnlyInc)
         message += QStringLiteral("\n\nquiz.php und result.php wurden nicht geschrieben, weil unter „Einstellungen“ "
                                   "„Nur INC-Dateien erzeugen“ eingeschaltet ist.");
     message += QStringLiteral("\n\n„%1“ enthält die Lösungen und gehört nicht auf den Webserver.").arg(QuestionFileName);
     if (outcome == IncOutcome::Written)
-        for (const QString &w : generationWarnings(Questions_Rec, place.rowNumbers))
+        for (const QString &w : generationWarnings(questionRecords, place.rowNumbers))
             message += QStringLiteral("\n\n") + w;
     return message;
 }
 
-void generatePageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title)
+void generatePageFiles(const QuizSettings &settings, const QString &outputDirectory, const QString &quizTitle)
 {
     if (!settings.genOnlyInc)
-        genPHP_Files(questions_Path, settings.options, Title);
-    genCSS_File(questions_Path, settings);
+        genPHP_Files(outputDirectory, settings.options, quizTitle);
+    genCSS_File(outputDirectory, settings);
 }
 
 } // namespace velbo

@@ -9,12 +9,12 @@ namespace velbo {
 
 enum class IncOutcome { Written, NoQuizData };
 
-// The grid to the question file copy at questions_Path, read back
+// The grid to the question file copy at outputDirectory, read back
 // into the records, then "quiz.inc" and "result.inc" when there are records.
 // Throws velbo::Failure when a file cannot be written.
-IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path);
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory);
 // The same with the quiz options (shuffling, pages for phones and screen readers).
-IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &questions_Path,
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                                 const QuizOptions &options);
 
 // The message of the run, shown when the user started it:
@@ -25,17 +25,17 @@ QString incOutcomeMessage(IncOutcome outcome);
 // questions without a right answer ("Frage 3, 7 und 12"), and a quiz of more
 // than 1,000 questions, which PHP's default max_input_vars of 1,000 cuts
 // short on most servers. Empty when there is nothing to say.
-QStringList generationWarnings(const QuestionRecords &Questions_Rec);
+QStringList generationWarnings(const QuestionRecords &questionRecords);
 // The same, naming each question by the number of its row in the grid
 // (rowNumbers[i] for record i; the record's own number where none is given).
-QStringList generationWarnings(const QuestionRecords &Questions_Rec, const std::vector<int> &rowNumbers);
+QStringList generationWarnings(const QuestionRecords &questionRecords, const std::vector<int> &rowNumbers);
 
 // The message of the run followed by its warnings, one paragraph each.
-QString generationMessage(IncOutcome outcome, const QuestionRecords &Questions_Rec);
+QString generationMessage(IncOutcome outcome, const QuestionRecords &questionRecords);
 
 // Where a run from the button wrote to, for its message.
 struct GenerationPlace {
-    QString questions_Path; // the output directory, ending in "/"
+    QString outputDirectory; // the output directory, ending in "/"
     bool genOnlyInc = false;
     std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
 };
@@ -44,12 +44,12 @@ struct GenerationPlace {
 // run's message as its first line, then the folder and the files written,
 // why quiz.php and result.php are missing with only-INC, that the question
 // file holds the solutions, and the warnings.
-QString generationReport(IncOutcome outcome, const QuestionRecords &Questions_Rec, const GenerationPlace &place);
+QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place);
 
 // The steps after generateIncludeFiles: the page shells unless only-INC, then the
 // style sheet; with the quiz options of the settings.
-// Title: the quiz title, the page's title on the pages for phones and
+// quizTitle: the quiz title, the page's title on the pages for phones and
 // screen readers.
-void generatePageFiles(const QuizSettings &settings, const QString &questions_Path, const QString &Title = {});
+void generatePageFiles(const QuizSettings &settings, const QString &outputDirectory, const QString &quizTitle = {});
 
 } // namespace velbo

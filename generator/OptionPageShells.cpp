@@ -13,12 +13,12 @@ namespace {
 // The head of the accessible pages, up to the opening of the page's column.
 // The page's title: the quiz's own, so that a tab or a screen reader tells
 // one quiz from another.
-QByteArray pageTitle(const QString &Title, const char *prefix)
+QByteArray pageTitle(const QString &quizTitle, const char *prefix)
 {
-    if (Title.trimmed().isEmpty())
+    if (quizTitle.trimmed().isEmpty())
         return "Multiple-Choice-Test mit PHP";
     // The title element holds plain text: what looks like markup is shown.
-    QString text = Title.trimmed();
+    QString text = quizTitle.trimmed();
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -49,13 +49,13 @@ void accessibleShellTail(LineSink &out)
 
 } // namespace
 
-void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title)
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle)
 {
     if (!options.accessible) {
         resultPhpLines(outStrings);
         return;
     }
-    accessibleShellHead(outStrings, pageTitle(Title, "Ergebnis: "));
+    accessibleShellHead(outStrings, pageTitle(quizTitle, "Ergebnis: "));
     outStrings.addLine("   <h1>Quiz-Ergebnis</h1>");
     outStrings.addLine("   <div id=\"velbo\">");
     outStrings.addLine("     <?php");
@@ -65,37 +65,37 @@ void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QStr
     accessibleShellTail(outStrings);
 }
 
-void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title)
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle)
 {
     if (!options.accessible) {
         quizPhpLines(outStrings);
         return;
     }
-    accessibleShellHead(outStrings, pageTitle(Title, ""));
+    accessibleShellHead(outStrings, pageTitle(quizTitle, ""));
     outStrings.addLine("     <?php");
     outStrings.addLine("       include 'quiz.inc';");
     outStrings.addLine("     ?>");
     accessibleShellTail(outStrings);
 }
 
-void genPHP_Files(const QString &questions_Path, const QuizOptions &options, const QString &Title)
+void genPHP_Files(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle)
 {
-    OutputFile result(questions_Path + QStringLiteral("result.php"));
-    resultPhpLines(result, options, Title);
+    OutputFile result(outputDirectory + QStringLiteral("result.php"));
+    resultPhpLines(result, options, quizTitle);
     result.commit();
-    OutputFile quiz(questions_Path + QStringLiteral("quiz.php"));
-    quizPhpLines(quiz, options, Title);
+    OutputFile quiz(outputDirectory + QStringLiteral("quiz.php"));
+    quizPhpLines(quiz, options, quizTitle);
     quiz.commit();
 }
 
-void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void staticQuizPage(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                     const QuizOptions &options)
 {
     QuizOptions inPlace = options;
     inPlace.shuffleAnswers = inPlace.shuffleQuestions = false;
     inPlace.questionsPerVisit = 0;
     if (options.accessible) {
-        accessibleShellHead(outStrings, pageTitle(Title, ""));
+        accessibleShellHead(outStrings, pageTitle(quizTitle, ""));
     } else {
         // The classic head, without the PHP.
         outStrings.addLine("<!DOCTYPE html>");
@@ -109,7 +109,7 @@ void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRe
         outStrings.addLine("  <div id=\"breite\">");
     }
     outStrings.addLine("<p><strong>" + htmlText(StaticPreviewNote) + "</strong></p>");
-    genQuizInc(outStrings, Title, Questions_Rec, inPlace);
+    genQuizInc(outStrings, quizTitle, questionRecords, inPlace);
     if (options.accessible) {
         accessibleShellTail(outStrings);
     } else {

@@ -99,14 +99,14 @@ void writeLines(LineSink &out, const std::vector<MarkupLine> &lines, const SlotV
     }
 }
 
-QByteArray quizTitleLine(const QString &Title)
+QByteArray quizTitleLine(const QString &quizTitle)
 {
-    return "<h1>" + htmlText(Title) + "</h1>";
+    return "<h1>" + htmlText(quizTitle) + "</h1>";
 }
 
-void formHead(LineSink &out, const QString &Title)
+void formHead(LineSink &out, const QString &quizTitle)
 {
-    out.addLine(quizTitleLine(Title));
+    out.addLine(quizTitleLine(quizTitle));
     out.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
 }
 
@@ -118,11 +118,11 @@ void formTail(LineSink &out)
 }
 
 // The questions in the order typed, their answers as typed.
-void writeQuestionsInPlace(LineSink &out, const QuestionRecords &Questions_Rec, const Markup &markup)
+void writeQuestionsInPlace(LineSink &out, const QuestionRecords &questionRecords, const Markup &markup)
 {
     LineBuilder line, num, header, letter, answer;
     std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
+    for (const QuestionRec &rec : questionRecords) {
         num.clear();
         appendNumber(num, ++N);
         header.clear();
@@ -210,11 +210,11 @@ void writeEcho(LineSink &out, const std::vector<MarkupLine> &lines, QByteArrayVi
 // The questions as PHP data, put in order on the server for each visitor.
 // The data holds the texts and the letters, never which answer is right.
 // With a pool, a drawn number of them (signed for the result page).
-void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec, const QuizOptions &options,
+void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
                             const Markup &markup, std::size_t drawn, const QByteArray &poolKey)
 {
     std::size_t mostAnswers = 0;
-    for (const QuestionRec &rec : Questions_Rec)
+    for (const QuestionRec &rec : questionRecords)
         mostAnswers = std::max(mostAnswers, rec.answers.size());
 
     LineBuilder line;
@@ -235,7 +235,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
     out.addLine("$quiz = array(");
     LineBuilder html;
     std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
+    for (const QuestionRec &rec : questionRecords) {
         line.clear();
         line.append("array(");
         appendNumber(line, ++N);
@@ -262,7 +262,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
     out.addLine(");");
     const bool sendsOrder = options.shuffleQuestions || drawn;
     if (drawn)
-        appendPoolDraw(out, drawn, Questions_Rec.size(), !options.shuffleQuestions);
+        appendPoolDraw(out, drawn, questionRecords.size(), !options.shuffleQuestions);
     else if (options.shuffleQuestions)
         out.addLine("shuffle($quiz);");
     out.addLine("$shown = 0;");
@@ -293,34 +293,34 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &Questions_Rec,
 
 } // namespace
 
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options)
 {
-    genQuizInc(outStrings, Title, Questions_Rec, options, {});
+    genQuizInc(outStrings, quizTitle, questionRecords, options, {});
 }
 
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
-    const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(Questions_Rec.size());
+    const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
     if (!options.any() && !drawn) {
-        genQuizInc(outStrings, Title, Questions_Rec);
+        genQuizInc(outStrings, quizTitle, questionRecords);
         return;
     }
     const Markup &markup = questionMarkup(options.accessible);
-    formHead(outStrings, Title);
+    formHead(outStrings, quizTitle);
     if (options.shuffles() || drawn)
-        writeShuffledQuestions(outStrings, Questions_Rec, options, markup, drawn, poolKey);
+        writeShuffledQuestions(outStrings, questionRecords, options, markup, drawn, poolKey);
     else
-        writeQuestionsInPlace(outStrings, Questions_Rec, markup);
+        writeQuestionsInPlace(outStrings, questionRecords, markup);
     formTail(outStrings);
 }
 
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
-    OutputFile file(questions_Path + QStringLiteral("quiz.inc"));
-    genQuizInc(file, Title, Questions_Rec, options, poolKey);
+    OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
+    genQuizInc(file, quizTitle, questionRecords, options, poolKey);
     file.commit();
 }
 

@@ -59,10 +59,10 @@ void appendPoolFields(LineSink &out, const QByteArray &key)
                 + key + "') . \"\\\">\\r\\n\";");
 }
 
-void genPoolResultInc(LineSink &out, const QuestionRecords &Questions_Rec, std::size_t drawn, const QByteArray &key,
+void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
                       bool accessible)
 {
-    const std::size_t count = Questions_Rec.size();
+    const std::size_t count = questionRecords.size();
     const QByteArray n = number(drawn), m = number(count);
     LineBuilder line;
     out.addLine("<?php");
@@ -72,12 +72,12 @@ void genPoolResultInc(LineSink &out, const QuestionRecords &Questions_Rec, std::
     line.append("  $right = array(");
     for (std::size_t i = 0; i < count; ++i) {
         line.append(i ? ", \"" : "\"");
-        appendPhpLetter(line, 96 + Questions_Rec[i].rightAnswer);
+        appendPhpLetter(line, 96 + questionRecords[i].rightAnswer);
         line.append('"');
     }
     line.append(");");
     out.addLine(line.view());
-    appendRightAnswerTable(out, Questions_Rec);
+    appendRightAnswerTable(out, questionRecords);
 
     // Only the questions drawn for this visit, as signed by quiz.inc: each a
     // number of a question, none twice, as many as drawn.

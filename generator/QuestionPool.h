@@ -28,7 +28,7 @@ void appendPoolFields(LineSink &out, const QByteArray &key);
 // "result.inc" of a pool: the signed questions scored out of drawn, the right
 // answers listed in the order shown; accessible: with the markup of the
 // pages for phones and screen readers.
-void genPoolResultInc(LineSink &out, const QuestionRecords &Questions_Rec, std::size_t drawn, const QByteArray &key,
+void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
                       bool accessible);
 
 // Said on the result page for a form that does not carry the questions drawn.

@@ -77,16 +77,16 @@ char32_t answerLetter(std::uint64_t code)
     return char32_t(code);
 }
 
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec)
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords)
 {
-    outStrings.addLine("<h1>" + htmlText(Title) + "</h1>");
+    outStrings.addLine("<h1>" + htmlText(quizTitle) + "</h1>");
     outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
 
     LineBuilder line;
     LineBuilder num;
     LineBuilder letter;
     std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
+    for (const QuestionRec &rec : questionRecords) {
         num.clear();
         appendNumber(num, ++N);
         outStrings.addLine(" <hr>");
@@ -137,14 +137,14 @@ void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecord
     outStrings.addLine("</form>");
 }
 
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec)
+void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords)
 {
-    OutputFile file(questions_Path + QStringLiteral("quiz.inc"));
-    genQuizInc(file, Title, Questions_Rec);
+    OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
+    genQuizInc(file, quizTitle, questionRecords);
     file.commit();
 }
 
-void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &Questions_Rec, bool classicBreaks)
+void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &questionRecords, bool classicBreaks)
 {
     LineBuilder line;
     LineBuilder num;
@@ -177,7 +177,7 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &Ques
     for (std::size_t N = 1; N <= count; ++N) {
         // A number beyond the records has no right answer: the backquote
         // letter, which no answer carries.
-        const std::uint64_t code = 96 + (N <= Questions_Rec.size() ? Questions_Rec[N - 1].rightAnswer : 0u);
+        const std::uint64_t code = 96 + (N <= questionRecords.size() ? questionRecords[N - 1].rightAnswer : 0u);
         line.clear();
         line.append("  if ($result_q");
         appendNumber(line, N);
@@ -188,16 +188,16 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &Ques
     }
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec)
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords)
 {
-    genClassicResultInc(outStrings, count, Questions_Rec, false);
+    genClassicResultInc(outStrings, count, questionRecords, false);
 }
 
-void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec, bool inShownOrder)
+void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder)
 {
     LineBuilder line;
 
-    appendScoring(outStrings, count, Questions_Rec, true);
+    appendScoring(outStrings, count, questionRecords, true);
     outStrings.addLine(CR);
     outStrings.addLine("  if ($notall) {");
     outStrings.addLine("    echo \"Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, "
@@ -210,21 +210,21 @@ void genClassicResultInc(LineSink &outStrings, std::size_t count, const Question
     outStrings.addLine("  echo \"        <br><br><div id='velbo'>\r\";");
     outStrings.addLine("  echo \"        <h1>Richtige Antworten:</h1>\r\";");
     if (inShownOrder) {
-        appendRightAnswersInShownOrder(outStrings, Questions_Rec, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\\r"});
+        appendRightAnswersInShownOrder(outStrings, questionRecords, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\\r"});
         outStrings.addLine("   }");
         outStrings.addLine("?>");
         return;
     }
 
-    appendRightAnswersInTypedOrder(outStrings, Questions_Rec, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\r"});
+    appendRightAnswersInTypedOrder(outStrings, questionRecords, {"<h3>", "</h3>", "<div id='erg'>", "</div>", "\r"});
     outStrings.addLine("   }");
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec)
+void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords)
 {
-    OutputFile file(questions_Path + QStringLiteral("result.inc"));
-    genResultInc(file, count, Questions_Rec);
+    OutputFile file(outputDirectory + QStringLiteral("result.inc"));
+    genResultInc(file, count, questionRecords);
     file.commit();
 }
 
@@ -272,10 +272,10 @@ void quizPhpLines(LineSink &outStrings)
     shellTail(outStrings);
 }
 
-void genPHP_Files(const QString &questions_Path)
+void genPHP_Files(const QString &outputDirectory)
 {
-    commitTo(questions_Path + QStringLiteral("result.php"), resultPhpLines);
-    commitTo(questions_Path + QStringLiteral("quiz.php"), quizPhpLines);
+    commitTo(outputDirectory + QStringLiteral("result.php"), resultPhpLines);
+    commitTo(outputDirectory + QStringLiteral("quiz.php"), quizPhpLines);
 }
 
 void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
@@ -303,9 +303,9 @@ void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
     outStrings.addLine("#erg {font: 14px Verdana; Sans-serif; padding: 0px 0px;}\r");
 }
 
-void genCSS_File(const QString &questions_Path, const QuizSettings &settings)
+void genCSS_File(const QString &outputDirectory, const QuizSettings &settings)
 {
-    OutputFile file(questions_Path + QStringLiteral("style.css"));
+    OutputFile file(outputDirectory + QStringLiteral("style.css"));
     genCSS_File(file, settings);
     file.commit();
 }

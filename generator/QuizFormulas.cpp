@@ -67,16 +67,16 @@ FormulaCache *FormulaScope::active()
     return activeFormulas;
 }
 
-QStringList formulaProblems(const QString &Title, const QuestionRecords &Questions_Rec, FormulaCache &formulas,
+QStringList formulaProblems(const QString &quizTitle, const QuestionRecords &questionRecords, FormulaCache &formulas,
                             const std::vector<int> &rowNumbers)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     ProblemList problems;
     problems.budget = formulas.limits().timeLimit;
     problems.clock.start();
-    problems.check(QStringLiteral("Titel"), Title, formulas);
-    for (std::size_t i = 0; i < Questions_Rec.size() && !problems.stopped; ++i) {
-        const QuestionRec &rec = Questions_Rec[i];
+    problems.check(QStringLiteral("Titel"), quizTitle, formulas);
+    for (std::size_t i = 0; i < questionRecords.size() && !problems.stopped; ++i) {
+        const QuestionRec &rec = questionRecords[i];
         const QString question = QStringLiteral("Frage %1").arg(
             german.toString(qulonglong(i < rowNumbers.size() ? std::size_t(rowNumbers[i]) : i + 1)));
         problems.check(question, rec.question.text(), formulas);

@@ -33,7 +33,7 @@ private:
 // last line says that the rest was not checked). A question
 // is named by the number of its row in the grid (rowNumbers[i] for record
 // i; the record's own number where none is given).
-QStringList formulaProblems(const QString &Title, const QuestionRecords &Questions_Rec, FormulaCache &formulas,
+QStringList formulaProblems(const QString &quizTitle, const QuestionRecords &questionRecords, FormulaCache &formulas,
                             const std::vector<int> &rowNumbers = {});
 
 // The message of a run stopped by them: nothing was written.

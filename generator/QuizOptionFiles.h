@@ -16,33 +16,33 @@ namespace velbo {
 // while the field names and the values sent stay those of the classic
 // form, so that "result.inc" scores them unchanged. Accessible: each
 // question a fieldset with its text as the legend.
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options);
 // With "Fragen je Besuch" (fewer than all questions), each visit is shown
 // that many, drawn at random, signed with poolKey (see QuestionPool.h);
 // "result.inc" needs the same key. Without a key every question is shown.
-void genQuizInc(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey);
-void genQuizInc(const QString &questions_Path, const QString &Title, const QuestionRecords &Questions_Rec,
+void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.inc": the same scoring; accessible, its markup is valid HTML that
 // the result page's styles apply to.
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options);
 // With a pool and its key: only the questions drawn for the visit, out of
 // how many were drawn (count must be the number of records).
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey);
-void genResultInc(const QString &questions_Path, std::size_t count, const QuestionRecords &Questions_Rec,
+void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.php" and "quiz.php"; accessible: current HTML with the language,
 // the character set and a viewport for phones, and the quiz title as the
 // page's title (the classic title when there is none).
-void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title = {});
-void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &Title = {});
-void genPHP_Files(const QString &questions_Path, const QuizOptions &options, const QString &Title = {});
+void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle = {});
+void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle = {});
+void genPHP_Files(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle = {});
 
 // The style sheet for the accessible pages: the same look, valid CSS, the
 // page width as a maximum width.
@@ -53,7 +53,7 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings);
 // server.
 inline const QString StaticPreviewNote =
     QStringLiteral("Vorschau ohne PHP: Zum Auswerten der Antworten wird ein PHP-Server gebraucht.");
-void staticQuizPage(LineSink &outStrings, const QString &Title, const QuestionRecords &Questions_Rec,
+void staticQuizPage(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                     const QuizOptions &options);
 
 } // namespace velbo

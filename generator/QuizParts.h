@@ -21,7 +21,7 @@ void appendPhpLetter(LineBuilder &out, std::uint64_t code);
 
 // The PHP that reads the posted answers and counts the right ones, opening
 // "result.inc". classicBreaks: with the lone CRs of the classic file.
-void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &Questions_Rec, bool classicBreaks);
+void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &questionRecords, bool classicBreaks);
 
 // How "result.inc" marks up one right answer: the question's heading, the
 // answer, and the line end inside the PHP string.
@@ -31,19 +31,19 @@ struct RightAnswerMarkup {
 
 // The PHP that lists each question with its right answer, numbered in the
 // order they were typed.
-void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup);
+void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &questionRecords, const RightAnswerMarkup &markup);
 
 // "$answers": each question's text and its right answer as HTML, in the
 // typed order, for a list that follows the order shown.
-void appendRightAnswerTable(LineSink &out, const QuestionRecords &Questions_Rec);
+void appendRightAnswerTable(LineSink &out, const QuestionRecords &questionRecords);
 
 // The same list in the order the
 // form of a quiz with shuffled questions sent along ("order"), numbered as
 // shown; a missing or malformed order lists them in their own order.
-void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup);
+void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &questionRecords, const RightAnswerMarkup &markup);
 
 // The classic "result.inc", its right answers in the order shown when
 // inShownOrder.
-void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &Questions_Rec, bool inShownOrder);
+void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder);
 
 } // namespace velbo

@@ -30,12 +30,12 @@ void appendQuotedRightAnswer(LineBuilder &line, const QuestionRec &rec, const QB
 
 } // namespace
 
-void appendRightAnswerTable(LineSink &out, const QuestionRecords &Questions_Rec)
+void appendRightAnswerTable(LineSink &out, const QuestionRecords &questionRecords)
 {
     LineBuilder line;
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
     out.addLine("  $answers = array(");
-    for (const QuestionRec &rec : Questions_Rec) {
+    for (const QuestionRec &rec : questionRecords) {
         line.clear();
         line.append("    array(\"");
         appendQuotedQuestion(line, rec);
@@ -47,12 +47,12 @@ void appendRightAnswerTable(LineSink &out, const QuestionRecords &Questions_Rec)
     out.addLine("  );");
 }
 
-void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup)
+void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &questionRecords, const RightAnswerMarkup &markup)
 {
     LineBuilder line;
     const QByteArray noRightAnswer = htmlText(NoRightAnswerText);
     std::uint64_t N = 0;
-    for (const QuestionRec &rec : Questions_Rec) {
+    for (const QuestionRec &rec : questionRecords) {
         line.clear();
         line.append("  echo \"        ");
         line.append(markup.headingOpen);
@@ -75,19 +75,19 @@ void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &Questi
     }
 }
 
-void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &Questions_Rec, const RightAnswerMarkup &markup)
+void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &questionRecords, const RightAnswerMarkup &markup)
 {
-    if (Questions_Rec.empty())
+    if (questionRecords.empty())
         return;
-    appendRightAnswerTable(out, Questions_Rec);
+    appendRightAnswerTable(out, questionRecords);
     LineBuilder line;
 
     // The order comes from the form: taken only when it names every
     // question exactly once, else the questions keep their own order.
     LineBuilder count;
-    appendNumber(count, Questions_Rec.size());
+    appendNumber(count, questionRecords.size());
     LineBuilder longest;
-    appendNumber(longest, Questions_Rec.size() * 6);
+    appendNumber(longest, questionRecords.size() * 6);
     line.clear();
     line.append("  $order = range(1, ");
     line.append(count.view());

@@ -29,7 +29,7 @@ QString findPhpProgram()
     return QStandardPaths::findExecutable(QStringLiteral("php"));
 }
 
-QuizPreview::QuizPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings,
+QuizPreview::QuizPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
                          const QString &phpProgram)
     : m_dir(QDir::tempPath() + QStringLiteral("/velbo-vorschau-XXXXXX"))
 {
@@ -41,19 +41,19 @@ QuizPreview::QuizPreview(const QString &Title, const CellTable &grid, const Quiz
     const QString sitePath = site + QLatin1Char('/');
 
     QuestionData data;
-    data.Title = Title;
+    data.title = quizTitle;
     if (velbo::generateIncludeFiles(data, grid, sitePath, settings.options) == IncOutcome::NoQuizData)
         throw Failure(incOutcomeMessage(IncOutcome::NoQuizData));
     QuizSettings pages = settings;
     pages.genOnlyInc = false; // the preview needs the pages themselves
-    generatePageFiles(pages, sitePath, data.Title);
+    generatePageFiles(pages, sitePath, data.title);
 
     if (!phpProgram.isEmpty()) {
         startServer(phpProgram);
         return;
     }
     OutputFile page(sitePath + QStringLiteral("quiz.html"));
-    staticQuizPage(page, data.Title, data.Questions_Rec, settings.options);
+    staticQuizPage(page, data.title, data.questionRecords, settings.options);
     page.commit();
     m_address = QUrl::fromLocalFile(sitePath + QStringLiteral("quiz.html"));
 }

@@ -23,7 +23,7 @@ public:
     // and starts the server with phpProgram (none when empty). Throws
     // velbo::Failure when there are no questions, a file cannot be written
     // or the server does not start.
-    QuizPreview(const QString &Title, const CellTable &grid, const QuizSettings &settings,
+    QuizPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
                 const QString &phpProgram = findPhpProgram());
     ~QuizPreview(); // stops the server, removes the directory
     QuizPreview(const QuizPreview &) = delete;

@@ -21,7 +21,7 @@ PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir,
     plan.request.user = settings.FTPUser;
     plan.request.password = password;
     plan.request.serverDir = settings.FTPPath;
-    plan.request.localDir = settings.questions_Path;
+    plan.request.localDir = settings.outputDirectory;
     plan.request.genOnlyInc = settings.genOnlyInc;
 
     plan.options = seamOptions;

@@ -16,8 +16,8 @@ public:
     virtual bool isChecked(int col, int row) const = 0; // false for a cell without a checkbox
 };
 
-// The lines of the question file for Title and the table.
-QStringList questionFileLines(const CellTable &grid, const QString &Title);
+// The lines of the question file for quizTitle and the table.
+QStringList questionFileLines(const CellTable &grid, const QString &quizTitle);
 // The table rows that become questions of the file, in file order: every
 // row except those without any text.
 std::vector<int> questionRowsOf(const CellTable &grid);

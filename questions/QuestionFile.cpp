@@ -27,9 +27,9 @@ namespace {
 const QString StarReference = QStringLiteral("&#42;");
 
 // Only the second character of the version text is compared.
-bool versionFits(const QString &FileVer)
+bool versionFits(const QString &fileVersion)
 {
-    return FileVer.size() >= 2 && FileVer[1] == ProgramVersion[1];
+    return fileVersion.size() >= 2 && fileVersion[1] == ProgramVersion[1];
 }
 
 // The line checks and conversions, for a decoded line and for the bytes of a
@@ -207,19 +207,19 @@ private:
 };
 
 // Steps 3 to 7 of loadQuestionLines on the decoded lines.
-std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines &Questions_Text, QString &FileVer,
-                       QString &Title)
+std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines &questionLines, QString &fileVersion,
+                       QString &quizTitle)
 {
-    Questions_Text.lines = std::move(lines);
-    Questions_Text.encoding = encoding;
-    QStringList &list = Questions_Text.lines;
+    questionLines.lines = std::move(lines);
+    questionLines.encoding = encoding;
+    QStringList &list = questionLines.lines;
     if (list.size() < 2)
         return Defective;
-    FileVer = list[0];
-    Title = list[1];
+    fileVersion = list[0];
+    quizTitle = list[1];
     list.remove(0, 2);
 
-    if (!versionFits(FileVer))
+    if (!versionFits(fileVersion))
         return Defective;
 
     // Every record needs a right-answer line that is an integer.
@@ -238,8 +238,8 @@ std::uint8_t takeLines(QStringList &&lines, TextEncoding encoding, QuestionLines
 
 } // namespace
 
-std::uint8_t loadQuestionLines(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                QString &Title)
+std::uint8_t loadQuestionLines(const QString &path, QuestionLines &questionLines, QString &fileVersion,
+                                QString &quizTitle)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -248,17 +248,17 @@ std::uint8_t loadQuestionLines(const QString &path, QuestionLines &Questions_Tex
     TextEncoding encoding;
     if (!decodeTextFile(path, lines, encoding))
         return Defective;
-    return takeLines(std::move(lines), encoding, Questions_Text, FileVer, Title);
+    return takeLines(std::move(lines), encoding, questionLines, fileVersion, quizTitle);
 }
 
-std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &Questions_Text, QString &FileVer,
-                               QString &Title)
+std::uint8_t loadQuestionBytes(QByteArrayView bytes, QuestionLines &questionLines, QString &fileVersion,
+                               QString &quizTitle)
 {
     QStringList lines;
     TextEncoding encoding;
     if (!decodeText(bytes, lines, encoding))
         return Defective;
-    return takeLines(std::move(lines), encoding, Questions_Text, FileVer, Title);
+    return takeLines(std::move(lines), encoding, questionLines, fileVersion, quizTitle);
 }
 
 QuestionRecords recordsOfLines(const QStringList &recordLines)
@@ -284,8 +284,8 @@ QuestionRecords recordsOfLines(const QStringList &recordLines)
     return records;
 }
 
-std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_Text, QString &FileVer,
-                                 QString &Title, QuestionRecords &Questions_Rec)
+std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &questionLines, QString &fileVersion,
+                                 QString &quizTitle, QuestionRecords &questionRecords)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -295,31 +295,31 @@ std::uint8_t loadQuestionRecords(const QString &path, QuestionLines &Questions_T
     if (!readTextFile(path, reader) || !reader.finish())
         return Defective;
     collected.closeRecord();
-    Questions_Text.encoding = reader.encoding();
+    questionLines.encoding = reader.encoding();
     if (collected.lineCount() < 2)
         return Defective;
-    FileVer = std::move(collected.fileVer);
-    Title = std::move(collected.title);
-    if (!versionFits(FileVer) || !collected.wellFormed())
+    fileVersion = std::move(collected.fileVer);
+    quizTitle = std::move(collected.title);
+    if (!versionFits(fileVersion) || !collected.wellFormed())
         return Defective;
-    Questions_Rec = std::move(collected.records);
+    questionRecords = std::move(collected.records);
     return Loaded;
 }
 
-void saveQuestionLines(QuestionLines &Questions_Text, const QString &path)
+void saveQuestionLines(QuestionLines &questionLines, const QString &path)
 {
     // Streamed: a large quiz is never held a second time as bytes.
-    saveTextFile(path, Questions_Text.lines, Questions_Text.encoding);
+    saveTextFile(path, questionLines.lines, questionLines.encoding);
 }
 
-QStringList questionFileLines(const CellTable &grid, const QString &Title)
+QStringList questionFileLines(const CellTable &grid, const QString &quizTitle)
 {
     QStringList lines;
     const int rows = grid.rowCount();
     const int cols = grid.columnCount();
     lines.reserve(2 + qsizetype(rows) * (cols + 2));
     lines.append(ProgramVersion);
-    lines.append(singleLine(Title));
+    lines.append(singleLine(quizTitle));
     for (int row = 1; row < rows; ++row) {
         int checkedCol = 0;
         for (int col = 0; col < cols; ++col)

@@ -9,7 +9,7 @@ namespace velbo {
 QuizSession::QuizSession(const QString &workDir)
     : m_workDir(withTrailingDelimiter(workDir))
 {
-    m_settings.questions_Path = m_workDir;
+    m_settings.outputDirectory = m_workDir;
 }
 
 QuizSession QuizSession::load(const QString &workDir)
@@ -33,9 +33,9 @@ void QuizSession::readQuestions()
 {
     m_questions = QuestionData{};
     m_questionsLoad =
-        LoadResult(loadQuestionLines(questionFilePath(), m_questions.Questions_Text, m_questions.FileVer, m_questions.Title));
+        LoadResult(loadQuestionLines(questionFilePath(), m_questions.questionLines, m_questions.fileVersion, m_questions.title));
     if (m_questionsLoad == Loaded)
-        m_questions.Questions_Rec = recordsOfLines(m_questions.Questions_Text.lines);
+        m_questions.questionRecords = recordsOfLines(m_questions.questionLines.lines);
 }
 
 QString QuizSession::settingsFilePath() const

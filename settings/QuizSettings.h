@@ -36,7 +36,7 @@ struct QuizSettings {
     double PHPQuestionsPadding = 4;
     QuizOptions options; // shuffling, phones and screen readers
     // Program settings.
-    QString questions_Path; // output directory, ending in "/"
+    QString outputDirectory; // output directory, ending in "/"
     bool genOnlyInc = true;
     bool useFTP = false;
     QString FTPServer;

@@ -80,14 +80,14 @@ QString boolText(bool value)
 
 } // namespace
 
-QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path)
+QuizSettings readSettingsFile(const QString &iniPath, const QString &programDirectory)
 {
     IniFile ini;
     ini.load(iniPath); // an unreadable file reads like a missing one
-    return readSettings(ini, prog_Path);
+    return readSettings(ini, programDirectory);
 }
 
-QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
+QuizSettings readSettings(const IniFile &ini, const QString &programDirectory)
 {
     const QuizSettings defaults;
     QuizSettings s;
@@ -98,12 +98,12 @@ QuizSettings readSettings(const IniFile &ini, const QString &prog_Path)
     s.left = readInteger(ini, FormSection, QStringLiteral("left"), defaults.left);
     s.gridColumnWidths = readWidths(ini);
 
-    s.questions_Path = ini.readString(ProgramSection, QStringLiteral("PHP-Pfad"), prog_Path);
+    s.outputDirectory = ini.readString(ProgramSection, QStringLiteral("PHP-Pfad"), programDirectory);
     // An empty or blank value names no directory: the working directory, as
     // without the key (not the root directory).
-    if (s.questions_Path.trimmed().isEmpty())
-        s.questions_Path = prog_Path;
-    s.questions_Path = withTrailingDelimiter(s.questions_Path);
+    if (s.outputDirectory.trimmed().isEmpty())
+        s.outputDirectory = programDirectory;
+    s.outputDirectory = withTrailingDelimiter(s.outputDirectory);
     s.genOnlyInc = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);
     s.useFTP = readBool(ini, ProgramSection, QStringLiteral("FTP verwenden"), false);
 
@@ -169,7 +169,7 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
     if (!s.gridColumnWidths.isEmpty()) // only once the user has set them
         ini.writeString(FormSection, ColumnWidthsKey, widthsText(s.gridColumnWidths));
 
-    ini.writeString(ProgramSection, QStringLiteral("PHP-Pfad"), s.questions_Path);
+    ini.writeString(ProgramSection, QStringLiteral("PHP-Pfad"), s.outputDirectory);
     ini.writeString(ProgramSection, QStringLiteral("OnlyINC"), boolText(s.genOnlyInc));
     ini.writeString(ProgramSection, QStringLiteral("FTP verwenden"), boolText(s.useFTP));
 

@@ -10,8 +10,8 @@ namespace velbo {
 inline const QString SettingsFileName = QStringLiteral("Velbo.ini");
 
 // Reads the settings file at iniPath; a missing file or key gives the
-// default. prog_Path (ending in "/") is the default output directory.
-QuizSettings readSettingsFile(const QString &iniPath, const QString &prog_Path);
+// default. programDirectory (ending in "/") is the default output directory.
+QuizSettings readSettingsFile(const QString &iniPath, const QString &programDirectory);
 
 // Writes the twenty keys, and the quiz options that are set, into the settings
 // file at iniPath, keeping its other lines; the new file replaces the old one
@@ -24,7 +24,7 @@ void writeSettingsFile(const QString &iniPath, const QuizSettings &settings);
 QStringList settingsFileNotes(const QString &iniPath);
 
 // The same on a file already in memory.
-QuizSettings readSettings(const IniFile &ini, const QString &prog_Path);
+QuizSettings readSettings(const IniFile &ini, const QString &programDirectory);
 // The notes of settingsFileNotes for the file read from iniPath into ini.
 QStringList settingsNotes(const IniFile &ini, const QString &iniPath);
 void writeSettings(IniFile &ini, const QuizSettings &settings);

@@ -4,7 +4,7 @@
 
 namespace velbo {
 
-// Title and question of the offer when the server knows another version.
+// quizTitle and question of the offer when the server knows another version.
 inline const QString UpdateOfferTitle = QStringLiteral("Achtung");
 inline const QString UpdateOfferText =
     QStringLiteral("Es gibt eine neuere Version, möchten Sie diese installieren?");

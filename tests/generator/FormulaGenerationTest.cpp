@@ -95,7 +95,7 @@ protected:
 
 TEST_F(FormulaRun, TitleQuestionsAndAnswersShowMathMLInBothIncludes)
 {
-    data.Title = u8("Formeln \\(\\pi\\)");
+    data.title = u8("Formeln \\(\\pi\\)");
     const QuestionTable grid = gridOf({{"Was ist \\(\\frac{1}{2} + \\frac{1}{2}\\)?", "\\(1\\)", "\\(\\sqrt{2}\\)"},
                                        {"Ohne Formel", "ja", "nein"}},
                                       {1, 2});
@@ -190,14 +190,14 @@ TEST(FormulaProblems, LongFormulasAreShortenedAndManyProblemsCounted)
 TEST_F(FormulaRun, QuizWithFormulasRunsInPhp)
 {
     ASSERT_TRUE(QFileInfo(gentest::Php).isExecutable()) << "php-cli is needed at /usr/bin/php";
-    data.Title = u8("Bruchrechnen \\(\\frac{a}{b}\\)");
+    data.title = u8("Bruchrechnen \\(\\frac{a}{b}\\)");
     const QuestionTable grid = gridOf({{"\\(\\frac{1}{2} + \\frac{1}{4} = {}\\)?", "\\(\\frac{3}{4}\\)", "\\(\\frac{2}{6}\\)"},
                                        {"Ist \\[ \\$5 < 7 \\& \"x\" \\] wahr?", "ja", "nein"}},
                                       {1, 1});
     ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
     QuizSettings settings;
     settings.genOnlyInc = false;
-    generatePageFiles(settings, out, data.Title);
+    generatePageFiles(settings, out, data.title);
     for (const char *name : {"quiz.inc", "result.inc", "quiz.php", "result.php"}) {
         const ProcessResult r = gentest::php(dir.path(), {QStringLiteral("-l"), QString::fromLatin1(name)});
         EXPECT_EQ(r.exitCode, 0) << name << ": " << r.out.toStdString() << r.err.toStdString();

@@ -56,19 +56,19 @@ protected:
 
 TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
 {
-    data.Title = u8("Quiz Ä");
+    data.title = u8("Quiz Ä");
     EXPECT_EQ(generateIncludeFiles(data, twoQuestionGrid(), out), IncOutcome::Written);
 
     EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nQuiz \xC4\r\n"
                                              "Hauptstadt von Frankreich?\r\n2\r\nBerlin\r\nParis\r\n*\r\n"
                                              "Gr\xF6\xDF" "te Zahl?\r\n2\r\n1\r\n3\r\n*\r\n"));
-    ASSERT_EQ(data.Questions_Rec.size(), 2u);
-    EXPECT_EQ(data.Questions_Rec[1], gentest::rec("Größte Zahl?", 2, {"1", "3"}));
-    EXPECT_EQ(data.Title, u8("Quiz Ä"));
+    ASSERT_EQ(data.questionRecords.size(), 2u);
+    EXPECT_EQ(data.questionRecords[1], gentest::rec("Größte Zahl?", 2, {"1", "3"}));
+    EXPECT_EQ(data.title, u8("Quiz Ä"));
 
     LineList quiz, result;
-    genQuizInc(quiz, data.Title, data.Questions_Rec);
-    genResultInc(result, data.Questions_Rec.size(), data.Questions_Rec);
+    genQuizInc(quiz, data.title, data.questionRecords);
+    genResultInc(result, data.questionRecords.size(), data.questionRecords);
     EXPECT_EQ(file("quiz.inc"), outputFileBytes(quiz.lines));
     EXPECT_EQ(file("result.inc"), outputFileBytes(result.lines));
     // The answer from the third column is answer b, and it is the right one.
@@ -95,14 +95,14 @@ TEST_F(GenerationRun, MoreThan65535QuestionsGoThroughTheWholeRun)
         grid.addCheckBox(1, q, q % 2 == 1);
         grid.addCheckBox(2, q, q % 2 == 0);
     }
-    data.Title = u8("Viele Fragen");
+    data.title = u8("Viele Fragen");
     ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
 
-    EXPECT_EQ(data.Title, u8("Viele Fragen"));
-    ASSERT_EQ(data.Questions_Rec.size(), size_t(count));
-    EXPECT_EQ(data.Questions_Rec[65535], gentest::rec("F65536", 2, {"ja", "nein"}));
-    EXPECT_EQ(data.Questions_Rec[65536], gentest::rec("F65537", 1, {"ja", "nein"}));
-    EXPECT_EQ(data.Questions_Rec.back(), gentest::rec("F70000", 2, {"ja", "nein"}));
+    EXPECT_EQ(data.title, u8("Viele Fragen"));
+    ASSERT_EQ(data.questionRecords.size(), size_t(count));
+    EXPECT_EQ(data.questionRecords[65535], gentest::rec("F65536", 2, {"ja", "nein"}));
+    EXPECT_EQ(data.questionRecords[65536], gentest::rec("F65537", 1, {"ja", "nein"}));
+    EXPECT_EQ(data.questionRecords.back(), gentest::rec("F70000", 2, {"ja", "nein"}));
 
     const QByteArray result = file("result.inc");
     EXPECT_TRUE(result.contains("<center>$solved von 70000 Fragen richtig beantwortet</center>"));
@@ -142,13 +142,13 @@ TEST_F(GenerationRun, NoQuestionsWritesNoIncludeAndKeepsEarlierOnes)
 {
     writeBytes(dir.file(QStringLiteral("quiz.inc")), "frueheres quiz.inc\r\n");
     writeBytes(dir.file(QStringLiteral("result.inc")), "frueheres result.inc\r\n");
-    data.Title = u8("Leer");
-    data.Questions_Rec = {gentest::rec("alt", 1, {"x"})}; // records of an earlier run
+    data.title = u8("Leer");
+    data.questionRecords = {gentest::rec("alt", 1, {"x"})}; // records of an earlier run
 
     const QuestionTable grid; // one empty row
     EXPECT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::NoQuizData);
 
-    EXPECT_TRUE(data.Questions_Rec.empty());
+    EXPECT_TRUE(data.questionRecords.empty());
     EXPECT_EQ(file("fragen.txt"), QByteArray("V1.00\r\nLeer\r\n"));
     EXPECT_EQ(file("quiz.inc"), QByteArray("frueheres quiz.inc\r\n"));
     EXPECT_EQ(file("result.inc"), QByteArray("frueheres result.inc\r\n"));
@@ -184,7 +184,7 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.files));
-        const QString report = generationReport(c.outcome, data.Questions_Rec, {out, c.onlyInc, questionRowsOf(grid)});
+        const QString report = generationReport(c.outcome, data.questionRecords, {out, c.onlyInc, questionRowsOf(grid)});
         const QStringList lines = report.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.at(0), incOutcomeMessage(c.outcome));
         EXPECT_TRUE(lines.contains(u8("Ordner: ") + out)) << report.toStdString();
@@ -197,7 +197,7 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
             << report.toStdString();
     }
     // Without the grid's rows (velbo-cli), the record's own number.
-    EXPECT_EQ(generationWarnings(data.Questions_Rec).value(0),
+    EXPECT_EQ(generationWarnings(data.questionRecords).value(0),
               u8("Achtung: Ohne markierte richtige Antwort (nie als richtig gezählt): Frage 3."));
 }
 
@@ -207,7 +207,7 @@ TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
     const QString targets[] = {dir.file(QStringLiteral("fehlt")) + QLatin1Char('/'), testsupport::unwritableDirIn(dir)};
     for (const QString &target : targets) {
         QuestionData data;
-        data.Questions_Rec = {gentest::rec("alt", 1, {"x"})};
+        data.questionRecords = {gentest::rec("alt", 1, {"x"})};
         try {
             generateIncludeFiles(data, twoQuestionGrid(), target);
             ADD_FAILURE() << "no failure for " << target.toStdString();
@@ -216,7 +216,7 @@ TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
         }
         EXPECT_FALSE(exists(target + QStringLiteral("quiz.inc")));
         EXPECT_FALSE(exists(target + QStringLiteral("result.inc")));
-        ASSERT_EQ(data.Questions_Rec.size(), 1u);
+        ASSERT_EQ(data.questionRecords.size(), 1u);
         EXPECT_THROW(generatePageFiles(QuizSettings{}, target), Failure);
     }
     // Nothing was created beside the blocking file either.

@@ -72,7 +72,7 @@ protected:
             }
         }
         QuestionData data;
-        data.Title = QString::fromUtf8("Prüfung <?php phpinfo(); ?>");
+        data.title = QString::fromUtf8("Prüfung <?php phpinfo(); ?>");
         ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash()), IncOutcome::Written);
         QuizSettings settings;
         settings.genOnlyInc = false;

@@ -426,7 +426,7 @@ TEST(QuestionPool, EachGenerationWritesOneFreshKeyIntoBothIncludes)
     for (int run = 0; run < 2; ++run) {
         QuestionData data;
         ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash(), pool(2)), IncOutcome::Written);
-        ASSERT_EQ(data.Questions_Rec.size(), 3u);
+        ASSERT_EQ(data.questionRecords.size(), 3u);
         EXPECT_FALSE(keyIn("quiz.inc").isEmpty());
         EXPECT_EQ(keyIn("result.inc"), keyIn("quiz.inc"));
         keys << keyIn("quiz.inc");

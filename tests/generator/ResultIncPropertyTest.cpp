@@ -55,9 +55,9 @@ TEST(ResultIncProperty, RandomTextsPassPhpLintAndShowAsTheRecordsHoldThem)
         }
         testsupport::TempDir dir;
         QuestionData data;
-        data.Title = randomText(rng);
+        data.title = randomText(rng);
         ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash()), IncOutcome::Written);
-        ASSERT_EQ(data.Questions_Rec.size(), size_t(questions));
+        ASSERT_EQ(data.questionRecords.size(), size_t(questions));
 
         const testsupport::ProcessResult lint = gentest::php(dir.path(), {QStringLiteral("-l"), QStringLiteral("result.inc")});
         ASSERT_EQ(lint.exitCode, 0) << lint.out.toStdString() << lint.err.toStdString();
@@ -67,7 +67,7 @@ TEST(ResultIncProperty, RandomTextsPassPhpLintAndShowAsTheRecordsHoldThem)
         int solved = 0;
         QString expected;
         for (int n = 1; n <= questions; ++n) {
-            const QuestionRec &r = data.Questions_Rec[size_t(n - 1)];
+            const QuestionRec &r = data.questionRecords[size_t(n - 1)];
             choice.insert(QStringLiteral("question%1").arg(n), 1);
             solved += r.rightAnswer == 1;
             const QString right = r.rightAnswer >= 1 && r.rightAnswer <= r.answers.size()

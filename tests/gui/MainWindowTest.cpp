@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryAndItsClose)
     EXPECT_EQ(f.pos(), QPoint(0, 0));
     EXPECT_EQ(f.programDirectory(), prog());
     EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), prog());
-    EXPECT_EQ(f.settings().questions_Path, prog());
+    EXPECT_EQ(f.settings().outputDirectory, prog());
     EXPECT_EQ(gridModel(f).rowCount(), 1);
     EXPECT_EQ(table().rowCount(), 2);
     for (int c = 0; c < table().columnCount(); ++c) {
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, AnUnwritableOutputDirectoryShowsOneErrorAndTheWindowGoesO
     writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
     writeBytes(path(QStringLiteral("fragen.txt")), TwoQuestions);
     Window &f = start();
-    ASSERT_EQ(f.settings().questions_Path, blocked);
+    ASSERT_EQ(f.settings().outputDirectory, blocked);
 
     boxes.preset({BoxAnswer::Ok});
     click(&generateButton(f));
@@ -529,14 +529,14 @@ TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
     typed.reset();
     click(&control<QToolButton>(f, "chooseDirectoryButton"));
     EXPECT_EQ(offered, prog());
-    EXPECT_EQ(f.settings().questions_Path, prog());
+    EXPECT_EQ(f.settings().outputDirectory, prog());
 
     // An existing directory, given without the delimiter.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("da"))));
     typed = path(QStringLiteral("da"));
     click(&control<QToolButton>(f, "chooseDirectoryButton"));
     EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), path(QStringLiteral("da/")));
-    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("da/")));
+    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("da/")));
     EXPECT_TRUE(boxes.shown().empty());
 
     // A new directory: created with its parents only after "Ja".
@@ -547,11 +547,11 @@ TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
     EXPECT_EQ(boxes.shown()[0].text, CreateDirectoryQuestion);
     EXPECT_EQ(boxes.shown()[0].buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
     EXPECT_FALSE(exists(path(QStringLiteral("neu"))));
-    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("da/")));
+    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("da/")));
     boxes.preset({BoxAnswer::Yes});
     click(&control<QToolButton>(f, "chooseDirectoryButton"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("neu/tiefer"))).isDir());
-    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("neu/tiefer/")));
+    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("neu/tiefer/")));
 
     // Typing into the box does not move the output: generation keeps
     // writing where the chooser pointed.
@@ -561,7 +561,7 @@ TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
     click(&generateButton(f));
     EXPECT_TRUE(exists(path(QStringLiteral("neu/tiefer/style.css"))));
     EXPECT_FALSE(exists(path(QStringLiteral("da/style.css"))));
-    EXPECT_EQ(f.settings().questions_Path, path(QStringLiteral("neu/tiefer/")));
+    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("neu/tiefer/")));
 }
 
 // The real dialog, driven as a user would: a file's name is refused, a new
@@ -620,7 +620,7 @@ TEST_F(MainWindowTest, RealDirectoryDialogCreatesATypedNewDirectoryAfterAsking)
     EXPECT_EQ(boxes.shown()[0].text, CreateDirectoryQuestion);
     EXPECT_TRUE(QFileInfo(fresh).isDir());
     EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), fresh + QLatin1Char('/'));
-    EXPECT_EQ(f.settings().questions_Path, fresh + QLatin1Char('/'));
+    EXPECT_EQ(f.settings().outputDirectory, fresh + QLatin1Char('/'));
 }
 
 TEST(DirectoryChoice, AcceptingTheChosenPath)

@@ -282,7 +282,7 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
     const QString blocked = testsupport::unwritableDirIn(dir);
     writeBytes(path(QStringLiteral("Velbo.ini")), "[Programmeinstellungen]\r\nPHP-Pfad=" + blocked.toUtf8() + "\r\n");
     Window &f = startWithServer(false);
-    ASSERT_EQ(f.settings().questions_Path, blocked);
+    ASSERT_EQ(f.settings().outputDirectory, blocked);
     RunWatch watch(f);
     boxes.preset({BoxAnswer::Ok});
     click(&publishButton(f));
@@ -303,7 +303,7 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
     // The teacher picks a directory that works with the directory button.
     setDirectoryDialogSeam([&](const QString &) { return std::optional<QString>(dir.path()); });
     QTest::mouseClick(&control<QToolButton>(f, "chooseDirectoryButton"), Qt::LeftButton);
-    ASSERT_EQ(f.settings().questions_Path, dir.withSlash());
+    ASSERT_EQ(f.settings().outputDirectory, dir.withSlash());
     boxes.preset({BoxAnswer::Ok});
     click(&publishButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -339,7 +339,7 @@ TEST_F(WindowOnScreen, FolderChooserCreatesANewFolderAfterAskingInFrontOfIt)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), target + QLatin1Char('/'));
-    EXPECT_EQ(f.settings().questions_Path, target + QLatin1Char('/'));
+    EXPECT_EQ(f.settings().outputDirectory, target + QLatin1Char('/'));
 }
 
 TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
@@ -359,7 +359,7 @@ TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(QFileInfo::exists(prog() + QStringLiteral("anders")));
     EXPECT_EQ(control<QLineEdit>(f, "outputDirectoryEdit").text(), before);
-    EXPECT_EQ(f.settings().questions_Path, before);
+    EXPECT_EQ(f.settings().outputDirectory, before);
 }
 
 // The settings tab with the contrast warning, at 1024 by 600 and at the

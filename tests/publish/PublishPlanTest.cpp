@@ -62,7 +62,7 @@ TEST(PublishPlan, TakesTheRequestFromTheSettingsAndKeepsTheCallersOptions)
     settings.FTPUser = QStringLiteral("lehrerin");
     settings.FTPPassword = QStringLiteral("aus der Datei");
     settings.FTPPath = QStringLiteral("htdocs/quiz");
-    settings.questions_Path = QStringLiteral("/home/l/ausgabe/");
+    settings.outputDirectory = QStringLiteral("/home/l/ausgabe/");
     settings.genOnlyInc = false;
     settings.FTPProtocol = TransferProtocol::Ftps;
     FtpOptions seam;

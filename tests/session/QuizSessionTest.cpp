@@ -30,18 +30,18 @@ TEST(QuizSession, ReadsSettingsWithTheirNotesAndTheQuestions)
     EXPECT_EQ(session.settings().FTPProtocol, TransferProtocol::Ftp);
     EXPECT_EQ(session.settings().FTPPort, QStringLiteral("2121"));
     EXPECT_FALSE(session.settings().genOnlyInc);
-    EXPECT_EQ(session.settings().questions_Path, dir.withSlash()); // the working directory by default
+    EXPECT_EQ(session.settings().outputDirectory, dir.withSlash()); // the working directory by default
     EXPECT_EQ(session.settingsNotes(), settingsFileNotes(dir.file("Velbo.ini")));
     ASSERT_EQ(session.settingsNotes().size(), 1);
     EXPECT_TRUE(session.settingsNotes()[0].contains(QStringLiteral("„SCP“")));
 
     ASSERT_EQ(session.questionsLoad(), Loaded);
-    EXPECT_EQ(session.questions().Title, QStringLiteral("Hauptstädte"));
-    ASSERT_EQ(session.questions().Questions_Rec.size(), 2u);
-    EXPECT_EQ(session.questions().Questions_Rec[1].question.text(), QStringLiteral("Frage zwei?"));
-    EXPECT_EQ(session.questions().Questions_Rec[1].answers.size(), 3u);
-    EXPECT_EQ(session.questions().Questions_Rec[1].answers[2].text(), QStringLiteral("Köln"));
-    EXPECT_EQ(session.questions().Questions_Text.encoding, TextEncoding::Ansi);
+    EXPECT_EQ(session.questions().title, QStringLiteral("Hauptstädte"));
+    ASSERT_EQ(session.questions().questionRecords.size(), 2u);
+    EXPECT_EQ(session.questions().questionRecords[1].question.text(), QStringLiteral("Frage zwei?"));
+    EXPECT_EQ(session.questions().questionRecords[1].answers.size(), 3u);
+    EXPECT_EQ(session.questions().questionRecords[1].answers[2].text(), QStringLiteral("Köln"));
+    EXPECT_EQ(session.questions().questionLines.encoding, TextEncoding::Ansi);
 }
 
 TEST(QuizSession, ReadsNothingItIsNotAskedToAndWritesNothing)
@@ -50,7 +50,7 @@ TEST(QuizSession, ReadsNothingItIsNotAskedToAndWritesNothing)
     QuizSession session(dir.path());
     EXPECT_EQ(session.settings(), [&] {
         QuizSettings defaults;
-        defaults.questions_Path = dir.withSlash();
+        defaults.outputDirectory = dir.withSlash();
         return defaults;
     }());
     EXPECT_EQ(session.questionsLoad(), NoFile);
@@ -59,7 +59,7 @@ TEST(QuizSession, ReadsNothingItIsNotAskedToAndWritesNothing)
     session.readQuestions();
     EXPECT_TRUE(session.settingsNotes().isEmpty());
     EXPECT_EQ(session.questionsLoad(), NoFile);
-    EXPECT_TRUE(session.questions().Questions_Rec.empty());
+    EXPECT_TRUE(session.questions().questionRecords.empty());
     EXPECT_FALSE(testsupport::exists(dir.file("Velbo.ini")));
     EXPECT_FALSE(testsupport::exists(dir.file("fragen.txt")));
 }
@@ -71,7 +71,7 @@ TEST(QuizSession, ADefectiveQuestionFileGivesNoRecordsAndStaysAsItIs)
     writeBytes(dir.file("fragen.txt"), defective);
     const QuizSession session = QuizSession::load(dir.withSlash());
     EXPECT_EQ(session.questionsLoad(), Defective);
-    EXPECT_TRUE(session.questions().Questions_Rec.empty());
+    EXPECT_TRUE(session.questions().questionRecords.empty());
     EXPECT_EQ(readBytes(dir.file("fragen.txt")), defective);
 }
 

@@ -38,7 +38,7 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.height, 444);
     EXPECT_EQ(s.top, 0);
     EXPECT_EQ(s.left, 0);
-    EXPECT_EQ(s.questions_Path, progPath);
+    EXPECT_EQ(s.outputDirectory, progPath);
     EXPECT_TRUE(s.genOnlyInc);
     EXPECT_FALSE(s.useFTP);
     EXPECT_EQ(s.FTPServer, QString());
@@ -122,7 +122,7 @@ TEST_F(SettingsFileTest, EveryValueSurvivesWriteAndRead)
     s.height = 600;
     s.top = 12;
     s.left = -8;
-    s.questions_Path = QStringLiteral("/srv/quiz mit Ümlaut/");
+    s.outputDirectory = QStringLiteral("/srv/quiz mit Ümlaut/");
     s.genOnlyInc = false;
     s.useFTP = true;
     s.FTPServer = QStringLiteral("ftp.example.org");
@@ -157,7 +157,7 @@ TEST_F(SettingsFileTest, EveryValueSurvivesWriteAndRead)
 TEST_F(SettingsFileTest, SizesAreRoundedHalfToEvenAndHeldInRange)
 {
     QuizSettings s;
-    s.questions_Path = progPath;
+    s.outputDirectory = progPath;
     s.PHPPageWidth = 1000;
     s.PHPTitleSize = 12.5;
     s.PHPHeaderSize = 13.5;
@@ -181,16 +181,16 @@ TEST_F(SettingsFileTest, ReadsEachKindOfValue)
 {
     const ReadCase cases[] = {
         {"path without delimiter", "[Programmeinstellungen]\r\nPHP-Pfad=/home/quiz\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.outputDirectory, QStringLiteral("/home/quiz/")); }},
         {"path with delimiter", "[Programmeinstellungen]\r\nPHP-Pfad=/home/quiz/\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.questions_Path, QStringLiteral("/home/quiz/")); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.outputDirectory, QStringLiteral("/home/quiz/")); }},
         {"empty path is the working directory", "[Programmeinstellungen]\r\nPHP-Pfad=\r\n",
-         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.questions_Path, p); }},
+         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.outputDirectory, p); }},
         {"blank path is the working directory", "[Programmeinstellungen]\r\nPHP-Pfad=\"  \t \"\r\n",
-         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.questions_Path, p); }},
+         [](const QuizSettings &s, const QString &p) { EXPECT_EQ(s.outputDirectory, p); }},
         {"path key missing", "[Programmeinstellungen]\r\nOnlyINC=0\r\n",
          [](const QuizSettings &s, const QString &p) {
-             EXPECT_EQ(s.questions_Path, p);
+             EXPECT_EQ(s.outputDirectory, p);
              EXPECT_FALSE(s.genOnlyInc);
          }},
         {"width above range", "[PHP-Einstellungen]\r\nVelbo-Quizbreite=1000\r\n",
@@ -309,7 +309,7 @@ TEST_F(SettingsFileTest, HandEditedFileKeepsItsOtherLines)
     QuizSettings s = readText(original);
     EXPECT_EQ(s.width, 900);
     EXPECT_EQ(s.height, 500);
-    EXPECT_EQ(s.questions_Path, QStringLiteral("/srv/www/quiz/"));
+    EXPECT_EQ(s.outputDirectory, QStringLiteral("/srv/www/quiz/"));
     EXPECT_FALSE(s.genOnlyInc);
     EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
     EXPECT_EQ(s.PHPQuestionSize, 12);
@@ -359,7 +359,7 @@ TEST_F(SettingsFileTest, HandEditedFileKeepsItsOtherLines)
 TEST_F(SettingsFileTest, TextOutsideTheCodePageSwitchesTheFileToUtf8)
 {
     QuizSettings s = readSettingsFile(ini, progPath);
-    s.questions_Path = QStringLiteral("/home/Łukasz/quiz/");
+    s.outputDirectory = QStringLiteral("/home/Łukasz/quiz/");
     s.FTPUser = QStringLiteral("Jürgen");
     writeSettingsFile(ini, s);
     const QByteArray bytes = readBytes(ini);
@@ -368,7 +368,7 @@ TEST_F(SettingsFileTest, TextOutsideTheCodePageSwitchesTheFileToUtf8)
     EXPECT_EQ(readSettingsFile(ini, progPath), s);
 
     // Later writes keep UTF-8, also when every text would fit again.
-    s.questions_Path = QStringLiteral("/home/quiz/");
+    s.outputDirectory = QStringLiteral("/home/quiz/");
     writeSettingsFile(ini, s);
     EXPECT_TRUE(readBytes(ini).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(readSettingsFile(ini, progPath), s);
@@ -416,7 +416,7 @@ namespace {
 TEST_F(SettingsFileTest, ConnectionKeysAreWrittenOnlyWhenTheyDifferFromTheDefault)
 {
     QuizSettings s;
-    s.questions_Path = progPath;
+    s.outputDirectory = progPath;
     writeSettingsFile(ini, s);
     const QByteArray plain = readBytes(ini);
     EXPECT_FALSE(plain.contains("FTP-Protokoll"));
@@ -467,7 +467,7 @@ TEST_F(SettingsFileTest, GridColumnWidthsAreWrittenOnlyOnceSet)
     EXPECT_TRUE(readSettingsFile(ini, progPath).gridColumnWidths.isEmpty());
 
     QuizSettings s;
-    s.questions_Path = progPath;
+    s.outputDirectory = progPath;
     s.gridColumnWidths = {320, 110, 110, 120, 95};
     writeSettingsFile(ini, s);
     const QByteArray bytes = readBytes(ini);
