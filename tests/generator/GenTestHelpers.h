@@ -61,4 +61,13 @@ inline bool contains(const std::vector<std::string> &lines, const std::string &l
     return false;
 }
 
+// The lines of a generated file as the file holds them, each ended by CR LF.
+inline QByteArray joined(const velbo::LineList &list)
+{
+    QByteArray bytes;
+    for (const QByteArray &l : list.lines)
+        bytes += l + "\r\n";
+    return bytes;
+}
+
 } // namespace gentest

@@ -31,14 +31,6 @@ using testsupport::TempDir;
 
 namespace {
 
-QByteArray joined(const LineList &list)
-{
-    QByteArray bytes;
-    for (const QByteArray &l : list.lines)
-        bytes += l + "\r\n";
-    return bytes;
-}
-
 QuizOptions pool(int perVisit, bool shuffleQuestions = false, bool shuffleAnswers = false, bool accessible = false)
 {
     QuizOptions o;

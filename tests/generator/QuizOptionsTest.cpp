@@ -28,14 +28,6 @@ using testsupport::TempDir;
 
 namespace {
 
-QByteArray joined(const LineList &list)
-{
-    QByteArray bytes;
-    for (const QByteArray &l : list.lines)
-        bytes += l + "\r\n";
-    return bytes;
-}
-
 QByteArray quizInc(const QuestionRecords &records, const QuizOptions &options)
 {
     LineList out;
