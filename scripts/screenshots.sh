@@ -29,8 +29,8 @@ printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' 'FT
   > "$work/Velbo.ini"
 
 mkdir -p "$out"
-(cd "$work" && VELBO_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
-VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
+(cd "$work" && VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/private_bus.sh" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
+VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/private_bus.sh" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
   --gtest_filter='*ProgressWindowDuringAnUpload*:*ContrastWarningShowsWholeAtSmallAndFullWidth*' >/dev/null
 
 mkdir "$work/kontrast"
@@ -38,7 +38,7 @@ cp "$work/fragen.txt" "$work/kontrast/"
 printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' \
   '[PHP-Einstellungen]' 'Velbo-Fragenfarbe=Yellow' 'Antworten mischen=1' 'Fragen mischen=1' 'Barrierefrei=1' \
   > "$work/kontrast/Velbo.ini"
-(cd "$work/kontrast" && VELBO_SCREENSHOT_DIR="$work/shots" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
+(cd "$work/kontrast" && VELBO_SCREENSHOT_DIR="$work/shots" "$root/tests/support/private_bus.sh" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
 cp "$work/shots/einstellungen.png" "$out/kontrast.png"
 if [[ -f $build/e2e-output/handy-quiz.png ]]; then
   cp "$build/e2e-output/handy-quiz.png" "$out/handy-quiz.png"
