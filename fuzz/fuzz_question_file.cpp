@@ -6,6 +6,7 @@
 #include "tools/Ansi1252.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -21,17 +22,30 @@ QuestionRecords asTheGridKeepsThem(const QuestionRecords &records)
     QuestionRecords kept;
     for (const QuestionRec &r : records) {
         QuestionRec k;
+        const QuestionDetails &d = r.details.get();
+        QuestionDetails details;
+        const std::vector<int> right = rightAnswersOf(r);
+        std::vector<int> keptRight;
         int position = 0;
         for (size_t i = 0; i < r.answers.size(); ++i) {
             if (r.answers[i].isEmpty())
                 continue;
             k.answers.push_back(r.answers[i]);
             ++position;
-            if (i + 1 == r.rightAnswer)
-                k.rightAnswer = std::uint8_t(position);
+            if (std::find(right.begin(), right.end(), int(i + 1)) != right.end())
+                keptRight.push_back(position);
+            details.setFeedback(size_t(position - 1), d.feedbackOf(i));
+            details.setAnswerPicture(size_t(position - 1), d.answerPictureOf(i));
         }
+        k.rightAnswer = keptRight.empty() ? 0 : std::uint8_t(keptRight.front());
+        if (keptRight.size() > 1)
+            details.rightAnswers = keptRight;
+        details.scoring = d.scoring;
+        details.explanation = d.explanation;
+        details.questionPicture = d.questionPicture;
+        k.details = details;
         k.question = r.question;
-        if (k.question.isEmpty() && !k.answers.empty())
+        if (k.question.isEmpty() && (!k.answers.empty() || !d.questionPicture.isEmpty()))
             k.question = RecordText::fromText(PlaceholderQuestion);
         if (k.question.isEmpty())
             continue;

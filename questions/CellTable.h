@@ -1,6 +1,8 @@
 #pragma once
 // Any table of cells the question file can be written from: the grid of the
 // desktop program, or a plain table filled the same way.
+#include "questions/QuestionDetails.h"
+
 #include <QStringList>
 #include <vector>
 
@@ -14,6 +16,10 @@ public:
     // The text of a cell; a cell outside the table is empty.
     virtual const QString &cellText(int col, int row) const = 0;
     virtual bool isChecked(int col, int row) const = 0; // false for a cell without a checkbox
+    // The row's feedback, explanation, pictures and scoring, their answer
+    // lists by answer column (index 0 is column 1). Which answers are right
+    // the check boxes say; the details' own list of them is not read.
+    virtual const QuestionDetails &rowDetails(int row) const;
 };
 
 // The lines of the question file for quizTitle and the table.

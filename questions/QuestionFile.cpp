@@ -190,6 +190,8 @@ private:
             break;
         case Expect::Answer:
             if (isRecordEnd(line)) {
+                if (m_building && line.size() > 1)
+                    records.back().details = detailsOfTerminator(textOf(line), m_answers.size());
                 closeRecord();
                 m_expect = Expect::Question;
             } else if (m_building) {
@@ -279,6 +281,8 @@ QuestionRecords recordsOfLines(const QStringList &recordLines)
             for (qsizetype a = i + 2; a < e; ++a)
                 rec.answers.push_back(answerText(recordLines[a]));
         }
+        if (e < n && recordLines[e].size() > 1)
+            rec.details = detailsOfTerminator(recordLines[e], rec.answers.size());
         i = e + 1;
     }
     return records;
@@ -320,39 +324,61 @@ QStringList questionFileLines(const CellTable &grid, const QString &quizTitle)
     lines.reserve(2 + qsizetype(rows) * (cols + 2));
     lines.append(ProgramVersion);
     lines.append(singleLine(quizTitle));
+    bool detailed = false;
+    std::vector<int> right;
     for (int row = 1; row < rows; ++row) {
-        int checkedCol = 0;
-        for (int col = 0; col < cols; ++col)
-            if (grid.isChecked(col, row))
-                checkedCol = col;
+        const QuestionDetails &rowDetails = grid.rowDetails(row);
         // The question and the number come first in the file; their places
         // are kept while the answers are added.
         const qsizetype at = lines.size();
         lines.append(lineOf(grid.cellText(0, row), false));
         lines.append(QString());
-        // The number counts the answers that are written, so the mark stays on
-        // the marked answer when an empty cell stands before it.
+        // The numbers count the answers that are written, so a mark (and an
+        // answer's feedback and picture) stays with its answer when an empty
+        // cell stands before it.
         int written = 0;
-        int rightAnswer = 0;
+        right.clear();
+        QuestionDetails details;
         for (int col = 1; col < cols; ++col) {
             const QString &text = grid.cellText(col, row);
             if (text.isEmpty())
                 continue;
             lines.append(lineOf(text, true));
             ++written;
-            if (col == checkedCol)
-                rightAnswer = written;
+            if (grid.isChecked(col, row))
+                right.push_back(written);
+            if (rowDetails.isEmpty())
+                continue;
+            details.setFeedback(size_t(written - 1), rowDetails.feedbackOf(size_t(col - 1)));
+            details.setAnswerPicture(size_t(written - 1), rowDetails.answerPictureOf(size_t(col - 1)));
         }
         if (lines[at].isEmpty()) {
-            if (written == 0) {
+            if (written == 0 && rowDetails.questionPicture.isEmpty()) {
                 lines.resize(at);
                 continue;
             }
             lines[at] = PlaceholderQuestion;
         }
+        // With one mark the number is that answer, as it always was; with
+        // several it is the first of them, and all of them follow the "*".
+        const int rightAnswer = right.empty() ? 0 : right.front();
         lines[at + 1] = rightAnswer < 10 ? oneCharLine(char16_t(u'0' + rightAnswer)) : QString::number(rightAnswer);
-        lines.append(oneCharLine(u'*'));
+        if (right.size() > 1)
+            details.rightAnswers = right;
+        if (!rowDetails.isEmpty()) {
+            details.scoring = rowDetails.scoring;
+            details.explanation = rowDetails.explanation;
+            details.questionPicture = rowDetails.questionPicture;
+        }
+        if (details.isEmpty()) {
+            lines.append(oneCharLine(u'*'));
+        } else {
+            lines.append(terminatorLine(details));
+            detailed = true;
+        }
     }
+    if (detailed)
+        lines[0] = DetailedFileVersion;
     return lines;
 }
 

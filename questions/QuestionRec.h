@@ -1,5 +1,7 @@
 #pragma once
 // One question as the quiz files are written from it.
+#include "questions/QuestionDetails.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -30,6 +32,7 @@ struct QuestionRec {
     RecordText question;            // the question text
     std::uint8_t rightAnswer = 0;   // right answer, from 1; 0 when none is marked
     std::vector<RecordText> answers; // the answer texts, answer a first
+    DetailsRef details;             // several right answers, feedback, pictures; mostly none
     bool operator==(const QuestionRec &) const = default;
 };
 
@@ -39,6 +42,17 @@ using QuestionRecords = std::vector<QuestionRec>;
 inline bool hasRightAnswer(const QuestionRec &rec)
 {
     return rec.rightAnswer >= 1 && rec.rightAnswer <= rec.answers.size();
+}
+
+// The record's right answers, counted from 1 and ascending: the several
+// of its details, or else the one of its right-answer number when that names
+// one of its answers.
+std::vector<int> rightAnswersOf(const QuestionRec &rec);
+
+// Whether the pupil may tick several answers: more than one is right.
+inline bool hasSeveralRightAnswers(const QuestionRec &rec)
+{
+    return rec.details.get().rightAnswers.size() > 1;
 }
 
 } // namespace velbo

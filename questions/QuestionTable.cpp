@@ -26,9 +26,16 @@ QString singleLine(const QString &text)
     return out;
 }
 
+const QuestionDetails &CellTable::rowDetails(int) const
+{
+    static const QuestionDetails none;
+    return none;
+}
+
 QuestionTable::QuestionTable()
 {
     m_rows.resize(2, std::vector<GridCell>(size_t(m_columns)));
+    m_details.resize(2);
     static const char *headers[] = {"Frage", "Antwort a)", "Antwort b)", "Antwort c)", "Antwort d)"};
     for (int c = 0; c < 5; ++c)
         m_rows[0][size_t(c)].text = QString::fromUtf8(headers[c]);
@@ -47,12 +54,15 @@ QuestionTable QuestionTable::fromRecords(const QuestionRecords &records)
         const QuestionRec &rec = records[size_t(k - 1)];
         std::vector<GridCell> &row = t.m_rows[size_t(k)];
         row[0].text = rec.question.text();
+        const std::vector<int> right = rightAnswersOf(rec);
         for (size_t i = 1; i <= rec.answers.size(); ++i) {
             GridCell &c = row[i];
             c.text = rec.answers[i - 1].text();
             c.hasCheckBox = true;
-            c.checked = i == rec.rightAnswer;
+            c.checked = std::find(right.begin(), right.end(), int(i)) != right.end();
         }
+        if (!rec.details.isEmpty())
+            t.setRowDetails(k, rec.details.get());
     }
     return t;
 }
@@ -84,6 +94,21 @@ bool QuestionTable::isChecked(int col, int row) const
 {
     const GridCell &c = cell(col, row);
     return c.hasCheckBox && c.checked;
+}
+
+const QuestionDetails &QuestionTable::rowDetails(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return CellTable::rowDetails(row);
+    return m_details[size_t(row)].get();
+}
+
+void QuestionTable::setRowDetails(int row, QuestionDetails details)
+{
+    if (row < 1 || row >= rowCount())
+        return;
+    details.rightAnswers.clear();
+    m_details[size_t(row)].set(std::move(details));
 }
 
 void QuestionTable::ensureColumns(int count)
@@ -138,12 +163,14 @@ void QuestionTable::setColumnCount(int count)
 void QuestionTable::setRowCount(int rows)
 {
     m_rows.resize(size_t(std::max(rows, 1)), std::vector<GridCell>(size_t(m_columns)));
+    m_details.resize(m_rows.size());
 }
 
 void QuestionTable::insertRow(int row)
 {
     row = std::clamp(row, 1, rowCount());
     m_rows.insert(m_rows.begin() + row, std::vector<GridCell>(size_t(m_columns)));
+    m_details.insert(m_details.begin() + row, DetailsRef());
 }
 
 void QuestionTable::deleteRow(int row)
@@ -151,6 +178,7 @@ void QuestionTable::deleteRow(int row)
     if (row < 1 || row >= rowCount())
         return;
     m_rows.erase(m_rows.begin() + row);
+    m_details.erase(m_details.begin() + row);
 }
 
 void QuestionTable::cellEditDone(int col, int row)

@@ -28,6 +28,10 @@ public:
     int columnCount() const override;
     const QString &cellText(int col, int row) const override;
     bool isChecked(int col, int row) const override;
+    const QuestionDetails &rowDetails(int row) const override;
+    // The row's details as rowDetails gives them (a list of right answers
+    // in them is dropped: the check boxes hold those).
+    void setRowDetails(int row, QuestionDetails details);
 
     const GridCell &cell(int col, int row) const;
     // Writing beyond the last column adds columns up to it (without header).
@@ -51,6 +55,7 @@ public:
 private:
     void ensureColumns(int count);
     std::vector<std::vector<GridCell>> m_rows; // [row][col]
+    std::vector<DetailsRef> m_details;          // [row], as long as m_rows
     int m_columns = 5;
 };
 

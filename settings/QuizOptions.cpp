@@ -20,6 +20,8 @@ const OptionKey Keys[] = {
     {"Antworten mischen", &QuizOptions::shuffleAnswers},
     {"Fragen mischen", &QuizOptions::shuffleQuestions},
     {"Barrierefrei", &QuizOptions::accessible},
+    {"Teilpunkte", &QuizOptions::partialCredit},
+    {"Ergebnisse sammeln", &QuizOptions::collectResults},
 };
 
 } // namespace

@@ -14,6 +14,8 @@ struct QuizOptions {
     bool shuffleQuestions = false; // "Fragen mischen"
     bool accessible = false;       // "Barrierefrei": "Für Handys und Screenreader"
     int questionsPerVisit = 0;     // "Fragen je Besuch": drawn at random per visit, 0 = all
+    bool partialCredit = false;    // "Teilpunkte": questions with several right answers score in parts
+    bool collectResults = false;   // "Ergebnisse sammeln": each sent form is stored on the server
 
     // How many questions a visit shows of a quiz of count questions when
     // they are drawn, or 0 when every question is shown.

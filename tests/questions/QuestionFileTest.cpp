@@ -255,7 +255,7 @@ TEST(QuestionFileRead, OnePassIntoTheRecordsAgreesWithLinesThenRecords)
     };
     TempDir dir;
     const QString path = dir.file(QuestionFileName);
-    const QuestionRecords earlier{QuestionRec{RecordText::fromText(QStringLiteral("fr\u00fcher")), 1, {}}};
+    const QuestionRecords earlier{QuestionRec{RecordText::fromText(QStringLiteral("fr\u00fcher")), 1, {}, {}}};
     for (const QByteArray &bytes : files) {
         SCOPED_TRACE(bytes.toStdString());
         testsupport::writeBytes(path, bytes);
@@ -465,9 +465,12 @@ TEST(Grid2QuestionsText, MarkStaysOnTheMarkedAnswerWhenACellBeforeItIsEmpty)
     const QStringList lines = questionFileLines(t, QString());
     EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("F"), QStringLiteral("2"), QStringLiteral("b"),
                                          QStringLiteral("d"), QStringLiteral("*")}));
-    // Several marks (a table not kept by the grid rules): the rightmost counts.
+    // Several marks are several right answers: the number is the first of
+    // them, and the terminator lists them all, counted as written.
     t.addCheckBox(2, 1, true);
-    EXPECT_EQ(questionFileLines(t, QString())[3], QStringLiteral("2"));
+    const QStringList several = questionFileLines(t, QString());
+    EXPECT_EQ(several[3], QStringLiteral("1"));
+    EXPECT_EQ(several.last(), QStringLiteral("*\trichtig=1,2"));
 }
 
 TEST(Grid2QuestionsText, AnswersWithoutQuestionGetThePlaceholder)

@@ -28,7 +28,8 @@ TEST_F(QuizOptionsFile, DefaultsAreOffAndWriteNoKey)
     EXPECT_EQ(s.options, QuizOptions{});
     writeSettingsFile(ini, s);
     const QByteArray bytes = readBytes(ini);
-    for (const char *key : {"Antworten mischen", "Fragen mischen", "Barrierefrei", "Fragen je Besuch"})
+    for (const char *key : {"Antworten mischen", "Fragen mischen", "Barrierefrei", "Fragen je Besuch", "Teilpunkte",
+                            "Ergebnisse sammeln"})
         EXPECT_FALSE(bytes.contains(key)) << key;
 }
 
@@ -43,10 +44,17 @@ TEST_F(QuizOptionsFile, SetOptionsAreWrittenAtTheEndOfTheirSectionAndReadBack)
         << bytes.toStdString();
     EXPECT_EQ(readSettingsFile(ini, progPath), s);
 
+    // The switches for several right answers and for results likewise.
+    s.options.partialCredit = true;
+    s.options.collectResults = true;
+    writeSettingsFile(ini, s);
+    EXPECT_TRUE(readBytes(ini).endsWith("Barrierefrei=1\r\nTeilpunkte=1\r\nErgebnisse sammeln=1\r\n"));
+    EXPECT_EQ(readSettingsFile(ini, progPath), s);
+
     // Switched off again: the keys in the file say so.
     s.options = {};
     writeSettingsFile(ini, s);
-    EXPECT_TRUE(readBytes(ini).endsWith("Antworten mischen=0\r\nBarrierefrei=0\r\n"));
+    EXPECT_TRUE(readBytes(ini).endsWith("Antworten mischen=0\r\nBarrierefrei=0\r\nTeilpunkte=0\r\nErgebnisse sammeln=0\r\n"));
     EXPECT_EQ(readSettingsFile(ini, progPath).options, QuizOptions{});
 }
 
