@@ -1,0 +1,24 @@
+#pragma once
+// The secret with which the teacher's copy of the program fetches and
+// deletes the results that a quiz collected on the server. The program
+// makes it; it lives in the keychain, and the server keeps only its hash.
+#include "keychain/PasswordKeychain.h"
+
+#include <QString>
+#include <optional>
+
+namespace velbo {
+
+// The keychain entry of the results secret of the quiz kept in
+// programDirectory: one secret per working directory.
+QString resultsSecretAccount(const QString &programDirectory);
+
+// The secret (64 hexadecimal digits); with create, a new random one is
+// made and stored when none is there yet. Nothing when there is none, or
+// none could be stored (no keychain).
+std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create);
+
+// What the server keeps of the secret: its SHA-256, in hexadecimal.
+QString resultsSecretHash(const QString &secret);
+
+} // namespace velbo
