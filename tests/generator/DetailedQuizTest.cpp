@@ -486,3 +486,37 @@ TEST(DetailedQuiz, GenerationCopiesThePicturesOrStopsNamingTheQuestionOfAMissing
     EXPECT_FALSE(QFileInfo::exists(fresh.file(QStringLiteral("quiz.inc"))));
     EXPECT_FALSE(QFileInfo::exists(fresh.file(QStringLiteral("result.inc"))));
 }
+
+TEST(DetailedQuiz, FormulasInFeedbackAndExplanationAreMathMLOrNamedWhenUnreadable)
+{
+    TempDir out;
+    QuestionData data;
+    data.title = QStringLiteral("Formeln");
+    QuestionRecords records = {withDetails(rec("Was ist x?", 0, {"eins", "zwei", "drei"}), {1, 3}, Scoring::QuizSetting,
+                                           {"", "Fast: \\(x^2\\)"}, "Weil \\(\\frac{1}{2}\\) halb ist.")};
+    GenerationResult result =
+        generateQuizFiles(data, QuestionTable::fromRecords(records), out.withSlash(), QuizOptions{}, out.withSlash());
+    ASSERT_EQ(result.outcome, IncOutcome::Written);
+    const QByteArray quiz = testsupport::readBytes(out.file(QStringLiteral("quiz.inc")));
+    const QByteArray page = testsupport::readBytes(out.file(QStringLiteral("result.inc")));
+    EXPECT_TRUE(page.contains("<mfrac><mn>1</mn><mn>2</mn></mfrac>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<msup><mi>x</mi><mn>2</mn></msup>")) << page.toStdString();
+    EXPECT_FALSE(page.contains("\\\\(")) << "no formula left as typed";
+    EXPECT_FALSE(quiz.contains("<math")) << quiz.toStdString();
+
+    QuestionDetails bad = records[0].details.get();
+    bad.setFeedback(1, QStringLiteral("\\(\\frac{1}{\\)"));
+    bad.explanation = QStringLiteral("\\(\\foo\\)");
+    records[0].details = DetailsRef(bad);
+    try {
+        generateQuizFiles(data, QuestionTable::fromRecords(records), out.withSlash(), QuizOptions{}, out.withSlash());
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message().toStdString(),
+                  "Das Quiz wurde nicht erstellt: Formeln lassen sich nicht lesen.\n\n"
+                  "Frage 1, Rückmeldung zu Antwort b): die Formel „\\frac{1}{“ lässt sich nicht lesen: es fehlt „}“ "
+                  "vor dem Ende der Formel.\n"
+                  "Frage 1, Erklärung: die Formel „\\foo“ lässt sich nicht lesen: den Befehl „\\foo“ gibt es nicht.");
+    }
+    EXPECT_EQ(testsupport::readBytes(out.file(QStringLiteral("result.inc"))), page) << "left as it was";
+}
