@@ -5,6 +5,7 @@
 #include "generator/QuestionPool.h"
 #include "generator/QuizFormulas.h"
 #include "generator/QuizPictures.h"
+#include "questions/PictureFile.h"
 #include "tools/Error.h"
 
 #include <QLocale>
@@ -131,6 +132,14 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
     if (!place.genOnlyInc)
         written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
     written << QStringLiteral("style.css") << QuestionFileName;
+    if (outcome == IncOutcome::Written) {
+        qsizetype pictures = 0;
+        for (const QString &name : picturesOf(questionRecords))
+            pictures += isPictureFileName(name) ? 1 : 0;
+        if (pictures > 0)
+            written << QStringLiteral("%1 (%2 %3)").arg(PictureFolderName, QString::number(pictures),
+                                                        pictures == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder"));
+    }
     message += QStringLiteral("\n\nOrdner: ") + place.outputDirectory;
     message += QStringLiteral("\nGeschrieben: ") + written.join(QStringLiteral(", "));
     if (place.genOnlyInc)

@@ -57,7 +57,8 @@ struct GenerationPlace {
 };
 
 // The message after "PHP-Quiz erstellen", once every file is written: the
-// run's message as its first line, then the folder and the files written,
+// run's message as its first line, then the folder and the files written
+// (with the picture folder and its number of pictures when there are any),
 // why quiz.php and result.php are missing with only-INC, that the question
 // file holds the solutions, and the warnings.
 QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place);

@@ -464,6 +464,10 @@ TEST(DetailedQuiz, GenerationCopiesThePicturesOrStopsNamingTheQuestionOfAMissing
     ASSERT_EQ(result.pictureFiles, std::vector<QString>{PictureFolderName + QLatin1Char('/') + picture.fileName});
     EXPECT_EQ(testsupport::readBytes(outDir + result.pictureFiles.front()), smallPng());
     EXPECT_TRUE(testsupport::readBytes(outDir + QStringLiteral("quiz.inc")).contains(picture.fileName.toUtf8()));
+    const QString report = generationReport(result.outcome, data.questionRecords, GenerationPlace{outDir, true, {}});
+    EXPECT_TRUE(report.contains(QStringLiteral("Geschrieben: quiz.inc, result.inc, style.css, fragen.txt, "
+                                               "quiz-bilder (1 Bild)\n")))
+        << report.toStdString();
 
     // Generated into the folder of the question file itself: nothing to copy.
     const GenerationResult inPlace =
