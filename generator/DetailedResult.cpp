@@ -207,8 +207,10 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
     out.addLine("    $g = $gcd($p, $n);");
     out.addLine("    return array(intdiv($p, $g), intdiv($n, $g));");
     out.addLine("  };");
+    // Over the least common denominator, so that the numbers stay small.
     out.addLine("  $addPoints = function ($x, $y) use ($gcd) {");
-    out.addLine("    $p = $x[0] * $y[1] + $y[0] * $x[1]; $d = $x[1] * $y[1]; $g = $gcd($p, $d);");
+    out.addLine("    $d = intdiv($x[1], $gcd($x[1], $y[1])) * $y[1];");
+    out.addLine("    $p = $x[0] * intdiv($d, $x[1]) + $y[0] * intdiv($d, $y[1]); $g = $gcd($p, $d);");
     out.addLine("    return array(intdiv($p, $g), intdiv($d, $g));");
     out.addLine("  };");
     out.addLine("  $pointsText = function ($x) {");
