@@ -324,7 +324,9 @@ IncOutcome MainWindow::generateIncludeFiles()
 {
     const QString outputDirectory = m_settings->outputDirectory();
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
-    return velbo::generateIncludeFiles(m_data, m_questions->table(), outputDirectory, m_quizOptions->options());
+    return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, m_quizOptions->options(),
+                                    m_programDirectory)
+        .outcome;
 }
 
 void MainWindow::generatePageFiles()
@@ -334,7 +336,7 @@ void MainWindow::generatePageFiles()
 
 void MainWindow::preview()
 {
-    m_quizOptions->startPreview(m_questions->title(), m_questions->table(), settings());
+    m_quizOptions->startPreview(m_questions->title(), m_questions->table(), settings(), m_programDirectory);
 }
 
 // --- Publishing --------------------------------------------------------------------

@@ -29,9 +29,10 @@ void QuizOptionsPage::setOptions(const QuizOptions &options)
     m_row->setOptions(options);
 }
 
-void QuizOptionsPage::startPreview(const QString &title, const CellTable &grid, const QuizSettings &settings)
+void QuizOptionsPage::startPreview(const QString &title, const CellTable &grid, const QuizSettings &settings,
+                                   const QString &questionDirectory)
 {
-    m_row->startPreview(title, grid, settings);
+    m_row->startPreview(title, grid, settings, questionDirectory);
 }
 
 void QuizOptionsPage::stopPreview()

@@ -22,7 +22,9 @@ public:
 
     // Replaces the running preview by one of this quiz and opens it in the
     // browser. Throws velbo::Failure (shown by the error dialog).
-    void startPreview(const QString &title, const CellTable &grid, const QuizSettings &settings);
+    // questionDirectory: where the question file and its pictures are.
+    void startPreview(const QString &title, const CellTable &grid, const QuizSettings &settings,
+                      const QString &questionDirectory = {});
     // Stops the preview's server and removes its directory.
     void stopPreview();
 

@@ -86,6 +86,12 @@ QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
     questionsPerVisitLabel->setAccessibleName(perVisitText);
     questionsPerVisitLabel->setToolTip(perVisitTip);
     questionsPerVisitLabel->setBuddy(questionsPerVisit);
+    partialCredit = optionBox(QStringLiteral("Teilpunkte für Fragen mit mehreren richtigen Antworten"),
+                              QStringLiteral("partialCreditBox"),
+                              QStringLiteral("Jede angekreuzte richtige Antwort zählt einen Teil des Punktes, jede "
+                                             "angekreuzte falsche zieht einen ab (nie unter 0). Sonst gibt es den "
+                                             "Punkt nur für genau die richtigen Antworten."),
+                              this);
     previewButton = new QPushButton(QStringLiteral("Vorschau im Browser"), this);
     previewButton->setObjectName(QStringLiteral("previewButton"));
     previewButton->setAccessibleName(QStringLiteral("Vorschau im Browser"));
@@ -99,6 +105,8 @@ QuizOptionsRow::QuizOptionsRow(QWidget *parent) : QWidget(parent)
     perVisit->setSpacing(6);
     perVisit->addWidget(questionsPerVisitLabel);
     perVisit->addWidget(questionsPerVisit);
+    perVisit->addSpacing(14);
+    perVisit->addWidget(partialCredit);
     perVisit->addStretch(1);
     column->addLayout(perVisit);
 }
@@ -112,6 +120,7 @@ QuizOptions QuizOptionsRow::options() const
     o.shuffleQuestions = shuffleQuestions->isChecked();
     o.accessible = accessible->isChecked();
     o.questionsPerVisit = questionsPerVisit->value();
+    o.partialCredit = partialCredit->isChecked();
     return o;
 }
 
@@ -121,14 +130,16 @@ void QuizOptionsRow::setOptions(const QuizOptions &options)
     shuffleQuestions->setChecked(options.shuffleQuestions);
     accessible->setChecked(options.accessible);
     questionsPerVisit->setValue(options.questionsPerVisit);
+    partialCredit->setChecked(options.partialCredit);
 }
 
-void QuizOptionsRow::startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings)
+void QuizOptionsRow::startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
+                                  const QString &questionDirectory)
 {
     stopPreview();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_preview = std::make_unique<QuizPreview>(quizTitle, grid, settings);
+        m_preview = std::make_unique<QuizPreview>(quizTitle, grid, settings, findPhpProgram(), questionDirectory);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

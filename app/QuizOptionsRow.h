@@ -1,7 +1,7 @@
 #pragma once
 // The row of quiz options on the settings tab: "Antworten mischen", "Fragen
 // mischen", "Für Handys und Screenreader", "Fragen je Besuch:" (0 = all),
-// and the button "Vorschau im
+// "Teilpunkte für Fragen mit mehreren richtigen Antworten", and the button "Vorschau im
 // Browser", which keeps the preview it started until the next one or until
 // the program ends.
 #include "preview/QuizPreview.h"
@@ -27,7 +27,9 @@ public:
 
     // Replaces the running preview by a new one of this quiz and opens it
     // in the browser. Throws velbo::Failure (shown by the error dialog).
-    void startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings);
+    // questionDirectory: where the question file and its pictures are.
+    void startPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
+                      const QString &questionDirectory = {});
     // Stops the server and removes the preview's directory.
     void stopPreview();
     const QuizPreview *preview() const { return m_preview.get(); }
@@ -37,6 +39,7 @@ public:
     QCheckBox *accessible;
     QLabel *questionsPerVisitLabel;
     QSpinBox *questionsPerVisit;
+    QCheckBox *partialCredit;
     QPushButton *previewButton;
 
 private:

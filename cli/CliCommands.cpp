@@ -32,7 +32,8 @@ IncOutcome generateFiles(QuizSession &s)
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
     const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
-    const IncOutcome outcome = generateIncludeFiles(data, grid, settings.outputDirectory, settings.options);
+    const IncOutcome outcome =
+        generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir()).outcome;
     generatePageFiles(settings, settings.outputDirectory, data.title);
     return outcome;
 }
@@ -144,7 +145,7 @@ int preview(const QString &workDir, Streams io, const std::function<void()> &wai
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
         const QuestionTable grid = QuestionTable::fromRecords(s.questions().questionRecords);
-        const QuizPreview preview(s.questions().title, grid, s.settings());
+        const QuizPreview preview(s.questions().title, grid, s.settings(), findPhpProgram(), s.workDir());
         io.out << "Vorschau: " << preview.address().toString() << Qt::endl;
         if (!preview.served())
             io.out << StaticPreviewNote << Qt::endl;

@@ -1,6 +1,8 @@
 // "result.inc" and "style.css" for phones and screen readers.
 #include "generator/QuizOptionFiles.h"
 
+#include "generator/DetailedResult.h"
+#include "generator/QuestionHtml.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
 #include "generator/QuestionPool.h"
@@ -28,6 +30,10 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey)
 {
+    if (count == questionRecords.size() && usesQuestionDetails(questionRecords)) {
+        genDetailedResultInc(outStrings, questionRecords, options, poolKey);
+        return;
+    }
     if (const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
         drawn && count == questionRecords.size()) {
         genPoolResultInc(outStrings, questionRecords, drawn, poolKey, options.accessible);

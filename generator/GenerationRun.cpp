@@ -4,6 +4,8 @@
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuestionPool.h"
 #include "generator/QuizFormulas.h"
+#include "generator/QuizPictures.h"
+#include "questions/PictureFile.h"
 #include "tools/Error.h"
 
 #include <QLocale>
@@ -18,6 +20,13 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                         const QuizOptions &options)
 {
+    return generateQuizFiles(data, grid, outputDirectory, options, outputDirectory).outcome;
+}
+
+GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
+                                   const QuizOptions &options, const QString &questionDirectory)
+{
+    GenerationResult result;
     // The old lines go first, so that a large quiz is not held twice.
     data.questionLines.lines.clear();
     data.questionLines.lines = questionFileLines(grid, data.title);
@@ -33,7 +42,7 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
     loadQuestionRecords(copyPath, data.questionLines, data.fileVersion, data.title, data.questionRecords);
 
     if (data.questionRecords.empty())
-        return IncOutcome::NoQuizData;
+        return result;
     // Formulas become MathML; one that cannot be read stops the run before
     // the quiz files are touched.
     FormulaCache formulas;
@@ -41,11 +50,16 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
     if (const QStringList problems = formulaProblems(data.title, data.questionRecords, formulas, questionRowsOf(grid));
         !problems.isEmpty())
         throw Failure(formulaFailureMessage(problems));
+    if (const QStringList missing = missingPictures(data.questionRecords, questionDirectory, questionRowsOf(grid));
+        !missing.isEmpty())
+        throw Failure(pictureFailureMessage(missing));
+    result.pictureFiles = copyQuizPictures(data.questionRecords, questionDirectory, outputDirectory);
     // A pool's drawn questions are signed with a key of this generation.
     const QByteArray poolKey = options.questionsDrawn(data.questionRecords.size()) ? newPoolKey() : QByteArray();
     genQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
     genResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
-    return IncOutcome::Written;
+    result.outcome = IncOutcome::Written;
+    return result;
 }
 
 QString incOutcomeMessage(IncOutcome outcome)
@@ -118,6 +132,14 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
     if (!place.genOnlyInc)
         written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
     written << QStringLiteral("style.css") << QuestionFileName;
+    if (outcome == IncOutcome::Written) {
+        qsizetype pictures = 0;
+        for (const QString &name : picturesOf(questionRecords))
+            pictures += isPictureFileName(name) ? 1 : 0;
+        if (pictures > 0)
+            written << QStringLiteral("%1 (%2 %3)").arg(PictureFolderName, QString::number(pictures),
+                                                        pictures == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder"));
+    }
     message += QStringLiteral("\n\nOrdner: ") + place.outputDirectory;
     message += QStringLiteral("\nGeschrieben: ") + written.join(QStringLiteral(", "));
     if (place.genOnlyInc)

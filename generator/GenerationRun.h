@@ -17,6 +17,22 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                                 const QuizOptions &options);
 
+// What a run wrote besides the quiz files.
+struct GenerationResult {
+    IncOutcome outcome = IncOutcome::NoQuizData;
+    // The picture files the quiz shows, copied beside the quiz files: paths
+    // relative to the output directory ("quiz-bilder/x.png"), sorted.
+    std::vector<QString> pictureFiles;
+};
+
+// The same, with the pictures of the questions taken from the picture folder
+// beside the question file in questionDirectory (ending in "/"). A picture
+// that is missing there stops the run before the quiz files are touched,
+// like a formula that cannot be read (velbo::Failure naming the question).
+// The overloads above take the pictures from outputDirectory's folder.
+GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
+                                   const QuizOptions &options, const QString &questionDirectory);
+
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
 QString incOutcomeMessage(IncOutcome outcome);
@@ -41,7 +57,8 @@ struct GenerationPlace {
 };
 
 // The message after "PHP-Quiz erstellen", once every file is written: the
-// run's message as its first line, then the folder and the files written,
+// run's message as its first line, then the folder and the files written
+// (with the picture folder and its number of pictures when there are any),
 // why quiz.php and result.php are missing with only-INC, that the question
 // file holds the solutions, and the warnings.
 QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place);

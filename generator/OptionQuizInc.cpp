@@ -4,6 +4,7 @@
 
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/QuestionHtml.h"
 #include "generator/QuestionPool.h"
 #include "generator/SafeText.h"
 
@@ -23,6 +24,8 @@ enum class Slot {
     OwnLetter,   // the answer's own letter: the value sent
     ShownLetter, // the letter shown before the answer
     Answer,      // the answer text
+    InputType,   // "radio", or "checkbox" for several right answers
+    NameSuffix,  // "", or "[]" for check boxes: the form sends a list
 };
 using Part = std::variant<QByteArrayView, Slot>;
 using MarkupLine = std::vector<Part>;
@@ -33,7 +36,22 @@ struct Markup {
     std::vector<MarkupLine> tail;   // once per question, after its answers
 };
 
-const Markup &questionMarkup(bool accessible)
+// With details, a question's answers may be check boxes.
+const std::vector<MarkupLine> &detailedAnswerMarkup()
+{
+    static const std::vector<MarkupLine> answer = {
+        {QByteArrayView("   <div>")},
+        {QByteArrayView("      <input type=\""), Slot::InputType, QByteArrayView("\" name=\"question"), Slot::Number,
+         Slot::NameSuffix, QByteArrayView("\" id=\"question"), Slot::Number, QByteArrayView("_"), Slot::OwnLetter,
+         QByteArrayView("\" value=\""), Slot::OwnLetter, QByteArrayView("\" />")},
+        {QByteArrayView("      <label for=\"question"), Slot::Number, QByteArrayView("_"), Slot::OwnLetter,
+         QByteArrayView("\">"), Slot::ShownLetter, QByteArrayView(") "), Slot::Answer, QByteArrayView(" </label>")},
+        {QByteArrayView("   </div>\r")},
+    };
+    return answer;
+}
+
+const Markup &questionMarkup(bool accessible, bool detailed)
 {
     static const std::vector<MarkupLine> answer = {
         {QByteArrayView("   <div>")},
@@ -58,12 +76,18 @@ const Markup &questionMarkup(bool accessible)
         answer,
         {{QByteArrayView(" </fieldset>")}},
     };
+    if (detailed) {
+        static const Markup detailedClassic = {classic.head, detailedAnswerMarkup(), classic.tail};
+        static const Markup detailedForAll = {forAll.head, detailedAnswerMarkup(), forAll.tail};
+        return accessible ? detailedForAll : detailedClassic;
+    }
     return accessible ? forAll : classic;
 }
 
 // The values of the slots for the markup written straight into the file.
 struct SlotValues {
     QByteArrayView shownNumber, header, number, ownLetter, shownLetter, answer;
+    QByteArrayView inputType = "radio", nameSuffix = "";
 
     QByteArrayView operator[](Slot slot) const
     {
@@ -80,6 +104,10 @@ struct SlotValues {
             return shownLetter;
         case Slot::Answer:
             return answer;
+        case Slot::InputType:
+            return inputType;
+        case Slot::NameSuffix:
+            return nameSuffix;
         }
         return {};
     }
@@ -126,15 +154,19 @@ void writeQuestionsInPlace(LineSink &out, const QuestionRecords &questionRecords
         num.clear();
         appendNumber(num, ++N);
         header.clear();
-        appendHtmlText(header, rec.question.text());
+        appendQuestionHtml(header, rec, true);
         SlotValues values{num.view(), header.view(), num.view(), {}, {}, {}};
+        if (hasSeveralRightAnswers(rec)) {
+            values.inputType = "checkbox";
+            values.nameSuffix = "[]";
+        }
         writeLines(out, markup.head, values, line);
         std::uint64_t code = 97;
-        for (const RecordText &text : rec.answers) {
+        for (std::size_t k = 0; k < rec.answers.size(); ++k) {
             letter.clear();
             appendHtmlLetter(letter, code++);
             answer.clear();
-            appendHtmlText(answer, text.text());
+            appendAnswerHtml(answer, rec, k);
             values.ownLetter = values.shownLetter = letter.view();
             values.answer = answer.view();
             writeLines(out, markup.answer, values, line);
@@ -181,6 +213,10 @@ QByteArrayView phpExpression(Slot slot)
         return "$letters[$k]";
     case Slot::Answer:
         return "$a[1]";
+    case Slot::InputType:
+        return "$q[3]";
+    case Slot::NameSuffix:
+        return "$q[4]";
     }
     return "''";
 }
@@ -211,7 +247,7 @@ void writeEcho(LineSink &out, const std::vector<MarkupLine> &lines, QByteArrayVi
 // The data holds the texts and the letters, never which answer is right.
 // With a pool, a drawn number of them (signed for the result page).
 void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
-                            const Markup &markup, std::size_t drawn, const QByteArray &poolKey)
+                            const Markup &markup, std::size_t drawn, const QByteArray &poolKey, bool detailed)
 {
     std::size_t mostAnswers = 0;
     for (const QuestionRec &rec : questionRecords)
@@ -241,22 +277,25 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecord
         appendNumber(line, ++N);
         line.append(", \"");
         html.clear();
-        appendHtmlText(html, rec.question.text());
+        appendQuestionHtml(html, rec, true);
         appendPhpDoubleQuoted(line, html.view());
         line.append("\", array(");
         std::uint64_t code = 97;
-        for (const RecordText &text : rec.answers) {
+        for (std::size_t k = 0; k < rec.answers.size(); ++k) {
             line.append(code == 97 ? "array(\"" : ", array(\"");
             html.clear();
             appendHtmlLetter(html, code++);
             appendPhpDoubleQuoted(line, html.view());
             line.append("\", \"");
             html.clear();
-            appendHtmlText(html, text.text());
+            appendAnswerHtml(html, rec, k);
             appendPhpDoubleQuoted(line, html.view());
             line.append("\")");
         }
-        line.append(")),");
+        line.append(")");
+        if (detailed)
+            line.append(hasSeveralRightAnswers(rec) ? ", \"checkbox\", \"[]\"" : ", \"radio\", \"\"");
+        line.append("),");
         out.addLine(line.view());
     }
     out.addLine(");");
@@ -303,14 +342,15 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
                 const QuizOptions &options, const QByteArray &poolKey)
 {
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
-    if (!options.any() && !drawn) {
+    const bool detailed = usesQuestionDetails(questionRecords);
+    if (!options.any() && !drawn && !detailed) {
         genQuizInc(outStrings, quizTitle, questionRecords);
         return;
     }
-    const Markup &markup = questionMarkup(options.accessible);
+    const Markup &markup = questionMarkup(options.accessible, detailed);
     formHead(outStrings, quizTitle);
     if (options.shuffles() || drawn)
-        writeShuffledQuestions(outStrings, questionRecords, options, markup, drawn, poolKey);
+        writeShuffledQuestions(outStrings, questionRecords, options, markup, drawn, poolKey, detailed);
     else
         writeQuestionsInPlace(outStrings, questionRecords, markup);
     formTail(outStrings);

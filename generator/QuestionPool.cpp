@@ -59,26 +59,9 @@ void appendPoolFields(LineSink &out, const QByteArray &key)
                 + key + "') . \"\\\">\\r\\n\";");
 }
 
-void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
-                      bool accessible)
+void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
 {
-    const std::size_t count = questionRecords.size();
-    const QByteArray n = number(drawn), m = number(count);
-    LineBuilder line;
-    out.addLine("<?php");
-    out.addLine("  $notall = false;");
-    // The letter of each question's right answer; the backquote, which no
-    // answer carries, where none is marked.
-    line.append("  $right = array(");
-    for (std::size_t i = 0; i < count; ++i) {
-        line.append(i ? ", \"" : "\"");
-        appendPhpLetter(line, 96 + questionRecords[i].rightAnswer);
-        line.append('"');
-    }
-    line.append(");");
-    out.addLine(line.view());
-    appendRightAnswerTable(out, questionRecords);
-
+    const QByteArray m = number(count);
     // Only the questions drawn for this visit, as signed by quiz.inc: each a
     // number of a question, none twice, as many as drawn.
     out.addLine("  $order = array();");
@@ -94,6 +77,29 @@ void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std
     out.addLine("      $seen[(int)$s] = true;");
     out.addLine("    }");
     out.addLine("  }");
+}
+
+void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
+                      bool accessible)
+{
+    const std::size_t count = questionRecords.size();
+    const QByteArray n = number(drawn);
+    LineBuilder line;
+    out.addLine("<?php");
+    out.addLine("  $notall = false;");
+    // The letter of each question's right answer; the backquote, which no
+    // answer carries, where none is marked.
+    line.append("  $right = array(");
+    for (std::size_t i = 0; i < count; ++i) {
+        line.append(i ? ", \"" : "\"");
+        appendPhpLetter(line, 96 + questionRecords[i].rightAnswer);
+        line.append('"');
+    }
+    line.append(");");
+    out.addLine(line.view());
+    appendRightAnswerTable(out, questionRecords);
+
+    appendSignedOrder(out, drawn, count, key);
     line.clear();
     line.append("  if (count($order) != ");
     line.append(n);

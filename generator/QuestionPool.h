@@ -25,6 +25,12 @@ void appendPoolDraw(LineSink &out, std::size_t drawn, std::size_t count, bool ke
 // their signature.
 void appendPoolFields(LineSink &out, const QByteArray &key);
 
+// The PHP of "result.inc" that sets "$order" to the numbers of the form's
+// questions when their signature is right and they are drawn numbers of
+// count questions, none twice; otherwise to an empty list. The caller
+// compares its size with drawn.
+void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key);
+
 // "result.inc" of a pool: the signed questions scored out of drawn, the right
 // answers listed in the order shown; accessible: with the markup of the
 // pages for phones and screen readers.

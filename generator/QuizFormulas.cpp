@@ -86,6 +86,15 @@ QStringList formulaProblems(const QString &quizTitle, const QuestionRecords &que
             problems.check(QStringLiteral("%1, Antwort %2)").arg(question, QString::fromUcs4(&letter, 1)),
                            rec.answers[k].text(), formulas);
         }
+        if (rec.details.isEmpty())
+            continue;
+        const QuestionDetails &details = rec.details.get();
+        for (std::size_t k = 0; k < details.feedback.size() && k < rec.answers.size(); ++k) {
+            const char32_t letter = char32_t(U'a' + k);
+            problems.check(QStringLiteral("%1, Rückmeldung zu Antwort %2)").arg(question, QString::fromUcs4(&letter, 1)),
+                           details.feedback[k], formulas);
+        }
+        problems.check(QStringLiteral("%1, Erklärung").arg(question), details.explanation, formulas);
     }
     if (problems.unnamed > 0)
         problems.lines << QStringLiteral("… und %1 weitere.").arg(german.toString(qlonglong(problems.unnamed)));

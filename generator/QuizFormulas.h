@@ -25,7 +25,8 @@ private:
     FormulaCache *m_previous;
 };
 
-// Every formula of the title and the questions that cannot be read, one
+// Every formula of the title and the questions (their answers, feedback and
+// explanations) that cannot be read, one
 // line each, naming its question: „Frage 3: die Formel „\frac{1}{“ lässt
 // sich nicht lesen: es fehlt „}“ vor dem Ende der Formel.“ The first 20,
 // then how many more. Stops after a formula that took too long, or once

@@ -30,7 +30,7 @@ QString findPhpProgram()
 }
 
 QuizPreview::QuizPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
-                         const QString &phpProgram)
+                         const QString &phpProgram, const QString &questionDirectory)
     : m_dir(QDir::tempPath() + QStringLiteral("/velbo-vorschau-XXXXXX"))
 {
     if (!m_dir.isValid())
@@ -42,7 +42,8 @@ QuizPreview::QuizPreview(const QString &quizTitle, const CellTable &grid, const 
 
     QuestionData data;
     data.title = quizTitle;
-    if (velbo::generateIncludeFiles(data, grid, sitePath, settings.options) == IncOutcome::NoQuizData)
+    const QString pictures = questionDirectory.isEmpty() ? sitePath : questionDirectory;
+    if (velbo::generateQuizFiles(data, grid, sitePath, settings.options, pictures).outcome == IncOutcome::NoQuizData)
         throw Failure(incOutcomeMessage(IncOutcome::NoQuizData));
     QuizSettings pages = settings;
     pages.genOnlyInc = false; // the preview needs the pages themselves

@@ -21,10 +21,12 @@ class QuizPreview {
 public:
     // Generates the grid's quiz with the look and options of the settings
     // and starts the server with phpProgram (none when empty). Throws
-    // velbo::Failure when there are no questions, a file cannot be written
-    // or the server does not start.
+    // velbo::Failure when there are no questions, a file cannot be written,
+    // a picture is missing or the server does not start. The pictures come
+    // from the folder beside the question file in questionDirectory (from the
+    // site's own folder when it is empty).
     QuizPreview(const QString &quizTitle, const CellTable &grid, const QuizSettings &settings,
-                const QString &phpProgram = findPhpProgram());
+                const QString &phpProgram = findPhpProgram(), const QString &questionDirectory = {});
     ~QuizPreview(); // stops the server, removes the directory
     QuizPreview(const QuizPreview &) = delete;
     QuizPreview &operator=(const QuizPreview &) = delete;

@@ -226,3 +226,21 @@ TEST(CliGenerate, QuestionsPerVisitFromTheSettingsFileDrawsThatMany)
     EXPECT_TRUE(result.contains(" von 2 Fragen richtig beantwortet"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Velbo.ini"))), ini);
 }
+
+TEST(CliGenerate, AMissingPictureStopsTheRunNamingItsQuestion)
+{
+    TempDir dir, site;
+    writeBytes(dir.file(QStringLiteral("Velbo.ini")),
+               "[Programmeinstellungen]\r\nPHP-Pfad=" + site.withSlash().toUtf8() + "\r\nOnlyINC=0\r\n");
+    writeBytes(dir.file(QStringLiteral("fragen.txt")),
+               "V1.10\r\nBilder\r\nOhne Bild?\r\n1\r\nja\r\nnein\r\n*\r\n"
+               "Was zeigt das Bild?\r\n1\r\nKreis\r\nQuadrat\r\n*\tbild=kreis-0a1b2c3d.png|40|40|Ein Kreis\r\n");
+    const ProcessResult r = generateIn(dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Das Quiz wurde nicht erstellt: Ein Bild fehlt.\n\nFrage 2: das Bild „kreis-0a1b2c3d.png“ "
+                             "fehlt im Ordner „%1quiz-bilder“.\n")
+                  .arg(dir.withSlash()));
+    EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("quiz.inc"))));
+    EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("result.inc"))));
+}

@@ -87,6 +87,39 @@ TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
     EXPECT_TRUE(control<QCheckBox>(again, "accessible").isChecked());
 }
 
+TEST_F(QuizOptionsTab, PartialCreditIsKeptAndScoresQuestionsWithSeveralRightAnswersInParts)
+{
+    writeBytes(path(QStringLiteral("fragen.txt")), "V1.10\r\nTeilpunkte\r\n"
+                                                   "Welche sind Primzahlen?\r\n1\r\n2\r\n3\r\n4\r\n*\trichtig=1,2\r\n"
+                                                   "Hauptstadt von Italien?\r\n1\r\nRom\r\nMailand\r\n*\r\n");
+    Window &f = start();
+    showPage(f, "quizOptionsPage");
+    QCheckBox &box = control<QCheckBox>(f, "partialCreditBox");
+    EXPECT_EQ(box.text(), QStringLiteral("Teilpunkte für Fragen mit mehreren richtigen Antworten"));
+    EXPECT_EQ(box.accessibleName(), box.text());
+    EXPECT_FALSE(box.isChecked());
+    clickCheckBox(&box);
+    EXPECT_TRUE(quizOptionsRow(f).options().partialCredit);
+    boxes.preset({BoxAnswer::Ok});
+    click(&generateButton(f));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QByteArray quiz = readBytes(path(QStringLiteral("quiz.inc")));
+    EXPECT_TRUE(quiz.contains("<input type=\"checkbox\" name=\"question1[]\"")) << quiz.toStdString();
+    const QByteArray result = readBytes(path(QStringLiteral("result.inc")));
+    EXPECT_TRUE(result.contains("    array(array(\"a\", \"b\"), 1, 1, ")) << "scored in parts: " << result.toStdString();
+    EXPECT_TRUE(result.contains("Punkten erreicht"));
+
+    ASSERT_TRUE(closeWindow());
+    const QByteArray ini = readBytes(path(QStringLiteral("Velbo.ini")));
+    EXPECT_TRUE(ini.endsWith("Velbo-Fragenabstand=4\r\nTeilpunkte=1\r\n")) << ini.toStdString();
+
+    Window &again = start();
+    EXPECT_TRUE(control<QCheckBox>(again, "partialCreditBox").isChecked());
+    clickCheckBox(&control<QCheckBox>(again, "partialCreditBox"));
+    ASSERT_TRUE(closeWindow());
+    EXPECT_TRUE(readBytes(path(QStringLiteral("Velbo.ini"))).endsWith("Teilpunkte=0\r\n")) << "kept once present";
+}
+
 TEST_F(QuizOptionsTab, ContrastWarningNamesThePairBesideThePickers)
 {
     Window &f = start();

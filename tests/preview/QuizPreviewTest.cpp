@@ -5,6 +5,7 @@
 
 #include "generator/QuizOptionFiles.h"
 #include "generator/SafeText.h"
+#include "questions/PictureFile.h"
 #include "questions/QuestionTable.h"
 #include "support/TestFiles.h"
 #include "tools/Error.h"
@@ -77,6 +78,48 @@ TEST(QuizPreview, ServedByPhpAnswersAndScoresThenGoesAway)
     }
     EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_NE(fetch(address.toString()).exitCode, 0) << "the server still answers";
+}
+
+TEST(QuizPreview, QuestionsWithDetailsShowCheckBoxesAndPicturesFromTheQuestionFolder)
+{
+    const QString php = findPhpProgram();
+    ASSERT_FALSE(php.isEmpty()) << "php-cli is needed";
+    testsupport::TempDir work;
+    // A PNG of 2 x 1 pixels.
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000020000000108060000001f15c489"
+                                               "0000000d4944415478da63f8cfc0f01f0005fe02fe8f1f6a1a0000000049454e44ae426082");
+    QuestionRec rec;
+    rec.question = RecordText::fromText(QStringLiteral("Welche sind Primzahlen?"));
+    for (const char *a : {"2", "3", "4"})
+        rec.answers.push_back(RecordText::fromText(QString::fromUtf8(a)));
+    rec.rightAnswer = 1;
+    QuestionDetails details;
+    details.rightAnswers = {1, 2};
+    details.setFeedback(2, QStringLiteral("Vier ist gerade."));
+    details.questionPicture = storePictureBytes(work.withSlash(), png, QStringLiteral("punkt.png"), QStringLiteral("Ein Punkt"));
+    rec.details = DetailsRef(details);
+    const QuestionTable grid = QuestionTable::fromRecords({rec});
+    const QString picture = QStringLiteral("quiz-bilder/") + details.questionPicture.fileName;
+
+    const QuizPreview served(QStringLiteral("Zahlen"), grid, QuizSettings{}, php, work.withSlash());
+    const ProcessResult quiz = fetch(served.address().toString());
+    EXPECT_TRUE(quiz.out.contains("<input type=\"checkbox\" name=\"question1[]\" id=\"question1_c\" value=\"c\" />"))
+        << quiz.out.toStdString();
+    EXPECT_TRUE(quiz.out.contains("<img src=\"" + picture.toUtf8() + "\" width=\"2\" height=\"1\" alt=\"Ein Punkt\">"));
+    EXPECT_FALSE(quiz.out.contains("Vier ist gerade"));
+    QUrl address = served.address();
+    address.setPath(QLatin1Char('/') + picture);
+    EXPECT_EQ(fetch(address.toString()).out, png);
+    address.setPath(QStringLiteral("/result.php"));
+    const ProcessResult scored =
+        fetch(address.toString(), {QStringLiteral("-d"), QStringLiteral("question1[]=a&question1[]=c")});
+    EXPECT_TRUE(scored.out.contains("0 von 1 Fragen richtig beantwortet")) << scored.out.toStdString();
+    EXPECT_TRUE(scored.out.contains("Vier ist gerade."));
+
+    const QuizPreview still(QStringLiteral("Zahlen"), grid, QuizSettings{}, QString(), work.withSlash());
+    const QByteArray page = readBytes(still.address().toLocalFile());
+    EXPECT_TRUE(page.contains("type=\"checkbox\"")) << page.toStdString();
+    EXPECT_EQ(readBytes(still.siteDirectory() + QLatin1Char('/') + picture), png);
 }
 
 TEST(QuizPreview, WithoutPhpAStaticPageSaysThatScoringNeedsAServer)
