@@ -105,6 +105,7 @@ QuestionDetailsDialog::QuestionDetailsDialog(const QString &directory, int numbe
     answersArea->setAccessibleName(QStringLiteral("Antworten"));
     answersArea->setWidgetResizable(true);
     answersArea->setFrameShape(QFrame::NoFrame);
+    answersArea->setFocusPolicy(Qt::NoFocus); // Tab goes through its fields, and it scrolls to them
     auto *answersBox = new QWidget(answersArea);
     answersBox->setObjectName(QStringLiteral("answersBox"));
     auto *answersColumn = new QVBoxLayout(answersBox);
