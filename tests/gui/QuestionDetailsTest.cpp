@@ -346,21 +346,23 @@ TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
                      labelsWithoutBuddy << l->objectName();
              // Tab from the first field on, through the question's fields to
              // the answers'.
-             QWidget *w = QApplication::focusWidget();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+             QWidget *w = d->focusWidget();
              for (int i = 0; i < 8 && w; ++i) {
                  order << w->objectName();
                  QTest::keyClick(w, Qt::Key_Tab);
-                 w = QApplication::focusWidget();
+                 w = d->focusWidget();
              }
              // The label's key reaches its field.
              QTest::keyClick(d, Qt::Key_E, Qt::AltModifier);
-             order << QApplication::focusWidget()->objectName();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // as Abbrechen
+             ASSERT_TRUE(d->focusWidget());
+             order << d->focusWidget()->objectName();
+             QTest::keyClick(d->focusWidget(), Qt::Key_Escape); // as Abbrechen
          }},
         {"questionDetailsDialog", // from the context menu, on the row clicked
          [&](QWidget *d) {
              order << d->windowTitle();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
          }},
     });
     detailsKey(1, 1);
