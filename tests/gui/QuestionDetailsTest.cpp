@@ -328,6 +328,14 @@ TEST_F(DetailsDialog, DetailsStayWithTheirRowThroughMovesInsertsDeletesSavingAnd
 TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
 {
     startInGrid(ThreeQuestions);
+    // The space bar ticks an answer and takes the tick away again.
+    focusCell(2, 1);
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    EXPECT_EQ(marks(1), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(model().data(cell(2, 1), Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", richtige Antwort")));
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    EXPECT_EQ(marks(1), std::vector<int>{4});
+    EXPECT_EQ(grid().indexWidget(cell(2, 1)), nullptr) << "no editor opened";
     QStringList order;
     QStringList unnamed;
     QStringList labelsWithoutBuddy;
@@ -387,6 +395,26 @@ TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
     QApplication::sendEvent(grid().viewport(), &event);
     guitest::settle();
     EXPECT_EQ(order.value(9), QStringLiteral("Details zu Frage 3"));
-    EXPECT_EQ(gridHistory(*form).stack()->count(), 0);
+
+    // Strg+D while a question is typed: the typed text counts.
+    QString heading;
+    {
+        ModalSteps typed({{"questionDetailsDialog", [&](QWidget *d) {
+                               heading = in<QLabel>(d, "detailsQuestionLabel").text();
+                               QTest::mouseClick(&in<QPushButton>(d, "detailsCancel"), Qt::LeftButton);
+                           }}});
+        activate();
+        grid().setFocus();
+        focusCell(0, 2);
+        QTest::keyClick(&grid(), 'N');
+        QLineEdit *editor = editorOf(0, 2);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QStringLiteral("eu"));
+        QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+        guitest::settle();
+    }
+    EXPECT_EQ(heading, QStringLiteral("Frage 2: Neu"));
+    EXPECT_EQ(table().cellText(0, 2), QStringLiteral("Neu"));
+    EXPECT_EQ(gridHistory(*form).stack()->count(), 3) << "the two ticks and the typed question, nothing of the dialogs";
     EXPECT_TRUE(boxes.shown().empty());
 }
