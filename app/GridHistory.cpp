@@ -289,6 +289,18 @@ void GridHistory::clearTexts(const std::vector<std::pair<int, int>> &cells)
     for (const auto &[col, tableRow] : cells)
         if (!m_model->data(m_model->index(tableRow - 1, col), Qt::EditRole).toString().isEmpty())
             m_model->setData(m_model->index(tableRow - 1, col), QString(), Qt::EditRole);
+    // A row the cut leaves without any text loses its details with them,
+    // so that no picture keeps it a question.
+    const QuestionTable &table = m_model->table();
+    for (const auto &[col, tableRow] : cells) {
+        if (table.rowDetails(tableRow).isEmpty())
+            continue;
+        bool empty = true;
+        for (int c = 0; c < table.columnCount() && empty; ++c)
+            empty = table.cellText(c, tableRow).isEmpty();
+        if (empty)
+            m_model->setRowDetails(tableRow, QuestionDetails());
+    }
     m_stack.endMacro();
 }
 

@@ -44,7 +44,8 @@ public:
     void pasteRows(int firstTableRow, int firstColumn, const PastedBlock &block);
     // Replaces the model's whole table (an import), one step.
     void replaceTable(QuestionTable table);
-    // Empties the texts of the cells (column, table row), one step.
+    // Empties the texts of the cells (column, table row), one step; a row
+    // left without any text loses its details too.
     void clearTexts(const std::vector<std::pair<int, int>> &cells);
 
     // The title: the edit shows `before` and then `after`; applying a title

@@ -323,6 +323,24 @@ TEST_F(DetailsDialog, DetailsStayWithTheirRowThroughMovesInsertsDeletesSavingAnd
     EXPECT_TRUE(saved.endsWith("F1\r\n4\r\na\r\nb\r\nc\r\nd\r\n*\terklaerung=Erkl\xE4rt\trueckmeldung4=richtig"
                                "\tbild1=bild.png|20|10|Ein Bild\r\n"))
         << saved.toStdString();
+
+    // Cutting every text of the row takes its details with them (no
+    // picture keeps an empty row a question); undo brings both back.
+    activate();
+    grid().setFocus();
+    grid().setCurrentIndex(cell(0, 4));
+    grid().selectionModel()->select(QItemSelection(cell(0, 4), cell(4, 4)), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(&grid(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(table().cellText(0, 4), QString());
+    EXPECT_TRUE(table().rowDetails(4).isEmpty());
+    QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table().cellText(0, 4), QStringLiteral("F1"));
+    EXPECT_EQ(table().rowDetails(4), d);
+    // A cut of some of its texts leaves them.
+    grid().setCurrentIndex(cell(0, 4));
+    grid().selectionModel()->select(QItemSelection(cell(0, 4), cell(2, 4)), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(&grid(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(table().rowDetails(4), d);
 }
 
 TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
