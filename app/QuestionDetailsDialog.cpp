@@ -152,7 +152,7 @@ QuestionDetailsDialog::QuestionDetailsDialog(const QString &directory, int numbe
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
-    resize(620, std::min(700, 260 + 110 * int(answers.size())));
+    resize(620, std::min(660, 240 + 100 * int(answers.size())));
     m_scoring->setFocus();
 }
 

@@ -92,11 +92,10 @@ QVariant QuestionGridModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DecorationRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
         return {};
     const QString summary = rowDetailsSummary(m_table.rowDetails(section + 1));
-    if (role == Qt::AccessibleTextRole)
-        return summary.isEmpty() ? QStringLiteral("Zeile %1").arg(section + 1)
-                                 : QStringLiteral("Zeile %1, %2").arg(section + 1).arg(summary);
     if (summary.isEmpty())
-        return {};
+        return {}; // a screen reader says the number
+    if (role == Qt::AccessibleTextRole)
+        return QStringLiteral("Zeile %1, %2").arg(section + 1).arg(summary);
     if (role == Qt::ToolTipRole)
         return summary;
     if (m_detailsMarker.isNull())

@@ -188,6 +188,16 @@ TEST_F(DetailsDialog, TheRealDialogTakesFeedbackExplanationPointsAndAPictureWith
     EXPECT_EQ(model().headerData(0, Qt::Vertical, Qt::AccessibleTextRole).toString(),
               QStringLiteral("Zeile 1, mit Rückmeldung, mit Erklärung, Teilpunkte"));
     EXPECT_FALSE(model().headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
+    // What a screen reader says of the row header: its own words, or the number.
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&grid());
+    ASSERT_TRUE(view && view->tableInterface());
+    const auto rowHeaderName = [&](int modelRow) {
+        const QList<QAccessibleInterface *> headers =
+            view->tableInterface()->cellAt(modelRow, 0)->tableCellInterface()->rowHeaderCells();
+        return headers.isEmpty() ? QString() : headers.front()->text(QAccessible::Name);
+    };
+    EXPECT_EQ(rowHeaderName(0), QStringLiteral("Zeile 1, mit Rückmeldung, mit Erklärung, Teilpunkte"));
+    EXPECT_EQ(rowHeaderName(1), QStringLiteral("2"));
 
     // Saved: the details follow the record's "*".
     const QByteArray saved = savedFile();
