@@ -39,8 +39,8 @@ public:
     // Pasted rows from (firstColumn, firstTableRow) on, one step; rows are
     // added at the end as needed, and the grid widens to the block's
     // columnCount first when that is more than it has. Each text is stored
-    // as if typed (the edit rules run), then the named answer becomes the row's one mark as
-    // if clicked.
+    // as if typed (the edit rules run), then the named answer becomes the
+    // row's one mark, as if clicked.
     void pasteRows(int firstTableRow, int firstColumn, const PastedBlock &block);
     // Replaces the model's whole table (an import), one step.
     void replaceTable(QuestionTable table);

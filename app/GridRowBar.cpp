@@ -46,7 +46,8 @@ GridRowBar::GridRowBar(QuestionGridView *grid, QWidget *parent) : QWidget(parent
     deleteButton->setObjectName(QStringLiteral("deleteRowButton"));
     upButton->setObjectName(QStringLiteral("rowUpButton"));
     downButton->setObjectName(QStringLiteral("rowDownButton"));
-    hint = new QLabel(QStringLiteral("Einfg: Zeile einfügen, Entf: Zeile löschen, Strg+D: Details, Strg+Z: rückgängig"), this);
+    hint = new QLabel(
+        QStringLiteral("Einfg: Zeile einfügen, Entf: Zeile löschen, Strg+D: Details, Strg+Z: rückgängig"), this);
     hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("gridHint"));
     for (QPushButton *b : {insertButton, deleteButton, upButton, downButton, detailsButton})

@@ -360,7 +360,8 @@ TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
     focusCell(2, 1);
     QTest::keyClick(&grid(), Qt::Key_Space);
     EXPECT_EQ(marks(1), (std::vector<int>{2, 4}));
-    EXPECT_TRUE(model().data(cell(2, 1), Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", richtige Antwort")));
+    EXPECT_TRUE(
+        model().data(cell(2, 1), Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", richtige Antwort")));
     QTest::keyClick(&grid(), Qt::Key_Space);
     EXPECT_EQ(marks(1), std::vector<int>{4});
     EXPECT_EQ(grid().indexWidget(cell(2, 1)), nullptr) << "no editor opened";
