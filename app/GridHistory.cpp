@@ -266,7 +266,13 @@ void GridHistory::pasteRows(int firstTableRow, int firstColumn, const PastedBloc
             m_model->setData(m_model->index(tableRow - 1, col), r.texts.at(i), Qt::EditRole);
         }
         if (r.rightAnswer > 0 && r.rightAnswer < m_model->columnCount()) {
+            // A pasted question with its right answer has that one mark.
             const QModelIndex answer = m_model->index(tableRow - 1, r.rightAnswer);
+            for (int col = 1; col < m_model->columnCount(); ++col) {
+                const QModelIndex other = m_model->index(tableRow - 1, col);
+                if (col != r.rightAnswer && m_model->data(other, Qt::CheckStateRole) == Qt::Checked)
+                    m_model->setData(other, Qt::Unchecked, Qt::CheckStateRole);
+            }
             if (m_model->flags(answer) & Qt::ItemIsUserCheckable)
                 m_model->setData(answer, Qt::Checked, Qt::CheckStateRole);
         }
@@ -283,6 +289,18 @@ void GridHistory::clearTexts(const std::vector<std::pair<int, int>> &cells)
     for (const auto &[col, tableRow] : cells)
         if (!m_model->data(m_model->index(tableRow - 1, col), Qt::EditRole).toString().isEmpty())
             m_model->setData(m_model->index(tableRow - 1, col), QString(), Qt::EditRole);
+    // A row the cut leaves without any text loses its details with them,
+    // so that no picture keeps it a question.
+    const QuestionTable &table = m_model->table();
+    for (const auto &[col, tableRow] : cells) {
+        if (table.rowDetails(tableRow).isEmpty())
+            continue;
+        bool empty = true;
+        for (int c = 0; c < table.columnCount() && empty; ++c)
+            empty = table.cellText(c, tableRow).isEmpty();
+        if (empty)
+            m_model->setRowDetails(tableRow, QuestionDetails());
+    }
     m_stack.endMacro();
 }
 

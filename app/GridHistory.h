@@ -39,12 +39,13 @@ public:
     // Pasted rows from (firstColumn, firstTableRow) on, one step; rows are
     // added at the end as needed, and the grid widens to the block's
     // columnCount first when that is more than it has. Each text is stored
-    // as if typed (the edit rules run), then the named answer is marked as
-    // if clicked.
+    // as if typed (the edit rules run), then the named answer becomes the
+    // row's one mark, as if clicked.
     void pasteRows(int firstTableRow, int firstColumn, const PastedBlock &block);
     // Replaces the model's whole table (an import), one step.
     void replaceTable(QuestionTable table);
-    // Empties the texts of the cells (column, table row), one step.
+    // Empties the texts of the cells (column, table row), one step; a row
+    // left without any text loses its details too.
     void clearTexts(const std::vector<std::pair<int, int>> &cells);
 
     // The title: the edit shows `before` and then `after`; applying a title

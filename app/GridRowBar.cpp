@@ -36,14 +36,21 @@ GridRowBar::GridRowBar(QuestionGridView *grid, QWidget *parent) : QWidget(parent
     upButton = smallButton(QStringLiteral("Nach oben"), QStringLiteral("Schiebt die markierte Zeile nach oben"), this);
     downButton =
         smallButton(QStringLiteral("Nach unten"), QStringLiteral("Schiebt die markierte Zeile nach unten"), this);
+    detailsButton = smallButton(QStringLiteral("Details …"),
+                                QStringLiteral("Rückmeldungen, Erklärung, Bilder und Punkte der markierten Frage "
+                                               "(Strg+D)"),
+                                this);
+    detailsButton->setObjectName(QStringLiteral("detailsButton"));
+    detailsButton->setAccessibleName(QStringLiteral("Details der Frage"));
     insertButton->setObjectName(QStringLiteral("insertRowButton"));
     deleteButton->setObjectName(QStringLiteral("deleteRowButton"));
     upButton->setObjectName(QStringLiteral("rowUpButton"));
     downButton->setObjectName(QStringLiteral("rowDownButton"));
-    hint = new QLabel(QStringLiteral("Einfg: Zeile einfügen, Entf: Zeile löschen, Strg+Z: rückgängig"), this);
+    hint = new QLabel(
+        QStringLiteral("Einfg: Zeile einfügen, Entf: Zeile löschen, Strg+D: Details, Strg+Z: rückgängig"), this);
     hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("gridHint"));
-    for (QPushButton *b : {insertButton, deleteButton, upButton, downButton})
+    for (QPushButton *b : {insertButton, deleteButton, upButton, downButton, detailsButton})
         row->addWidget(b);
     row->addSpacing(8);
     row->addWidget(hint, 1);
@@ -52,6 +59,7 @@ GridRowBar::GridRowBar(QuestionGridView *grid, QWidget *parent) : QWidget(parent
     connect(deleteButton, &QPushButton::clicked, grid, &QuestionGridView::deleteFocusedRow);
     connect(upButton, &QPushButton::clicked, grid, [grid] { grid->moveFocusedRow(-1); });
     connect(downButton, &QPushButton::clicked, grid, [grid] { grid->moveFocusedRow(1); });
+    connect(detailsButton, &QPushButton::clicked, grid, &QuestionGridView::showDetailsOfFocusedRow);
 }
 
 } // namespace velbo

@@ -1,6 +1,7 @@
 #pragma once
 // The small buttons under the question grid ("Zeile einfügen", "Zeile
-// löschen", "Nach oben", "Nach unten") and the hint line naming the keys.
+// löschen", "Nach oben", "Nach unten", "Details …") and the hint line
+// naming the keys.
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +20,7 @@ public:
     QPushButton *deleteButton;
     QPushButton *upButton;
     QPushButton *downButton;
+    QPushButton *detailsButton;
     QLabel *hint;
 };
 

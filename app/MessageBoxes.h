@@ -44,7 +44,8 @@ bool trustQuestion(QWidget *parent, const QString &title, const QString &text, c
 void information(QWidget *parent, const QString &text);
 
 // The box for an error that left an event handler: caption "Fehler", the
-// error icon, one OK button. Only the application object calls it.
+// error icon, one OK button. The application object calls it, and a dialog
+// that stays open after an error of its own.
 void showError(QWidget *parent, const QString &message);
 
 // The text the error dialog shows: a full stop is appended when the last

@@ -1,9 +1,11 @@
 #include "app/QuestionGrid.h"
 
 #include "app/GridHistory.h"
+#include "app/GridMarkers.h"
 #include "app/MessageBoxes.h"
 #include "questions/PastedCells.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -52,6 +54,16 @@ QVariant QuestionGridModel::data(const QModelIndex &index, int role) const
         if (cell.hasCheckBox)
             return cell.checked ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::DecorationRole:
+        if (pictureOfCell(m_table.rowDetails(index.row() + 1), index.column()).isEmpty())
+            return {};
+        if (m_pictureMarker.isNull())
+            m_pictureMarker = makePictureMarker();
+        return m_pictureMarker;
+    case Qt::ToolTipRole:
+        if (pictureOfCell(m_table.rowDetails(index.row() + 1), index.column()).isEmpty())
+            return {};
+        return WithPictureText;
     case Qt::AccessibleTextRole: {
         // What a screen reader says: the column, the text, the mark.
         QString column = m_table.cellText(index.column(), 0);
@@ -60,6 +72,8 @@ QVariant QuestionGridModel::data(const QModelIndex &index, int role) const
         QString said = column + QStringLiteral(": ") + (cell.text.isEmpty() ? QStringLiteral("leer") : cell.text);
         if (cell.hasCheckBox)
             said += cell.checked ? QStringLiteral(", richtige Antwort") : QStringLiteral(", nicht markiert");
+        if (!pictureOfCell(m_table.rowDetails(index.row() + 1), index.column()).isEmpty())
+            said += QStringLiteral(", ") + WithPictureText;
         return said;
     }
     default:
@@ -69,11 +83,24 @@ QVariant QuestionGridModel::data(const QModelIndex &index, int role) const
 
 QVariant QuestionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return {};
     if (orientation == Qt::Horizontal)
-        return m_table.cellText(section, 0);
-    return section + 1;
+        return role == Qt::DisplayRole ? QVariant(m_table.cellText(section, 0)) : QVariant();
+    // The row's number, and a mark when the row has feedback, an
+    // explanation or a points mode of its own.
+    if (role == Qt::DisplayRole)
+        return section + 1;
+    if (role != Qt::DecorationRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
+        return {};
+    const QString summary = rowDetailsSummary(m_table.rowDetails(section + 1));
+    if (summary.isEmpty())
+        return {}; // a screen reader says the number
+    if (role == Qt::AccessibleTextRole)
+        return QStringLiteral("Zeile %1, %2").arg(section + 1).arg(summary);
+    if (role == Qt::ToolTipRole)
+        return summary;
+    if (m_detailsMarker.isNull())
+        m_detailsMarker = makeDetailsMarker();
+    return m_detailsMarker;
 }
 
 Qt::ItemFlags QuestionGridModel::flags(const QModelIndex &index) const
@@ -111,34 +138,49 @@ bool QuestionGridModel::setData(const QModelIndex &index, const QVariant &value,
 
 GridRow QuestionGridModel::rowCells(int tableRow) const
 {
-    GridRow cells;
-    cells.reserve(size_t(m_table.columnCount()));
+    GridRow row;
+    row.cells.reserve(size_t(m_table.columnCount()));
     for (int c = 0; c < m_table.columnCount(); ++c)
-        cells.push_back(m_table.cell(c, tableRow));
-    return cells;
+        row.cells.push_back(m_table.cell(c, tableRow));
+    row.details = DetailsRef(m_table.rowDetails(tableRow));
+    return row;
 }
 
 void QuestionGridModel::restoreRow(int tableRow, const GridRow &cells)
 {
     if (tableRow < 1 || tableRow >= m_table.rowCount())
         return;
-    const int columns = std::min(int(cells.size()), m_table.columnCount());
+    const int columns = std::min(int(cells.cells.size()), m_table.columnCount());
     for (int c = 0; c < columns; ++c) {
-        const GridCell &cell = cells[size_t(c)];
+        const GridCell &cell = cells.cells[size_t(c)];
         m_table.setCellText(c, tableRow, cell.text);
         if (cell.hasCheckBox)
             m_table.addCheckBox(c, tableRow, cell.checked);
         else
             m_table.removeCheckBox(c, tableRow);
     }
+    m_table.setRowDetails(tableRow, cells.details.get());
     rowChanged(tableRow);
+}
+
+void QuestionGridModel::setRowDetails(int tableRow, const QuestionDetails &details)
+{
+    if (tableRow < 1 || tableRow >= m_table.rowCount())
+        return;
+    const GridRow before = rowCells(tableRow);
+    m_table.setRowDetails(tableRow, details);
+    rowChanged(tableRow);
+    Q_EMIT rowEdited(tableRow, before);
 }
 
 void QuestionGridModel::rowChanged(int tableRow)
 {
-    // The rules touch other cells of the row (placeholder, marks).
+    // The rules touch other cells of the row (placeholder, marks); the
+    // details show as markers on the cells and the row's number.
     Q_EMIT dataChanged(index(tableRow - 1, 0), index(tableRow - 1, columnCount() - 1),
-                       {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+                       {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole, Qt::DecorationRole, Qt::ToolTipRole,
+                        Qt::AccessibleTextRole});
+    Q_EMIT headerDataChanged(Qt::Vertical, tableRow - 1, tableRow - 1);
 }
 
 void QuestionGridModel::insertEmptyRow(int tableRow)
@@ -205,6 +247,12 @@ QuestionGridView::QuestionGridView(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_detailsAction = new QAction(QStringLiteral("Details …"), this);
+    m_detailsAction->setObjectName(QStringLiteral("detailsAction"));
+    m_detailsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_detailsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut); // also while a cell is typed in
+    addAction(m_detailsAction);
+    connect(m_detailsAction, &QAction::triggered, this, &QuestionGridView::showDetailsOfFocusedRow);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
         if (m_fitting || !m_model)
             return;
@@ -289,13 +337,19 @@ QString QuestionGridView::cellToolTip(const QModelIndex &index) const
 {
     if (!index.isValid())
         return {};
+    const QString marker = index.data(Qt::ToolTipRole).toString(); // "mit Bild"
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
-        return {};
+        return marker;
     int room = visualRect(index).width() - 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     if (index.data(Qt::CheckStateRole).isValid())
         room -= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
-    return fontMetrics().horizontalAdvance(text) > room ? text : QString();
+    if (!marker.isEmpty())
+        room -= iconSize().isValid() ? iconSize().width() + 4 : style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    const QString whole = fontMetrics().horizontalAdvance(text) > room ? text : QString();
+    if (marker.isEmpty())
+        return whole;
+    return whole.isEmpty() ? marker : whole + QLatin1Char('\n') + marker;
 }
 
 bool QuestionGridView::viewportEvent(QEvent *event)
@@ -419,6 +473,8 @@ void QuestionGridView::contextMenuEvent(QContextMenuEvent *event)
     entry(QStringLiteral("Nach oben"), m_history && onRow && row > 0, [this] { moveFocusedRow(-1); });
     entry(QStringLiteral("Nach unten"), m_history && onRow && row + 1 < m_model->rowCount(),
           [this] { moveFocusedRow(1); });
+    menu.addSeparator();
+    entry(QStringLiteral("Details …\tStrg+D"), onRow && onShowDetails, [this] { showDetailsOfFocusedRow(); });
     menu.exec(event->globalPos());
     event->accept();
 }
@@ -469,6 +525,16 @@ void QuestionGridView::deleteFocusedRow()
     // The focus stays at the same row position, or on the new last row.
     const QModelIndex target = m_model->index(std::min(modelRow, m_model->rowCount() - 1), column);
     setCurrentIndex(target);
+}
+
+void QuestionGridView::showDetailsOfFocusedRow()
+{
+    const QModelIndex focused = currentIndex();
+    if (!m_model || !onShowDetails || !focused.isValid())
+        return;
+    // What is being typed belongs to the row the details are of.
+    commitPendingEdit();
+    onShowDetails(focused.row() + 1);
 }
 
 void QuestionGridView::commitPendingEdit()

@@ -5,16 +5,24 @@
 #include "questions/QuestionTable.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QTableView>
 #include <functional>
 #include <vector>
+
+class QAction;
 
 namespace velbo {
 
 class GridHistory;
 
-// The cells of one table row, as the history keeps them.
-using GridRow = std::vector<GridCell>;
+// One table row as the history keeps it: its cells and its details
+// (feedback, explanation, pictures, points mode).
+struct GridRow {
+    std::vector<GridCell> cells;
+    DetailsRef details;
+    bool operator==(const GridRow &) const = default;
+};
 
 class QuestionGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -40,9 +48,13 @@ public:
     void setColumnCount(int count);
 
     // A row's cells as they are, and put back as they were (texts, check
-    // boxes and marks, without running the edit rules).
+    // boxes, marks and details, without running the edit rules).
     GridRow rowCells(int tableRow) const;
     void restoreRow(int tableRow, const GridRow &cells);
+
+    // The row's details replaced (the details dialog), reported as an edit
+    // of the row.
+    void setRowDetails(int tableRow, const QuestionDetails &details);
 
 Q_SIGNALS:
     // After setData changed a row: its cells before the change.
@@ -51,6 +63,8 @@ Q_SIGNALS:
 private:
     void rowChanged(int tableRow);
     QuestionTable m_table;
+    mutable QIcon m_pictureMarker; // drawn when first shown
+    mutable QIcon m_detailsMarker;
 };
 
 class QuestionGridView : public QTableView {
@@ -68,6 +82,13 @@ public:
     // the question was open; nothing is deleted when it is gone. While the
     // question is open, the Delete key asks nothing more.
     std::function<void(int tableRow, bool &allow)> onCanDeleteRow;
+
+    // Shows the details of a row (table row): feedback, explanation,
+    // pictures, points mode. Asked by "Details …" (Strg+D in the grid, the
+    // context menu, the row bar's button) for the focused row.
+    std::function<void(int tableRow)> onShowDetails;
+    QAction *detailsAction() const { return m_detailsAction; }
+    void showDetailsOfFocusedRow();
 
     // Stores the text of a cell being edited, as leaving the cell would.
     void commitPendingEdit();
@@ -89,8 +110,9 @@ public:
     QList<int> columnShares() const;
     bool columnSharesChangedByUser() const { return m_sharesChanged; }
 
-    // The whole text of a cell whose text does not fit its width; empty
-    // when it fits (shown as the cell's tool tip).
+    // The whole text of a cell whose text does not fit its width, and
+    // "mit Bild" for a text with a picture; empty when it fits and has
+    // none (shown as the cell's tool tip).
     QString cellToolTip(const QModelIndex &index) const;
 
 protected:
@@ -107,6 +129,7 @@ private:
     QuestionGridModel *m_model = nullptr;
     bool m_askingToDelete = false;
     GridHistory *m_history = nullptr;
+    QAction *m_detailsAction;
     QList<int> m_shares;
     bool m_sharesChanged = false;
     bool m_fitting = false;

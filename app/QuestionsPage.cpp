@@ -3,11 +3,14 @@
 #include "app/GridHistory.h"
 #include "app/GridRowBar.h"
 #include "app/MessageBoxes.h"
+#include "app/QuestionDetailsDialog.h"
 #include "app/QuestionExchangeDialogs.h"
 #include "app/QuestionGrid.h"
 #include "app/RecoveryKeeper.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -69,10 +72,11 @@ QuestionsPage::QuestionsPage(QWidget *parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("questionGrid"));
     m_grid->setGridModel(m_model);
     m_grid->onCanDeleteRow = [this](int row, bool &allow) { allow = confirmDelete(row); };
+    m_grid->onShowDetails = [this](int row) { showDetails(row); };
     m_grid->setAccessibleName(QStringLiteral("Fragenliste"));
     m_grid->setAccessibleDescription(
-        QStringLiteral("Eine Zeile je Frage: die Frage, dann die Antworten a) bis d); das Kästchen markiert die "
-                       "richtige Antwort"));
+        QStringLiteral("Eine Zeile je Frage: die Frage, dann die Antworten a) bis d); die Kästchen markieren die "
+                       "richtigen Antworten. Strg+D: Details der Frage"));
     column->addWidget(m_grid, 1);
 
     m_history = new GridHistory(m_model, this);
@@ -97,6 +101,7 @@ void QuestionsPage::start(const QString &title, QuestionTable table, const QStri
     m_titleEdit->setMaxLength(std::max(100, int(std::min<qsizetype>(title.size(), 32767))));
     m_titleEdit->setText(title);
     m_title = title;
+    m_directory = QFileInfo(questionFile).absolutePath() + QLatin1Char('/');
     m_grid->verticalHeader()->setDefaultSectionSize(30);
     // The columns fill the grid's width, the question column the widest.
     m_model->setTable(std::move(table));
@@ -162,6 +167,23 @@ bool QuestionsPage::confirmDelete(int tableRow)
         question(this, QStringLiteral("Warnung"), deleteRowQuestion(tableRow, m_model->table().cellText(0, tableRow)),
                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Warning);
     return answer == QMessageBox::Yes && m_model->table().mayDeleteRow();
+}
+
+void QuestionsPage::showDetails(int tableRow)
+{
+    const QuestionTable &table = m_model->table();
+    if (tableRow < 1 || tableRow >= table.rowCount())
+        return;
+    QStringList answers;
+    for (int c = 1; c < table.columnCount(); ++c)
+        answers << table.cellText(c, tableRow);
+    const QString directory = m_directory.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : m_directory;
+    QuestionDetailsDialog dialog(directory, tableRow, table.cellText(0, tableRow), answers,
+                                 table.rowDetails(tableRow), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // One step of the history, when anything changed.
+    m_model->setRowDetails(tableRow, dialog.details());
 }
 
 } // namespace velbo

@@ -53,6 +53,7 @@ private:
     void commitTitle();
     void setTitle(const QString &title);
     bool confirmDelete(int tableRow);
+    void showDetails(int tableRow);
 
     QLabel *m_titleLabel;
     QLineEdit *m_titleEdit;
@@ -64,6 +65,7 @@ private:
     GridRowBar *m_rowBar;
     RecoveryKeeper *m_recovery = nullptr;
     QString m_title;
+    QString m_directory; // where the question file is, ending with "/"
 };
 
 } // namespace velbo

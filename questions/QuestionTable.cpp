@@ -187,8 +187,10 @@ void QuestionTable::cellEditDone(int col, int row)
         return;
     if (col > 0 && isBlank(cellText(0, row)))
         setCellText(0, row, PlaceholderQuestion);
+    // A corrected answer keeps its mark; an answer that gets its first
+    // text gets an empty box, an emptied one loses box and mark.
     if (col > 0 && !isBlank(cellText(col, row)))
-        addCheckBox(col, row, false);
+        addCheckBox(col, row, isChecked(col, row));
     else
         removeCheckBox(col, row);
 }
@@ -197,12 +199,10 @@ void QuestionTable::checkBoxClicked(int col, int row)
 {
     if (row < 1 || row >= rowCount() || col < 1 || col >= m_columns)
         return;
-    // One mark per row, across every answer column of a widened grid too.
-    for (int c = 1; c < m_columns; ++c)
-        if (isCheckBox(c, row))
-            addCheckBox(c, row, false);
-    if (!cellText(col, row).isEmpty())
-        addCheckBox(col, row, true);
+    // Any number of answers may be right; the other marks stay as they
+    // are. An answer without text holds no mark.
+    if (isCheckBox(col, row) && cellText(col, row).isEmpty())
+        addCheckBox(col, row, false);
 }
 
 } // namespace velbo

@@ -46,9 +46,12 @@ public:
     void insertRow(int row); // an empty row becomes row `row`
     void deleteRow(int row);
 
-    // The grid rules, run after the grid stored the edit or the click.
-    void cellEditDone(int col, int row);     // `TMSFMXGrid1CellEditDone`
-    void checkBoxClicked(int col, int row);  // `TMSFMXGrid1CellCheckBoxClick`
+    // The grid rules, run after the grid stored the edit or the click
+    // (a click stores the box's new state: a tick, or a tick removed).
+    // Several answers of a row may be marked; editing an answer's text
+    // keeps its mark, emptying it removes box and mark.
+    void cellEditDone(int col, int row);
+    void checkBoxClicked(int col, int row);
     // After the user consented to delete a row: whether the grid may.
     bool mayDeleteRow() const { return rowCount() > 2; }
 

@@ -313,7 +313,7 @@ TEST_F(GridEditing, ContextMenuOffersUndoClipboardAndRowActions)
     QApplication::sendEvent(grid().viewport(), &event);
     guitest::settle();
     EXPECT_EQ(entries, (QStringList{"Rückgängig", "Wiederholen (aus)", "Ausschneiden", "Kopieren", "Einfügen",
-                                    "Zeile einfügen", "Zeile löschen", "Nach oben", "Nach unten"}));
+                                    "Zeile einfügen", "Zeile löschen", "Nach oben", "Nach unten", "Details …"}));
     EXPECT_EQ(questions(), (QStringList{"F2", "F1", "F3"})) << "the menu acts on the row clicked";
     EXPECT_EQ(gridHistory(f).stack()->count(), 2);
 }

@@ -237,7 +237,7 @@ TEST_F(Grid, TypingAnAnswerAddsPlaceholderAndUncheckedBox)
     EXPECT_TRUE(table().isCheckBox(1, 1));
 }
 
-TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
+TEST_F(Grid, EditingAMarkedAnswerKeepsTheMark)
 {
     startInGrid(ThreeQuestions);
     ASSERT_EQ(marks(1), std::vector<int>{4});
@@ -247,7 +247,11 @@ TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
     QTest::keyClick(editorOf(4, 1), Qt::Key_Return);
     guitest::settle();
     EXPECT_EQ(table().cellText(4, 1), QStringLiteral("d"));
-    EXPECT_TRUE(marks(1).empty());
+    EXPECT_EQ(marks(1), std::vector<int>{4});
+    // A corrected text keeps it too.
+    typeIntoCell(4, 1, QStringLiteral("dd"));
+    EXPECT_EQ(table().cellText(4, 1), QStringLiteral("dd"));
+    EXPECT_EQ(marks(1), std::vector<int>{4});
     // Enter starts editing with the cell's text, too.
     focusCell(3, 1);
     QTest::keyClick(&grid(), Qt::Key_Return);
@@ -255,19 +259,27 @@ TEST_F(Grid, EditingTheMarkedAnswerClearsTheMark)
     EXPECT_EQ(editorOf(3, 1)->text(), QStringLiteral("c"));
 }
 
-TEST_F(Grid, CheckBoxClicksKeepOneMarkPerRow)
+TEST_F(Grid, CheckBoxClicksTickSeveralAnswersAndRemoveTicks)
 {
     startInGrid(ThreeQuestions);
     clickCheckBox(2, 1);
-    EXPECT_EQ(marks(1), std::vector<int>{2});
-    clickCheckBox(2, 1); // the marked one stays marked
-    EXPECT_EQ(marks(1), std::vector<int>{2});
-    // The box of an empty answer clears the row's mark and checks nothing.
+    EXPECT_EQ(marks(1), (std::vector<int>{2, 4}));
+    clickCheckBox(2, 1); // a click on a tick removes it
+    EXPECT_EQ(marks(1), std::vector<int>{4});
+    clickCheckBox(1, 1);
+    EXPECT_EQ(marks(1), (std::vector<int>{1, 4}));
+    // The box of an empty answer takes no tick and leaves the row's mark.
     ASSERT_EQ(marks(2), std::vector<int>{3});
     clickCheckBox(2, 2);
-    EXPECT_TRUE(marks(2).empty());
+    EXPECT_EQ(marks(2), std::vector<int>{3});
     EXPECT_TRUE(table().isCheckBox(2, 2));
-    EXPECT_EQ(marks(1), std::vector<int>{2}); // other rows untouched
+    EXPECT_EQ(marks(1), (std::vector<int>{1, 4})); // other rows untouched
+    // Saved: the first mark on the right-answer line, both after the "*".
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&saveButton(*form), Qt::LeftButton);
+    const QByteArray saved = testsupport::readBytes(path(QStringLiteral("fragen.txt")));
+    EXPECT_TRUE(saved.startsWith("V1.10\r\nQuiz\r\nF1\r\n1\r\na\r\nb\r\nc\r\nd\r\n*\trichtig=1,4\r\n"))
+        << saved.toStdString();
 }
 
 TEST_F(Grid, PastedLinesBecomeOneLine)

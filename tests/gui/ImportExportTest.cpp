@@ -250,8 +250,8 @@ TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 
 TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
 {
-    // The second question loses its mark in the grid.
-    model().setData(model().index(1, 1), QStringLiteral("Rom"), Qt::EditRole);
+    // The second question's mark is removed in the grid.
+    model().setData(model().index(1, 1), Qt::Unchecked, Qt::CheckStateRole);
     exportChoice = ExportChoice{path(QStringLiteral("quiz.txt")), ExchangeFormat::Aiken};
     boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace velbo;
 
 namespace {
@@ -69,13 +72,19 @@ TEST(QuestionTableRules, EditingAnAnswerOfAnEmptyRowAddsPlaceholderAndUncheckedB
     EXPECT_EQ(t.cellText(0, 1), QStringLiteral("Eigene"));
 }
 
-TEST(QuestionTableRules, EditingTheCheckedAnswerClearsTheMark)
+TEST(QuestionTableRules, EditingAMarkedAnswerKeepsItsMark)
 {
     QuestionTable t = fourAnswers();
+    t.addCheckBox(2, 1, true);
     ASSERT_TRUE(t.isChecked(4, 1));
     t.cellEditDone(4, 1); // same text, edit accepted
     EXPECT_TRUE(t.isCheckBox(4, 1));
-    EXPECT_FALSE(t.isChecked(4, 1));
+    EXPECT_TRUE(t.isChecked(4, 1));
+    t.setCellText(2, 1, QStringLiteral("b korrigiert"));
+    t.cellEditDone(2, 1);
+    EXPECT_TRUE(t.isChecked(2, 1));
+    EXPECT_TRUE(t.isChecked(4, 1));
+    EXPECT_FALSE(t.isChecked(1, 1));
 }
 
 TEST(QuestionTableRules, EmptiedOrBlankAnswerLosesItsCheckbox)
@@ -99,28 +108,63 @@ TEST(QuestionTableRules, EmptyingTheQuestionLeavesTheAnswers)
     EXPECT_FALSE(t.isCheckBox(0, 1));
 }
 
-TEST(QuestionTableRules, CheckboxClicksKeepOneMarkPerRow)
+// A click stores the box's new state (the grid toggles it), then the rules
+// run: start marks, the click, the marks after it.
+TEST(QuestionTableRules, CheckboxClicksMarkAnyNumberOfAnswers)
 {
-    QuestionTable t = fourAnswers();
-    t.checkBoxClicked(2, 1); // b while d is checked
-    EXPECT_TRUE(t.isChecked(2, 1));
-    EXPECT_FALSE(t.isChecked(4, 1));
-    t.checkBoxClicked(2, 1); // b again stays checked
-    EXPECT_TRUE(t.isChecked(2, 1));
-    // An answer cell without text: the row's mark is cleared, nothing checked.
-    t.setCellText(3, 1, QString());
-    t.checkBoxClicked(3, 1);
-    for (int c = 1; c <= 4; ++c)
-        EXPECT_FALSE(t.isChecked(c, 1)) << c;
-    EXPECT_TRUE(t.isCheckBox(3, 1));
+    struct Case {
+        const char *what;
+        std::vector<int> before;
+        int column;
+        bool ticked; // the state the click gave the box
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"a tick adds to the marks", {4}, 2, true, {2, 4}},
+        {"a third tick", {1, 4}, 3, true, {1, 3, 4}},
+        {"a click on a tick removes it", {2, 4}, 4, false, {2}},
+        {"the last tick removed leaves none", {4}, 4, false, {}},
+        {"every answer right", {1, 2, 3}, 4, true, {1, 2, 3, 4}},
+    };
+    for (const Case &c : cases) {
+        QuestionTable t = fourAnswers();
+        for (int col = 1; col <= 4; ++col)
+            t.addCheckBox(col, 1, std::find(c.before.begin(), c.before.end(), col) != c.before.end());
+        t.addCheckBox(c.column, 1, c.ticked);
+        t.checkBoxClicked(c.column, 1);
+        std::vector<int> marks;
+        for (int col = 1; col <= 4; ++col)
+            if (t.isChecked(col, 1))
+                marks.push_back(col);
+        EXPECT_EQ(marks, c.after) << c.what;
+    }
 }
 
-TEST(QuestionTableRules, WidenedRowStillHasOneMark)
+TEST(QuestionTableRules, AnAnswerWithoutTextCannotBeTicked)
+{
+    QuestionTable t = fourAnswers();
+    t.addCheckBox(1, 1, true);
+    t.setCellText(3, 1, QString());
+    t.addCheckBox(3, 1, true);
+    t.checkBoxClicked(3, 1);
+    EXPECT_TRUE(t.isCheckBox(3, 1));
+    EXPECT_FALSE(t.isChecked(3, 1));
+    // The other marks stay.
+    EXPECT_TRUE(t.isChecked(1, 1));
+    EXPECT_TRUE(t.isChecked(4, 1));
+}
+
+TEST(QuestionTableRules, WidenedRowMarksSeveralAnswers)
 {
     QuestionTable t = QuestionTable::fromRecords({record("F", 6, {"1", "2", "3", "4", "5", "6"})});
+    t.addCheckBox(1, 1, true);
     t.checkBoxClicked(1, 1);
     EXPECT_TRUE(t.isChecked(1, 1));
-    EXPECT_FALSE(t.isChecked(6, 1));
+    EXPECT_TRUE(t.isChecked(6, 1));
+    // The file gets both, the first on the right-answer line.
+    const QStringList lines = questionFileLines(t, QStringLiteral("T"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("1"));
+    EXPECT_TRUE(lines.value(10).startsWith(QStringLiteral("*\trichtig=1,6"))) << lines.value(10).toStdString();
 }
 
 TEST(QuestionTableRows, InsertAndDelete)
