@@ -366,8 +366,13 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed, Pictu
     if (!built.question)
         return built;
     QuestionDetails &details = built.question->details;
-    if (!details.questionPicture.isEmpty())
+    if (!details.questionPicture.isEmpty()) {
         details.questionPicture = pictures.take(text.raw, questionFiles);
+        // The line break an editor puts after a picture is no longer needed.
+        QString &shown = built.question->text;
+        while (shown.endsWith(QLatin1String("<br>")) && shown.size() > 4)
+            shown = shown.chopped(4).trimmed();
+    }
     for (size_t at = 0; at < details.answerPictures.size(); ++at) {
         const Picture &p = details.answerPictures[at];
         if (p.isEmpty())

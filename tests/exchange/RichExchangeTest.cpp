@@ -314,3 +314,55 @@ TEST(RichExchange, EmbeddedFilesFromOutsideAreTakenWithCare)
     EXPECT_TRUE(partial.questions.empty());
     EXPECT_FALSE(QFileInfo::exists(pictureFolder(skipped.withSlash())));
 }
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    return testsupport::readBytes(QStringLiteral(VELBO_SOURCE_DIR "/tests/exchange/fixtures/") + QLatin1String(name));
+}
+
+} // namespace
+
+TEST(RichExchange, FilesAsMoodleWritesThem)
+{
+    testsupport::TempDir dir;
+    const ImportResult xml = importQuestions(fixture("moodle_pictures.xml"), dir.withSlash());
+    EXPECT_EQ(xml.format, ExchangeFormat::MoodleXml);
+    EXPECT_TRUE(xml.skipped.empty());
+    EXPECT_TRUE(xml.notes.empty()) << notesOf(xml.notes).join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(xml.questions.size(), 2u);
+    const ExchangeQuestion animals = xml.questions[0];
+    EXPECT_EQ(animals.text, QStringLiteral("Welche Tiere sind Säugetiere?"));
+    // The answer that is only a picture takes its alt text as its text.
+    EXPECT_EQ(animals.answers, (QStringList{QStringLiteral("Wal"), QStringLiteral("Hai"), QStringLiteral("Fledermaus")}));
+    EXPECT_EQ(rightIndices(animals), (std::vector<int>{0, 2}));
+    EXPECT_EQ(animals.details.scoring, Scoring::QuizSetting);
+    EXPECT_EQ(animals.details.explanation, QStringLiteral("Säugetiere <b>säugen</b> ihre Jungen."));
+    EXPECT_EQ(animals.details.feedback,
+              (std::vector<QString>{QStringLiteral("Ja, er atmet Luft."), QStringLiteral("Nein, ein Fisch.")}));
+    const Picture &whale = animals.details.questionPicture;
+    EXPECT_TRUE(whale.fileName.startsWith(QStringLiteral("wal-im-meer-"))) << whale.fileName.toStdString();
+    EXPECT_EQ(whale.alt, QStringLiteral("Ein Wal taucht auf"));
+    EXPECT_EQ(whale.width, 1);
+    EXPECT_EQ(animals.details.answerPictureOf(2).alt, QStringLiteral("Fledermaus"));
+    EXPECT_EQ(testsupport::readBytes(pictureFolder(dir.withSlash()) + QStringLiteral("/") + whale.fileName), tinyPng());
+    ExchangeQuestion largest = withFeedback(q("Welches ist das größte Tier der Erde?", {"Blauwal", "Elefant"}, 0),
+                                            {"Richtig, bis zu 30 m lang.", "Das größte Landtier."});
+    EXPECT_EQ(xml.questions[1], largest);
+
+    const ImportResult gift = importQuestions(fixture("multi_answer.gift"));
+    EXPECT_EQ(gift.format, ExchangeFormat::Gift);
+    EXPECT_TRUE(gift.skipped.empty());
+    ASSERT_EQ(gift.questions.size(), 3u);
+    EXPECT_EQ(gift.questions[0],
+              withFeedback(several("Welche Länder grenzen an Deutschland?", {"Polen", "Dänemark", "Spanien"}, {0, 1},
+                                   Scoring::AllOrNothing),
+                           {"Ja, im Osten.", "Ja, im Norden.", "Nein, Frankreich liegt dazwischen."},
+                           "Deutschland hat neun Nachbarländer."));
+    EXPECT_EQ(gift.questions[1], withFeedback(several("Welche Zahlen sind Primzahlen?", {"2", "4", "5", "7", "9"}, {0, 2, 3}),
+                                              {"", "", "", "", "9 = 3 · 3"}));
+    EXPECT_EQ(gift.questions[2], withFeedback(q("Was ist die Hauptstadt von Norwegen?", {"Oslo", "Bergen"}, 0),
+                                              {"Richtig.", "Bergen ist die zweitgrößte Stadt."},
+                                              "Oslo liegt am Oslofjord."));
+}
