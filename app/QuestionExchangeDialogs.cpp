@@ -108,6 +108,12 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
             removed << removedItemText(item);
         text += QStringLiteral("\n\nAus Sicherheitsgründen geändert:\n") + listed(removed, result.moreRemoved);
     }
+    if (!result.notes.empty()) {
+        QStringList notes;
+        for (const SkippedItem &item : result.notes)
+            notes << skippedItemText(item);
+        text += QStringLiteral("\n\nNicht ganz übernommen:\n") + listed(notes, result.moreNotes);
+    }
     text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
                            "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
     return text;
@@ -125,15 +131,22 @@ QString exportMessage(const QString &path, ExchangeFormat format, const ExportRe
         text += QStringLiteral("\n\nNicht exportiert, weil %1 sie nicht fassen kann:\n").arg(formatName(format)) +
                 listed(leftOut);
     }
+    if (!result.reduced.empty()) {
+        QStringList reduced;
+        for (const LeftOutQuestion &q : result.reduced)
+            reduced << leftOutText(q);
+        text += QStringLiteral("\n\nOhne einen Teil exportiert:\n") + listed(reduced);
+    }
     return text;
 }
 
-void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history)
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history,
+                                  const QString &pictureDirectory)
 {
     const QString path = chooseImportFile(parent);
     if (path.isEmpty())
         return;
-    const std::optional<ImportResult> read = importFile(path);
+    const std::optional<ImportResult> read = importFile(path, pictureDirectory);
     if (!read)
         throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(path));
     const ImportResult &result = *read;
@@ -163,15 +176,15 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
         history->replaceTable(std::move(table)); // one step to undo
     else
         model.setTable(std::move(table));
-
 }
 
-void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title)
+void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title,
+                                  const QString &pictureDirectory)
 {
     const std::optional<ExportChoice> target = chooseExportFile(parent);
     if (!target || target->path.isEmpty())
         return;
-    const ExportResult result = exportQuestions(table, title, target->format);
+    const ExportResult result = exportQuestions(table, title, target->format, pictureDirectory);
     if (result.written == 0) {
         QString text = QStringLiteral("Keine Frage der Liste lässt sich als %1 exportieren; nichts wurde geschrieben.")
                            .arg(formatName(target->format));

@@ -8,6 +8,7 @@
 #include "app/RecoveryKeeper.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,9 +87,9 @@ QuestionsPage::QuestionsPage(QWidget *parent) : QWidget(parent)
     m_rowBar = new GridRowBar(m_grid, this);
     column->addWidget(m_rowBar);
     connect(m_importButton, &QPushButton::clicked, this,
-            [this] { importQuestionsInteractively(this, *m_model, m_history); });
+            [this] { importQuestionsInteractively(this, *m_model, m_history, m_pictureDirectory); });
     connect(m_exportButton, &QPushButton::clicked, this,
-            [this] { exportQuestionsInteractively(this, m_model->table(), m_title); });
+            [this] { exportQuestionsInteractively(this, m_model->table(), m_title, m_pictureDirectory); });
 }
 
 void QuestionsPage::start(const QString &title, QuestionTable table, const QString &questionFile)
@@ -97,6 +98,7 @@ void QuestionsPage::start(const QString &title, QuestionTable table, const QStri
     m_titleEdit->setMaxLength(std::max(100, int(std::min<qsizetype>(title.size(), 32767))));
     m_titleEdit->setText(title);
     m_title = title;
+    m_pictureDirectory = QFileInfo(questionFile).absolutePath() + QLatin1Char('/'); // the pictures lie beside it
     m_grid->verticalHeader()->setDefaultSectionSize(30);
     // The columns fill the grid's width, the question column the widest.
     m_model->setTable(std::move(table));

@@ -64,6 +64,7 @@ private:
     GridRowBar *m_rowBar;
     RecoveryKeeper *m_recovery = nullptr;
     QString m_title;
+    QString m_pictureDirectory; // beside the question file
 };
 
 } // namespace velbo
