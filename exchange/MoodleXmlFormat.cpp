@@ -340,9 +340,12 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed, Pictu
     // question is taken: the picture of a skipped question is not stored.
     auto placeholder = [](const XmlText &t, bool plain, const QString &place) {
         Picture p;
-        if (!plain && !pluginImages(t.raw).empty()) {
+        if (plain || !t.raw.contains(QLatin1String("@@PLUGINFILE@@")))
+            return p;
+        const std::vector<PluginImage> images = pluginImages(t.raw);
+        if (!images.empty()) {
             p.fileName = place;
-            p.alt = pluginImages(t.raw).front().alt;
+            p.alt = images.front().alt;
         }
         return p;
     };
@@ -483,10 +486,10 @@ QString nameOf(const QString &text)
 
 namespace {
 
+// A text as the value of an HTML attribute in quotes: &, <, > and " escaped.
 QString attributeText(const QString &text)
 {
-    QString out = xmlSafe(text).toHtmlEscaped(); // &, <, >, "
-    return out;
+    return xmlSafe(text).toHtmlEscaped();
 }
 
 // A text with its picture: an <img> of the embedded file after the text,
