@@ -2,6 +2,7 @@
 
 #include "app/GridHistory.h"
 #include "app/MessageBoxes.h"
+#include "exchange/PictureFolderSnapshot.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -146,9 +147,12 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
     const QString path = chooseImportFile(parent);
     if (path.isEmpty())
         return;
+    const PictureFolderSnapshot pictures(pictureDirectory);
     const std::optional<ImportResult> read = importFile(path, pictureDirectory);
-    if (!read)
+    if (!read) {
+        pictures.removeAdded();
         throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(path));
+    }
     const ImportResult &result = *read;
     const QString name = QFileInfo(path).fileName();
     if (result.questions.empty()) {
@@ -165,8 +169,10 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
     const int pressed = choice(parent, QStringLiteral("Fragen importieren"), importBoxText(name, result),
                                QMessageBox::Question,
                                {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")}, 2);
-    if (pressed != 0 && pressed != 1)
+    if (pressed != 0 && pressed != 1) {
+        pictures.removeAdded(); // the pictures of questions that were not taken
         return;
+    }
     QuestionTable table = model.table();
     if (pressed == 0)
         appendImportedToTable(table, result.questions);

@@ -1,5 +1,6 @@
 #include "cli/ExchangeCommands.h"
 
+#include "exchange/PictureFolderSnapshot.h"
 #include "exchange/QuestionExchange.h"
 #include "questions/QuestionFile.h"
 #include "session/QuizSession.h"
@@ -27,9 +28,12 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
 {
     const QString source = QDir(workDir).absoluteFilePath(file);
     QuizSession session(workDir);
-    // Pictures the file embeds go beside the question file.
+    // Pictures the file embeds go beside the question file; they go again
+    // when the questions cannot be saved.
+    const PictureFolderSnapshot pictures(session.workDir());
     const std::optional<ImportResult> read = importFile(source, session.workDir());
     if (!read) {
+        pictures.removeAdded();
         io.err << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source) << Qt::endl;
         return DefectiveQuestionFile;
     }
@@ -53,6 +57,7 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
     session.readQuestions();
     QuestionData &s = session.questions();
     if (session.questionsLoad() == Defective) {
+        pictures.removeAdded();
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
@@ -67,6 +72,7 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
         s.questionLines.lines = questionFileLines(table, s.title);
         saveQuestionLines(s.questionLines, session.questionFilePath());
     } catch (const Failure &f) {
+        pictures.removeAdded();
         io.err << f.message() << Qt::endl;
         return Failed;
     }

@@ -160,6 +160,14 @@ TEST(CliExchange, PicturesFeedbackAndSeveralRightAnswersGoInAndOut)
                              "Gekürzt exportiert: Zeile 2 („Welches ist das größte Tier der Erde?“): Rückmeldungen "
                              "nicht übernommen (Aiken fasst nur Text)\n"));
 
+    // Questions that cannot be saved take their pictures with them.
+    TempDir defective;
+    writeBytes(defective.file(QStringLiteral("fragen.txt")), "V2.00\r\nAlt\r\n");
+    r = cli(defective, {QStringLiteral("import"), fixtures + QStringLiteral("moodle_pictures.xml")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(exists(defective.file(QStringLiteral("quiz-bilder"))));
+    EXPECT_EQ(readBytes(defective.file(QStringLiteral("fragen.txt"))), QByteArray("V2.00\r\nAlt\r\n"));
+
     // What an import could not take of a question is named.
     writeBytes(dir.file(QStringLiteral("kaputt.xml")),
                "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text>"

@@ -299,6 +299,10 @@ TEST_F(ImportExport, RichQuestionsKeepTheirDetailsAndPicturesGoBesideTheQuestion
                            "<answer fraction=\"0\"><text>nein</text></answer></question></quiz>");
     testsupport::writeBytes(path(QStringLiteral("bilder.xml")), xml);
     chosenFile = path(QStringLiteral("bilder.xml"));
+    // Cancelled: the pictures it stored go again.
+    importWith(BoxAnswer::Button3);
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("quiz-bilder"))));
+    boxes.clear();
     importWith(BoxAnswer::Button2); // "Ersetzen"
     ASSERT_EQ(boxes.shown().size(), 1u);
     const QString text = boxes.shown().front().text;
