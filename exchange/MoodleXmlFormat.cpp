@@ -268,6 +268,8 @@ struct PictureTaker {
                 p.width = image.width;
                 p.height = image.height;
             }
+            if (p.alt.isEmpty()) // screen readers need one; the teacher adds it
+                notes << QStringLiteral("Bild „%1“ ohne Alternativtext übernommen").arg(shownName);
             return p;
         } catch (const Failure &f) {
             notes << f.message();

@@ -265,7 +265,7 @@ TEST(RichExchange, EmbeddedFilesFromOutsideAreTakenWithCare)
          {u("Bild „weg.png“ nicht übernommen: nicht in der Datei eingebettet")}, false},
         {"two pictures in one text",
          question("<img src=\"@@PLUGINFILE@@/a.png\"><img src=\"@@PLUGINFILE@@/a.png\">", file("a.png", png.toBase64())),
-         {u("nur das erste Bild eines Textes übernommen")}, true},
+         {u("nur das erste Bild eines Textes übernommen"), u("Bild „a.png“ ohne Alternativtext übernommen")}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
