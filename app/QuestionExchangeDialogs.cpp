@@ -2,6 +2,7 @@
 
 #include "app/GridHistory.h"
 #include "app/MessageBoxes.h"
+#include "exchange/PictureFolderSnapshot.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -108,6 +109,12 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
             removed << removedItemText(item);
         text += QStringLiteral("\n\nAus Sicherheitsgründen geändert:\n") + listed(removed, result.moreRemoved);
     }
+    if (!result.notes.empty()) {
+        QStringList notes;
+        for (const SkippedItem &item : result.notes)
+            notes << skippedItemText(item);
+        text += QStringLiteral("\n\nNicht ganz übernommen:\n") + listed(notes, result.moreNotes);
+    }
     text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
                            "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
     return text;
@@ -125,17 +132,27 @@ QString exportMessage(const QString &path, ExchangeFormat format, const ExportRe
         text += QStringLiteral("\n\nNicht exportiert, weil %1 sie nicht fassen kann:\n").arg(formatName(format)) +
                 listed(leftOut);
     }
+    if (!result.reduced.empty()) {
+        QStringList reduced;
+        for (const LeftOutQuestion &q : result.reduced)
+            reduced << leftOutText(q);
+        text += QStringLiteral("\n\nOhne einen Teil exportiert:\n") + listed(reduced);
+    }
     return text;
 }
 
-void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history)
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history,
+                                  const QString &pictureDirectory)
 {
     const QString path = chooseImportFile(parent);
     if (path.isEmpty())
         return;
-    const std::optional<ImportResult> read = importFile(path);
-    if (!read)
+    const PictureFolderSnapshot pictures(pictureDirectory);
+    const std::optional<ImportResult> read = importFile(path, pictureDirectory);
+    if (!read) {
+        pictures.removeAdded();
         throw Failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(path));
+    }
     const ImportResult &result = *read;
     const QString name = QFileInfo(path).fileName();
     if (result.questions.empty()) {
@@ -152,8 +169,10 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
     const int pressed = choice(parent, QStringLiteral("Fragen importieren"), importBoxText(name, result),
                                QMessageBox::Question,
                                {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")}, 2);
-    if (pressed != 0 && pressed != 1)
+    if (pressed != 0 && pressed != 1) {
+        pictures.removeAdded(); // the pictures of questions that were not taken
         return;
+    }
     QuestionTable table = model.table();
     if (pressed == 0)
         appendImportedToTable(table, result.questions);
@@ -163,15 +182,15 @@ void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, Gri
         history->replaceTable(std::move(table)); // one step to undo
     else
         model.setTable(std::move(table));
-
 }
 
-void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title)
+void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title,
+                                  const QString &pictureDirectory)
 {
     const std::optional<ExportChoice> target = chooseExportFile(parent);
     if (!target || target->path.isEmpty())
         return;
-    const ExportResult result = exportQuestions(table, title, target->format);
+    const ExportResult result = exportQuestions(table, title, target->format, pictureDirectory);
     if (result.written == 0) {
         QString text = QStringLiteral("Keine Frage der Liste lässt sich als %1 exportieren; nichts wurde geschrieben.")
                            .arg(formatName(target->format));

@@ -23,12 +23,18 @@ QString importBoxText(const QString &fileName, const ImportResult &result);
 QString exportMessage(const QString &path, ExchangeFormat format, const ExportResult &result);
 
 // "Importieren…": file dialog, import box, then the grid's rows appended or
-// replaced. Nothing is saved. Throws velbo::Failure when the file cannot be read.
-void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history = nullptr);
+// replaced, with their details. Nothing is saved but the pictures the file
+// embeds, which go into the picture folder beside the question file in
+// pictureDirectory (ending in "/"). Throws velbo::Failure when the file
+// cannot be read.
+void importQuestionsInteractively(QWidget *parent, QuestionGridModel &model, GridHistory *history = nullptr,
+                                  const QString &pictureDirectory = {});
 
 // "Exportieren…": file dialog with the formats, the file written, then the
-// closing message. Throws velbo::Failure when the file cannot be written.
-void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title);
+// closing message. The pictures are read from the picture folder in
+// pictureDirectory. Throws velbo::Failure when the file cannot be written.
+void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, const QString &title,
+                                  const QString &pictureDirectory = {});
 
 // Tests replace the file dialogs: the import seam returns the chosen file
 // (empty for "Abbrechen"); the export seam the file and the format.

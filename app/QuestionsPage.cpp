@@ -90,9 +90,9 @@ QuestionsPage::QuestionsPage(QWidget *parent) : QWidget(parent)
     m_rowBar = new GridRowBar(m_grid, this);
     column->addWidget(m_rowBar);
     connect(m_importButton, &QPushButton::clicked, this,
-            [this] { importQuestionsInteractively(this, *m_model, m_history); });
+            [this] { importQuestionsInteractively(this, *m_model, m_history, m_directory); });
     connect(m_exportButton, &QPushButton::clicked, this,
-            [this] { exportQuestionsInteractively(this, m_model->table(), m_title); });
+            [this] { exportQuestionsInteractively(this, m_model->table(), m_title, m_directory); });
 }
 
 void QuestionsPage::start(const QString &title, QuestionTable table, const QString &questionFile)

@@ -1,5 +1,6 @@
 #include "cli/ExchangeCommands.h"
 
+#include "exchange/PictureFolderSnapshot.h"
 #include "exchange/QuestionExchange.h"
 #include "questions/QuestionFile.h"
 #include "session/QuizSession.h"
@@ -26,8 +27,13 @@ QString formatKeysText()
 int importQuestionsFile(const QString &workDir, Streams io, const QString &file, bool replace)
 {
     const QString source = QDir(workDir).absoluteFilePath(file);
-    const std::optional<ImportResult> read = importFile(source);
+    QuizSession session(workDir);
+    // Pictures the file embeds go beside the question file; they go again
+    // when the questions cannot be saved.
+    const PictureFolderSnapshot pictures(session.workDir());
+    const std::optional<ImportResult> read = importFile(source, session.workDir());
     if (!read) {
+        pictures.removeAdded();
         io.err << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source) << Qt::endl;
         return DefectiveQuestionFile;
     }
@@ -40,14 +46,18 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
         io.err << removedItemText(item) << Qt::endl;
     if (imported.moreRemoved > 0)
         io.err << QStringLiteral("… und aus %1 weiteren Fragen entfernt").arg(imported.moreRemoved) << Qt::endl;
+    for (const SkippedItem &item : imported.notes)
+        io.err << skippedItemText(item) << Qt::endl;
+    if (imported.moreNotes > 0)
+        io.err << QStringLiteral("… und %1 weitere Hinweise").arg(imported.moreNotes) << Qt::endl;
     if (imported.questions.empty()) {
         io.err << QStringLiteral("Keine Frage gefunden (gelesen als %1).").arg(formatName(imported.format)) << Qt::endl;
         return DefectiveQuestionFile;
     }
-    QuizSession session(workDir);
     session.readQuestions();
     QuestionData &s = session.questions();
     if (session.questionsLoad() == Defective) {
+        pictures.removeAdded();
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
@@ -62,6 +72,7 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
         s.questionLines.lines = questionFileLines(table, s.title);
         saveQuestionLines(s.questionLines, session.questionFilePath());
     } catch (const Failure &f) {
+        pictures.removeAdded();
         io.err << f.message() << Qt::endl;
         return Failed;
     }
@@ -87,9 +98,12 @@ int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, 
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.questionRecords), s.title, *format);
+    const ExportResult exported =
+        exportQuestions(QuestionTable::fromRecords(s.questionRecords), s.title, *format, session.workDir());
     for (const LeftOutQuestion &q : exported.leftOut)
         io.err << QStringLiteral("Nicht exportiert: ") << leftOutText(q) << Qt::endl;
+    for (const LeftOutQuestion &q : exported.reduced)
+        io.err << QStringLiteral("Gekürzt exportiert: ") << leftOutText(q) << Qt::endl;
     if (exported.written == 0) {
         io.err << "Keine Frage zum Exportieren." << Qt::endl;
         return DefectiveQuestionFile;

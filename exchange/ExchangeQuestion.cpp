@@ -1,5 +1,7 @@
 #include "exchange/ExchangeQuestion.h"
 
+#include "exchange/HtmlFragment.h"
+
 #include <algorithm>
 
 namespace velbo {
@@ -23,6 +25,62 @@ void ReadResult::noteRemoved(SkippedItem item)
         removed.push_back(std::move(item));
     else
         ++moreRemoved;
+}
+
+void ReadResult::note(SkippedItem item)
+{
+    if (notes.size() < MaxNotedItems)
+        notes.push_back(std::move(item));
+    else
+        ++moreNotes;
+}
+
+std::vector<int> rightIndices(const ExchangeQuestion &question)
+{
+    std::vector<int> out;
+    const std::vector<int> &several = question.details.rightAnswers;
+    if (several.size() > 1) {
+        for (const int n : several)
+            if (n >= 1 && n <= question.answers.size())
+                out.push_back(n - 1);
+        return out;
+    }
+    if (question.right >= 0 && question.right < question.answers.size())
+        out.push_back(question.right);
+    return out;
+}
+
+void setRightIndices(ExchangeQuestion &question, const std::vector<int> &indices)
+{
+    question.right = indices.empty() ? -1 : indices.front();
+    question.details.rightAnswers.clear();
+    if (indices.size() > 1)
+        for (const int i : indices)
+            question.details.rightAnswers.push_back(i + 1);
+}
+
+ExchangeQuestion withAnswers(const ExchangeQuestion &question, const std::vector<bool> &keep)
+{
+    ExchangeQuestion out;
+    out.text = question.text;
+    const QuestionDetails &from = question.details;
+    out.details.scoring = from.scoring;
+    out.details.explanation = from.explanation;
+    out.details.questionPicture = from.questionPicture;
+    const std::vector<int> right = rightIndices(question);
+    std::vector<int> kept;
+    for (int i = 0; i < question.answers.size(); ++i) {
+        if (size_t(i) >= keep.size() || !keep[size_t(i)])
+            continue;
+        const size_t at = size_t(out.answers.size());
+        if (std::find(right.begin(), right.end(), i) != right.end())
+            kept.push_back(int(at));
+        out.details.setFeedback(at, from.feedbackOf(size_t(i)));
+        out.details.setAnswerPicture(at, from.answerPictureOf(size_t(i)));
+        out.answers << question.answers[i];
+    }
+    setRightIndices(out, kept);
+    return out;
 }
 
 QString removedItemText(const SkippedItem &item)
@@ -55,33 +113,44 @@ QString cleanText(const QString &text)
     return line.trimmed();
 }
 
-BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers)
+BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers, const FoundExtras &extras)
 {
     ExchangeQuestion q;
     q.text = cleanText(text);
     q.answers.reserve(qsizetype(answers.size()));
     int full = 0;
-    int withCredit = 0;
+    std::vector<int> credited;
+    bool wrongCostsAll = false;
     for (const FoundAnswer &a : answers) {
-        const QString answer = cleanText(a.text);
+        QString answer = cleanText(a.text);
+        if (answer.isEmpty() && !a.picture.isEmpty())
+            answer = plainTextFragment(a.picture.alt.isEmpty() ? QStringLiteral("Bild") : a.picture.alt);
         if (answer.isEmpty())
             continue;
+        const size_t at = size_t(q.answers.size());
         if (a.credit > 0)
-            ++withCredit;
-        if (a.credit >= 100) {
+            credited.push_back(int(at));
+        if (a.credit >= 100)
             ++full;
-            q.right = int(q.answers.size());
-        }
+        if (a.credit <= -100)
+            wrongCostsAll = true;
+        q.details.setFeedback(at, cleanText(a.feedback));
+        q.details.setAnswerPicture(at, a.picture);
         q.answers << answer;
     }
-    if (withCredit > 1 && full != 1)
-        return {std::nullopt, QStringLiteral("Frage mit mehreren richtigen Antworten übersprungen")};
-    if (withCredit > full)
+    const int withCredit = int(credited.size());
+    if ((full > 0 && withCredit > full) || (withCredit == 1 && full == 0))
         return {std::nullopt, QStringLiteral("Frage mit Teilpunkten (eine Antwort nur zum Teil richtig) übersprungen")};
     if (q.text.isEmpty())
         return {std::nullopt, QStringLiteral("Frage ohne Fragetext übersprungen")};
     if (q.answers.size() < 2)
         return {std::nullopt, QStringLiteral("Frage mit weniger als zwei Antworten übersprungen")};
+    setRightIndices(q, credited);
+    if (withCredit > 1 && wrongCostsAll)
+        q.details.scoring = Scoring::AllOrNothing;
+    q.details.explanation = cleanText(extras.explanation);
+    q.details.questionPicture = extras.picture;
+    q.details.trim();
     return {std::move(q), {}};
 }
 
@@ -91,21 +160,23 @@ std::vector<GridQuestion> questionsOfTable(const QuestionTable &table)
     for (int row = 1; row < table.rowCount(); ++row) {
         GridQuestion g;
         g.row = row;
-        g.question.text = table.cellText(0, row);
-        bool any = !g.question.text.isEmpty();
-        int checkedColumn = 0;
-        for (int col = 1; col < table.columnCount(); ++col)
-            if (table.isChecked(col, row))
-                checkedColumn = col; // the rightmost mark counts, as in the question file
+        // The row as it stands, every answer column, then only the cells with text.
+        ExchangeQuestion whole;
+        whole.text = table.cellText(0, row);
+        whole.details = table.rowDetails(row);
+        bool any = !whole.text.isEmpty();
+        std::vector<int> checked;
+        std::vector<bool> filled;
         for (int col = 1; col < table.columnCount(); ++col) {
             const QString &answer = table.cellText(col, row);
-            if (answer.isEmpty())
-                continue;
-            any = true;
-            if (col == checkedColumn)
-                g.question.right = int(g.question.answers.size());
-            g.question.answers << answer;
+            if (table.isChecked(col, row) && !answer.isEmpty())
+                checked.push_back(col - 1);
+            filled.push_back(!answer.isEmpty());
+            any = any || !answer.isEmpty();
+            whole.answers << answer;
         }
+        setRightIndices(whole, checked);
+        g.question = withAnswers(whole, filled);
         if (any)
             out.push_back(std::move(g));
     }
@@ -134,8 +205,12 @@ void appendQuestions(QuestionTable &table, const Questions &questions)
         table.setCellText(0, row, q.text);
         for (int i = 0; i < q.answers.size(); ++i) {
             table.setCellText(i + 1, row, q.answers[i]);
-            table.addCheckBox(i + 1, row, i == q.right);
+            table.addCheckBox(i + 1, row, false);
         }
+        for (const int i : rightIndices(q))
+            table.addCheckBox(i + 1, row, true);
+        if (!q.details.isEmpty())
+            table.setRowDetails(row, q.details); // by answer: answer i stands in column i + 1
         ++row;
     }
     if (table.rowCount() < 2)

@@ -2,6 +2,7 @@
 // A question as the exchange formats (GIFT, Aiken, Moodle XML, CSV) carry it,
 // what a reader skipped, and the moves between these questions and the grid.
 #include "exchange/ImportedQuestions.h"
+#include "questions/QuestionDetails.h"
 #include "questions/QuestionTable.h"
 
 #include <QString>
@@ -14,9 +15,21 @@ namespace velbo {
 struct ExchangeQuestion {
     QString text;       // one line, trimmed, never empty
     QStringList answers; // each one line, trimmed, never empty; answer a first
-    int right = -1;      // index of the right answer; -1 when none is marked
+    int right = -1;      // index of the (first) right answer; -1 when none is marked
+    // What goes beyond one right answer, by position in answers: several
+    // right answers (from 1, only when more than one is right), scoring,
+    // explanation, feedback and pictures. Empty for most questions.
+    QuestionDetails details{};
     bool operator==(const ExchangeQuestion &) const = default;
 };
+
+// The right answers of the question, as indices into its answers, ascending.
+std::vector<int> rightIndices(const ExchangeQuestion &question);
+// Marks the answers at these indices (ascending) as the right ones.
+void setRightIndices(ExchangeQuestion &question, const std::vector<int> &indices);
+// The question with only the answers whose keep flag is set; the marks,
+// feedback and pictures stay with their answers.
+ExchangeQuestion withAnswers(const ExchangeQuestion &question, const std::vector<bool> &keep);
 
 // An item of the file that did not become a question, and why.
 struct SkippedItem {
@@ -34,12 +47,17 @@ struct ReadResult {
     // Imported questions from which something was removed that would run on
     // the quiz page; reason names what ("<script>, onclick").
     std::vector<SkippedItem> removed;
+    // Imported questions of which a part was not taken (a picture that is
+    // too large, say); reason names what and why.
+    std::vector<SkippedItem> notes;
     // Items beyond the first MaxNotedItems of each list are only counted: a
     // file of a million broken lines does not make a list of a million.
     int moreSkipped = 0;
     int moreRemoved = 0;
+    int moreNotes = 0;
     void skip(SkippedItem item);
     void noteRemoved(SkippedItem item);
+    void note(SkippedItem item);
 };
 
 inline constexpr size_t MaxNotedItems = 1000;
@@ -48,24 +66,39 @@ inline constexpr size_t MaxNotedItems = 1000;
 QString removedItemText(const SkippedItem &item);
 
 // One answer as a reader found it, with the credit it gives in percent
-// (100 the right answer, 0 or less a wrong one, in between partial credit).
+// (100 the right answer, 0 or less a wrong one, in between partial credit),
+// its feedback (a fragment of ours) and picture.
 struct FoundAnswer {
     QString text;
     double credit = 0;
+    QString feedback{};
+    Picture picture{};
+};
+
+// What a reader found of a question beyond its text and answers.
+struct FoundExtras {
+    QString explanation; // the general feedback, a fragment of ours
+    Picture picture;
 };
 
 // Builds a question from what a reader found (texts already fragments of
 // ours): texts become one trimmed line, empty answers are dropped (the mark
-// stays with its answer). A quiz of ours knows one right answer, so for
-// every format: several answers with credit are "mehrere richtige
-// Antworten", an answer with partial credit beside a full one (100 % and
-// 50 %) is "Teilpunkte"; both are skipped. Other reasons: no question text,
-// fewer than two answers.
+// stays with its answer; an answer that is only a picture keeps it with its
+// alt text as the text). The same rule for every format:
+// - one answer at 100 %, the others at 0 % or less: one right answer;
+// - several answers with credit, all at 100 % or all below (shares, as
+//   "~%50%a ~%50%b"): several right answers, scored as the quiz option says,
+//   or all or nothing when a wrong answer costs -100 % or more;
+// - an answer with partial credit beside a full one (100 % and 50 %), or a
+//   single answer with partial credit, cannot be scored by our quiz:
+//   "Teilpunkte", skipped.
+// Other reasons: no question text, fewer than two answers.
 struct BuiltQuestion {
     std::optional<ExchangeQuestion> question;
     QString reason; // set when question is empty
 };
-BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers);
+BuiltQuestion buildQuestion(const QString &text, const std::vector<FoundAnswer> &answers,
+                            const FoundExtras &extras = {});
 
 // "Zeile mit mehr als einer Million Zeichen übersprungen": a line longer than any
 // question can be.

@@ -1,5 +1,6 @@
 #include "exchange/GiftFormat.h"
 
+#include "exchange/AnswerWeights.h"
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
@@ -121,9 +122,11 @@ struct Block {
 struct RawAnswer {
     QChar marker; // '=' or '~'
     QString text; // without marker, weight and feedback, still escaped
+    QString feedback; // after "#", still escaped
     double weight = 0;
     bool hasWeight = false;
     std::optional<TextFormat> format; // its own marker
+    std::optional<TextFormat> feedbackFormat;
 };
 
 // The answers of an answer part, split at the "=" and "~" that no backslash escapes.
@@ -153,8 +156,11 @@ std::vector<RawAnswer> splitAnswers(const QString &part)
         }
         a.format = takeFormatMarker(a.text);
         const qsizetype feedback = findUnescaped(a.text, QLatin1Char('#'));
-        if (feedback >= 0)
+        if (feedback >= 0) {
+            a.feedback = a.text.mid(feedback + 1);
             a.text.truncate(feedback);
+            a.feedbackFormat = takeFormatMarker(a.feedback);
+        }
         answers.push_back(std::move(a));
     }
     return answers;
@@ -177,7 +183,14 @@ BuiltQuestion readBlock(const QString &block, QStringList &removed)
     if (close < 0)
         return {std::nullopt, QStringLiteral("Frage ohne schließende Klammer } übersprungen")};
 
-    const QString part = rest.mid(open + 1, close - open - 1).trimmed();
+    QString part = rest.mid(open + 1, close - open - 1).trimmed();
+    // "####" begins the general feedback, at the end of the answer part.
+    QString general;
+    const qsizetype generalAt = findUnescaped(part, u"####");
+    if (generalAt > 0) {
+        general = part.mid(generalAt + 4);
+        part = part.left(generalAt).trimmed();
+    }
     if (part.isEmpty())
         return {std::nullopt, QStringLiteral("Freitext-Frage übersprungen")};
     if (part.startsWith(QLatin1Char('#')))
@@ -205,6 +218,7 @@ BuiltQuestion readBlock(const QString &block, QStringList &removed)
     for (const RawAnswer &a : raw) {
         FoundAnswer found;
         found.text = fragmentOf(a.text, a.format.value_or(format), removed);
+        found.feedback = fragmentOf(a.feedback, a.feedbackFormat.value_or(a.format.value_or(format)), removed);
         if (a.hasWeight)
             found.credit = a.weight;
         else
@@ -217,7 +231,10 @@ BuiltQuestion readBlock(const QString &block, QStringList &removed)
     const QString after = rest.mid(close + 1);
     if (!after.trimmed().isEmpty())
         text += QStringLiteral("_____") + after;
-    return buildQuestion(fragmentOf(text, format, removed), answers);
+    FoundExtras extras;
+    const std::optional<TextFormat> generalFormat = takeFormatMarker(general);
+    extras.explanation = fragmentOf(general, generalFormat.value_or(format), removed);
+    return buildQuestion(fragmentOf(text, format, removed), answers, extras);
 }
 
 } // namespace
@@ -325,9 +342,22 @@ QByteArray writeGift(const std::vector<ExchangeQuestion> &questions, const QStri
         out += QStringLiteral("// ") + cleanText(title) + QStringLiteral("\n\n");
     for (const ExchangeQuestion &q : questions) {
         out += marked(q.text) + QStringLiteral(" {\n");
-        for (int i = 0; i < q.answers.size(); ++i)
-            out += (i == q.right ? QStringLiteral("\t=") : QStringLiteral("\t~")) + marked(q.answers[i]) +
-                   QLatin1Char('\n');
+        // One right answer "=", the wrong ones "~"; several right ones with their weights.
+        const bool weighted = rightIndices(q).size() > 1;
+        const std::vector<double> credits = answerCredits(q);
+        for (int i = 0; i < q.answers.size(); ++i) {
+            if (!weighted)
+                out += i == q.right ? QStringLiteral("\t=") : QStringLiteral("\t~");
+            else
+                out += QStringLiteral("\t~%") + creditText(credits[size_t(i)]) + QLatin1Char('%');
+            out += marked(q.answers[i]);
+            const QString &feedback = q.details.feedbackOf(size_t(i));
+            if (!feedback.isEmpty())
+                out += QLatin1Char('#') + marked(feedback);
+            out += QLatin1Char('\n');
+        }
+        if (!q.details.explanation.isEmpty())
+            out += QStringLiteral("\t####") + marked(q.details.explanation) + QLatin1Char('\n');
         out += QStringLiteral("}\n\n");
     }
     return out.toUtf8();

@@ -72,17 +72,78 @@ QString textAt(const char *&at)
     return text;
 }
 
+void appendPicture(QByteArray &out, const Picture &picture)
+{
+    appendText(out, picture.fileName);
+    appendNumber(out, quint32(qint32(picture.width)));
+    appendNumber(out, quint32(qint32(picture.height)));
+    appendText(out, picture.alt);
+}
+
+Picture pictureAt(const char *&at)
+{
+    Picture p;
+    p.fileName = textAt(at);
+    p.width = int(qint32(numberAt(at)));
+    p.height = int(qint32(numberAt(at)));
+    p.alt = textAt(at);
+    return p;
+}
+
+// The details of a question; a question without any takes one number.
+void appendDetails(QByteArray &out, const QuestionDetails &d)
+{
+    if (d.isEmpty()) {
+        appendNumber(out, 0);
+        return;
+    }
+    appendNumber(out, 1);
+    appendNumber(out, quint32(d.rightAnswers.size()));
+    for (const int n : d.rightAnswers)
+        appendNumber(out, quint32(qint32(n)));
+    appendNumber(out, quint32(d.scoring));
+    appendText(out, d.explanation);
+    appendNumber(out, quint32(d.feedback.size()));
+    for (const QString &f : d.feedback)
+        appendText(out, f);
+    appendPicture(out, d.questionPicture);
+    appendNumber(out, quint32(d.answerPictures.size()));
+    for (const Picture &p : d.answerPictures)
+        appendPicture(out, p);
+}
+
+QuestionDetails detailsAt(const char *&at)
+{
+    QuestionDetails d;
+    if (numberAt(at) == 0)
+        return d;
+    const quint32 rights = numberAt(at);
+    for (quint32 i = 0; i < rights; ++i)
+        d.rightAnswers.push_back(int(qint32(numberAt(at))));
+    d.scoring = Scoring(numberAt(at));
+    d.explanation = textAt(at);
+    const quint32 feedback = numberAt(at);
+    for (quint32 i = 0; i < feedback; ++i)
+        d.feedback.push_back(textAt(at));
+    d.questionPicture = pictureAt(at);
+    const quint32 pictures = numberAt(at);
+    for (quint32 i = 0; i < pictures; ++i)
+        d.answerPictures.push_back(pictureAt(at));
+    return d;
+}
+
 } // namespace
 
 void ImportedQuestions::push_back(const ExchangeQuestion &question)
 {
-    // One question: the index of its right answer, the number of answers, the texts.
+    // One question: the index of its right answer, the number of answers, the texts, the details.
     QByteArray packed;
     appendNumber(packed, quint32(qint32(question.right)));
     appendNumber(packed, quint32(question.answers.size()));
     appendText(packed, question.text);
     for (const QString &answer : question.answers)
         appendText(packed, answer);
+    appendDetails(packed, question.details);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < packed.size()) {
         QByteArray block;
         const qsizetype room = m_blocks.empty() ? FirstBlockBytes : std::min(BlockBytes, 2 * m_blocks.back().capacity());
@@ -105,6 +166,7 @@ ExchangeQuestion ImportedQuestions::operator[](size_t index) const
     q.answers.reserve(qsizetype(answers));
     for (quint32 i = 0; i < answers; ++i)
         q.answers << textAt(at);
+    q.details = detailsAt(at);
     return q;
 }
 

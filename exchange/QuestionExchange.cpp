@@ -7,10 +7,13 @@
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
+#include "questions/PictureFile.h"
 #include "tools/ReadFile.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace velbo {
 
@@ -99,24 +102,24 @@ ExchangeFormat detectFormat(const ImportBytes &bytes)
     return ExchangeFormat::Csv;
 }
 
-ImportResult importQuestions(QByteArrayView bytes)
+ImportResult importQuestions(QByteArrayView bytes, const QString &pictureDirectory)
 {
-    return importQuestions(ImportBytes(bytes));
+    return importQuestions(ImportBytes(bytes), pictureDirectory);
 }
 
-std::optional<ImportResult> importFile(const QString &path)
+std::optional<ImportResult> importFile(const QString &path, const QString &pictureDirectory)
 {
     DataFileReader file(path);
     if (file.status() != DataFileReader::Status::Open)
         return std::nullopt;
     const ImportBytes bytes(file);
-    ImportResult result = importQuestions(bytes);
+    ImportResult result = importQuestions(bytes, pictureDirectory);
     if (bytes.failed())
         return std::nullopt;
     return result;
 }
 
-ImportResult importQuestions(const ImportBytes &bytes)
+ImportResult importQuestions(const ImportBytes &bytes, const QString &pictureDirectory)
 {
     ImportResult result;
     ReadResult read;
@@ -129,7 +132,7 @@ ImportResult importQuestions(const ImportBytes &bytes)
         read = readAikenBytes(bytes);
         break;
     case ExchangeFormat::MoodleXml:
-        read = readMoodleXml(bytes);
+        read = readMoodleXml(bytes, pictureDirectory);
         break;
     case ExchangeFormat::Csv:
         read = readCsv(bytes);
@@ -138,8 +141,10 @@ ImportResult importQuestions(const ImportBytes &bytes)
     result.questions = std::move(read.questions);
     result.skipped = std::move(read.skipped);
     result.removed = std::move(read.removed);
+    result.notes = std::move(read.notes);
     result.moreSkipped = read.moreSkipped;
     result.moreRemoved = read.moreRemoved;
+    result.moreNotes = read.moreNotes;
     return result;
 }
 
@@ -170,36 +175,118 @@ QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format)
 namespace {
 
 // The texts as one trimmed line each; answers that are blank are dropped,
-// the mark stays with its answer.
+// the marks, feedback and pictures stay with their answers.
 ExchangeQuestion cleaned(const ExchangeQuestion &q)
 {
-    ExchangeQuestion out;
+    ExchangeQuestion out = q;
     out.text = cleanText(q.text);
-    for (int i = 0; i < q.answers.size(); ++i) {
-        const QString answer = cleanText(q.answers[i]);
-        if (answer.isEmpty())
-            continue;
-        if (i == q.right)
-            out.right = int(out.answers.size());
-        out.answers << answer;
+    std::vector<bool> keep;
+    for (QString &answer : out.answers) {
+        answer = cleanText(answer);
+        keep.push_back(!answer.isEmpty());
     }
+    out = withAnswers(out, keep);
+    QuestionDetails &d = out.details;
+    d.explanation = cleanText(d.explanation);
+    for (size_t i = 0; i < d.feedback.size(); ++i)
+        d.feedback[i] = cleanText(d.feedback[i]);
+    d.trim();
     return out;
+}
+
+QString joined(const QStringList &parts)
+{
+    if (parts.size() <= 1)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + parts.last();
+}
+
+// What of the question the format does not carry, taken out; the reason
+// names it, empty when nothing was taken out.
+QString reduce(ExchangeQuestion &q, ExchangeFormat format)
+{
+    QuestionDetails &d = q.details;
+    QStringList reasons;
+    if (format == ExchangeFormat::Aiken || format == ExchangeFormat::Csv) {
+        if (rightIndices(q).size() > 1) {
+            setRightIndices(q, {q.right});
+            reasons << QStringLiteral("nur die erste richtige Antwort übernommen (%1 kennt nur eine)").arg(formatName(format));
+        }
+        QStringList parts;
+        if (d.hasFeedback())
+            parts << QStringLiteral("Rückmeldungen");
+        if (!d.explanation.isEmpty())
+            parts << QStringLiteral("Erklärung");
+        if (d.hasPictures())
+            parts << QStringLiteral("Bilder");
+        if (!parts.isEmpty())
+            reasons << QStringLiteral("%1 nicht übernommen (%2 fasst nur Text)").arg(joined(parts), formatName(format));
+        d = QuestionDetails();
+    } else if (format == ExchangeFormat::Gift && d.hasPictures()) {
+        d.questionPicture = Picture();
+        d.answerPictures.clear();
+        reasons << QStringLiteral("Bilder nicht übernommen (GIFT kann Bilder nur verlinken)");
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
+// The bytes of the pictures the questions use, read from the picture folder;
+// a picture that cannot be read is taken out of its question and named.
+std::map<QString, QByteArray> readPictures(std::vector<ExchangeQuestion> &kept, const std::vector<int> &rows,
+                                           const QString &pictureDirectory, ExportResult &result)
+{
+    std::map<QString, QByteArray> bytes;
+    std::map<QString, QString> problems;
+    auto load = [&](Picture &p, QStringList &missing) {
+        if (p.isEmpty())
+            return;
+        if (!bytes.count(p.fileName) && !problems.count(p.fileName)) {
+            QFile file(pictureFolder(pictureDirectory) + QLatin1Char('/') + p.fileName);
+            if (pictureDirectory.isEmpty() || !isPictureFileName(p.fileName) || !file.open(QIODevice::ReadOnly))
+                problems[p.fileName] = QStringLiteral("fehlt im Ordner %1").arg(PictureFolderName);
+            else if (file.size() > MaxPictureBytes)
+                problems[p.fileName] = QStringLiteral("größer als 10 MB");
+            else
+                bytes[p.fileName] = file.read(MaxPictureBytes);
+        }
+        if (problems.count(p.fileName)) {
+            missing << QStringLiteral("Bild „%1“ nicht übernommen (%2)").arg(p.fileName, problems[p.fileName]);
+            p = Picture();
+        }
+    };
+    for (size_t k = 0; k < kept.size(); ++k) {
+        QuestionDetails &d = kept[k].details;
+        QStringList missing;
+        load(d.questionPicture, missing);
+        for (Picture &p : d.answerPictures)
+            load(p, missing);
+        d.trim();
+        if (!missing.isEmpty())
+            result.reduced.push_back({rows[k], kept[k].text, missing.join(QStringLiteral("; "))});
+    }
+    return bytes;
 }
 
 } // namespace
 
-ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format)
+ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format,
+                             const QString &pictureDirectory)
 {
     ExportResult result;
     std::vector<ExchangeQuestion> kept;
+    std::vector<int> rows;
     for (const GridQuestion &g : questions) {
-        const ExchangeQuestion q = cleaned(g.question);
+        ExchangeQuestion q = cleaned(g.question);
         const QString reason = cannotHold(q, format);
         if (!reason.isEmpty()) {
             result.leftOut.push_back({g.row, q.text, reason});
             continue;
         }
+        const QString reduced = reduce(q, format);
+        if (!reduced.isEmpty())
+            result.reduced.push_back({g.row, q.text, reduced});
         kept.push_back(q);
+        rows.push_back(g.row);
     }
     result.written = int(kept.size());
     switch (format) {
@@ -210,7 +297,7 @@ ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const Q
         result.bytes = writeAiken(kept);
         break;
     case ExchangeFormat::MoodleXml:
-        result.bytes = writeMoodleXml(kept);
+        result.bytes = writeMoodleXml(kept, readPictures(kept, rows, pictureDirectory, result));
         break;
     case ExchangeFormat::Csv:
         result.bytes = writeCsv(kept);
@@ -219,9 +306,10 @@ ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const Q
     return result;
 }
 
-ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format)
+ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format,
+                             const QString &pictureDirectory)
 {
-    return exportQuestions(questionsOfTable(table), title, format);
+    return exportQuestions(questionsOfTable(table), title, format, pictureDirectory);
 }
 
 QString leftOutText(const LeftOutQuestion &q)

@@ -22,32 +22,43 @@ struct ImportResult {
     ImportedQuestions questions;
     std::vector<SkippedItem> skipped;
     std::vector<SkippedItem> removed; // see ReadResult
+    std::vector<SkippedItem> notes;   // see ReadResult
     int moreSkipped = 0;
     int moreRemoved = 0;
+    int moreNotes = 0;
 };
 
 // The questions of a file in any of the formats. Texts become fragments of
 // ours that show as they showed where they came from (see HtmlFragment.h).
-ImportResult importQuestions(QByteArrayView bytes);
-ImportResult importQuestions(const ImportBytes &bytes);
+// Pictures the file embeds go into the picture folder beside the question
+// file in pictureDirectory (ending in "/"); without one they are not taken.
+ImportResult importQuestions(QByteArrayView bytes, const QString &pictureDirectory = {});
+ImportResult importQuestions(const ImportBytes &bytes, const QString &pictureDirectory = {});
 
 // The same for the file at path, read a block at a time (never whole in
 // memory); nothing when it cannot be read to its end (missing, no regular
 // file, larger than MaxDataFileSize, a read error).
-std::optional<ImportResult> importFile(const QString &path);
+std::optional<ImportResult> importFile(const QString &path, const QString &pictureDirectory = {});
 
 struct ExportResult {
     QByteArray bytes;
     int written = 0;
     std::vector<LeftOutQuestion> leftOut; // in grid order
+    // Questions written without a part the format cannot hold; reason names
+    // the part ("Rückmeldungen und Bilder nicht übernommen (CSV fasst nur Text)").
+    std::vector<LeftOutQuestion> reduced;
 };
 
 // The questions of the table in the format; the ones the format cannot hold
-// are left out and named.
-ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format);
+// are left out and named, and so is what was left out of a question. The
+// pictures are read from the picture folder beside the question file in
+// pictureDirectory (Moodle XML embeds them).
+ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format,
+                             const QString &pictureDirectory = {});
 
 // The same for questions that are not in a grid (row = position from 1).
-ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format);
+ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format,
+                             const QString &pictureDirectory = {});
 
 // Why the format cannot hold the question; empty when it can.
 QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format);

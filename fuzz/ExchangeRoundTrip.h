@@ -1,7 +1,8 @@
 #pragma once
 // The round-trip property of the exchange readers: what our writer writes
 // of the questions a reader found, the reader reads back as the same
-// questions. Questions the format cannot hold are left out first.
+// questions, with their right answers, feedback, explanation and scoring.
+// Questions the format cannot hold are left out first.
 #include "exchange/HtmlFragment.h"
 #include "exchange/QuestionExchange.h"
 
@@ -22,6 +23,17 @@ void checkRoundTrip(const ReadResult &first, ExchangeFormat format, Reader read,
             std::abort();
         for (const QString &a : q.answers)
             if (safeHtmlFragment(a) != a)
+                std::abort();
+        // So are feedback and explanation; the right answers are answers of the question.
+        const QuestionDetails &d = q.details;
+        if (safeHtmlFragment(d.explanation) != d.explanation || d.feedback.size() > size_t(q.answers.size()) ||
+            d.answerPictures.size() > size_t(q.answers.size()) || d.rightAnswers.size() == 1)
+            std::abort();
+        for (const QString &f : d.feedback)
+            if (safeHtmlFragment(f) != f)
+                std::abort();
+        for (const int n : d.rightAnswers)
+            if (n < 1 || n > q.answers.size())
                 std::abort();
         if (cannotHold(q, format).isEmpty())
             kept.push_back(q);

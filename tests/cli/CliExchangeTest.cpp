@@ -125,3 +125,58 @@ TEST(CliExchange, ExportWritesEachFormatAndNamesWhatIsLeftOut)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(exists(empty.file(QStringLiteral("x.gift"))));
 }
+
+TEST(CliExchange, PicturesFeedbackAndSeveralRightAnswersGoInAndOut)
+{
+    TempDir dir;
+    const QString fixtures = QStringLiteral(VELBO_SOURCE_DIR "/tests/exchange/fixtures/");
+    ProcessResult r = cli(dir, {QStringLiteral("import"), fixtures + QStringLiteral("moodle_pictures.xml")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    // The file says what today's readers pass over, the pictures lie beside it.
+    const QByteArray saved = readBytes(dir.file(QStringLiteral("fragen.txt")));
+    EXPECT_TRUE(saved.contains("V1.10\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("*\trichtig=1,3\terklaerung=")) << saved.toStdString();
+    const QStringList pictures = QDir(dir.file(QStringLiteral("quiz-bilder"))).entryList(QDir::Files);
+    EXPECT_EQ(pictures.size(), 2) << pictures.join(QStringLiteral(", ")).toStdString();
+
+    // Moodle XML carries it all, pictures embedded; Aiken names what it drops.
+    r = cli(dir, {QStringLiteral("export"), QStringLiteral("moodlexml"), QStringLiteral("raus.xml")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    TempDir other;
+    r = cli(other, {QStringLiteral("import"), dir.file(QStringLiteral("raus.xml"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readBytes(other.file(QStringLiteral("fragen.txt"))), saved);
+    for (const QString &p : pictures)
+        EXPECT_EQ(readBytes(other.file(QStringLiteral("quiz-bilder/") + p)), readBytes(dir.file(QStringLiteral("quiz-bilder/") + p)));
+
+    r = cli(dir, {QStringLiteral("export"), QStringLiteral("aiken"), QStringLiteral("raus.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Gekürzt exportiert: Zeile 1 („Welche Tiere sind Säugetiere?“): nur die erste richtige "
+                             "Antwort übernommen (Aiken kennt nur eine); Rückmeldungen, Erklärung und Bilder nicht "
+                             "übernommen (Aiken fasst nur Text)\n"
+                             "Gekürzt exportiert: Zeile 2 („Welches ist das größte Tier der Erde?“): Rückmeldungen "
+                             "nicht übernommen (Aiken fasst nur Text)\n"));
+
+    // Questions that cannot be saved take their pictures with them.
+    TempDir defective;
+    writeBytes(defective.file(QStringLiteral("fragen.txt")), "V2.00\r\nAlt\r\n");
+    r = cli(defective, {QStringLiteral("import"), fixtures + QStringLiteral("moodle_pictures.xml")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(exists(defective.file(QStringLiteral("quiz-bilder"))));
+    EXPECT_EQ(readBytes(defective.file(QStringLiteral("fragen.txt"))), QByteArray("V2.00\r\nAlt\r\n"));
+
+    // What an import could not take of a question is named.
+    writeBytes(dir.file(QStringLiteral("kaputt.xml")),
+               "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text>"
+               "&lt;img src=\"@@PLUGINFILE@@/x.png\"&gt;Frage?</text>"
+               "<file name=\"x.png\" path=\"/\" encoding=\"base64\">***</file></questiontext>"
+               "<answer fraction=\"100\"><text>ja</text></answer><answer fraction=\"0\"><text>nein</text></answer>"
+               "</question></quiz>");
+    r = cli(dir, {QStringLiteral("import"), QStringLiteral("kaputt.xml")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Zeile 1: Bild „x.png“ nicht übernommen: die eingebetteten Daten sind kein gültiges Base64\n"));
+}

@@ -1,6 +1,7 @@
 // A real GIFT reader checks our GIFT export: gift-pegjs must parse every file
 // velbo-cli writes, and find the same questions with the same right answers
-// as the question file they were exported from.
+// (several of them with weights that share 100 %), the same feedback per
+// answer and the same explanation as the question file they were exported from.
 //   node gift_peer.mjs --cli PATH/velbo-cli --fixtures DIR
 import { createRequire } from 'module';
 import { execFileSync, spawnSync } from 'child_process';
@@ -34,10 +35,27 @@ function readQuestionFile(file) {
     const r = { text: lines[i], right: Number(lines[i + 1]), answers: [] };
     i += 2;
     while (i < lines.length && !lines[i].includes('*')) r.answers.push(lines[i++]);
+    Object.assign(r, detailsOf(lines[i] || '*', r));
     i++;
     records.push(r);
   }
   return records;
+}
+
+// The fields after a record's "*": richtig=1,3, erklaerung=..., rueckmeldungN=...
+// (values %-escaped).
+function detailsOf(terminator, record) {
+  const details = { rights: record.right > 0 ? [record.right] : [], feedback: [], explanation: '' };
+  for (const field of terminator.slice(terminator.indexOf('*') + 1).split('\t')) {
+    const eq = field.indexOf('=');
+    if (eq <= 0) continue;
+    const key = field.slice(0, eq);
+    const value = decodeURIComponent(field.slice(eq + 1).replace(/%(?![0-9A-Fa-f]{2})/g, '%25'));
+    if (key === 'richtig') details.rights = value.split(',').map(Number);
+    else if (key === 'erklaerung') details.explanation = value;
+    else if (/^rueckmeldung\d+$/.test(key)) details.feedback[Number(key.slice(12)) - 1] = value;
+  }
+  return details;
 }
 
 // gift-pegjs joins runs of blanks into one in moodle-formatted texts.
@@ -73,8 +91,24 @@ function exportAndCompare(name, dir) {
     const choices = (q.choices || []).map((c) => squeeze(c.text.text));
     check(name, JSON.stringify(choices) === JSON.stringify(r.answers.map(squeeze)),
       `answers of question ${i + 1}: ${JSON.stringify(choices)} != ${JSON.stringify(r.answers)}`);
-    const right = (q.choices || []).findIndex((c) => c.isCorrect) + 1;
-    check(name, right === r.right, `right answer of question ${i + 1}: ${right} != ${r.right}`);
+    // One right answer "=", several with weights that share 100 %.
+    const rights = (q.choices || []).map((c, k) => (c.isCorrect || c.weight > 0 ? k + 1 : 0)).filter((k) => k);
+    check(name, JSON.stringify(rights) === JSON.stringify(r.rights),
+      `right answers of question ${i + 1}: ${JSON.stringify(rights)} != ${JSON.stringify(r.rights)}`);
+    if (r.rights.length > 1) {
+      const sum = q.choices.reduce((total, c) => total + (c.weight > 0 ? c.weight : 0), 0);
+      check(name, Math.abs(sum - 100) < 0.001, `weights of question ${i + 1} add up to ${sum}`);
+      const all = q.choices.reduce((total, c) => total + c.weight, 0);
+      const wrong = q.choices.length - r.rights.length;
+      check(name, wrong < r.rights.length || all <= 0.001, `ticking all of question ${i + 1} gains ${all}`);
+    }
+    const feedback = (q.choices || []).map((c) => (c.feedback ? squeeze(c.feedback.text) : ''));
+    const expected = r.answers.map((_, k) => squeeze(r.feedback[k] || ''));
+    check(name, JSON.stringify(feedback) === JSON.stringify(expected),
+      `feedback of question ${i + 1}: ${JSON.stringify(feedback)} != ${JSON.stringify(expected)}`);
+    const explanation = q.globalFeedback ? squeeze(q.globalFeedback.text) : '';
+    check(name, explanation === squeeze(r.explanation),
+      `explanation of question ${i + 1}: ${JSON.stringify(explanation)} != ${JSON.stringify(r.explanation)}`);
   });
   console.log(`${name}: ${parsed.length} questions checked`);
 }
@@ -95,6 +129,16 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velbo-gift-peer-'));
 try {
   fs.writeFileSync(path.join(work, 'fragen.txt'), '\ufeff' + lines.join('\r\n') + '\r\n');
   exportAndCompare('awkward texts', work);
+
+  // Several right answers, feedback and explanations with GIFT's own characters.
+  const rich = fs.mkdtempSync(path.join(work, 'rich-'));
+  fs.writeFileSync(path.join(rich, 'fragen.txt'), '\ufeff' + [
+    'V1.10', 'Reich',
+    'Welche sind gerade?', '1', '2', '3', '4', '5', '*\trichtig=1,3\trueckmeldung2=Nein: 3 \u2260 2\u00b7k {~=#}',
+    'Alles oder nichts?', '2', 'a', 'b', 'c', '*\trichtig=2,3\tpunkte=alles\terklaerung=b%25 und c, nicht #a',
+    'Eine mit Erklärung?', '1', 'ja', 'nein', '*\trueckmeldung1=<b>genau</b>\terklaerung=// weil [html] so',
+  ].join('\r\n') + '\r\n');
+  exportAndCompare('several right answers and feedback', rich);
 
   // Every hand-written fixture, imported and exported again.
   for (const fixture of fs.readdirSync(fixtures).sort()) {

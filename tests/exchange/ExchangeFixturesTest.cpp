@@ -8,6 +8,7 @@
 
 using namespace velbo;
 using testsupport::q;
+using testsupport::several;
 using testsupport::u;
 
 namespace {
@@ -45,6 +46,8 @@ TEST_P(ExchangeFixture, GivesTheQuestionsAndNamesEverySkippedItem)
         EXPECT_EQ(result.questions[i].text, c.questions[i].text) << i;
         EXPECT_EQ(result.questions[i].answers, c.questions[i].answers) << i;
         EXPECT_EQ(result.questions[i].right, c.questions[i].right) << i;
+        EXPECT_EQ(rightIndices(result.questions[i]), rightIndices(c.questions[i])) << i;
+        EXPECT_EQ(result.questions[i].details.scoring, c.questions[i].details.scoring) << i;
     }
     QStringList skipped;
     for (const SkippedItem &s : result.skipped)
@@ -65,13 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {q("Welche Stadt ist die Hauptstadt von Frankreich?", {"Paris", "Lyon", "Marseille"}, 0),
                      q("Was bedeutet {a=b} in der Mathematik: #1?",
                        {"Nichts", "Eine Menge mit der Aussage a=b", "Ein ~Zeichen"}, 1),
+                     several("Welche Flüsse fließen durch Deutschland?", {"Rhein", "Elbe", "Nil"}, {0, 1},
+                             Scoring::AllOrNothing),
                      q("Welcher Fluss ist der <b>längste</b> in &quot;Europa&quot;?", {"Rhein", "<i>Wolga</i>", "Donau"}, 1),
                      q("Der Mount Everest ist _____ der Mont Blanc.", {"niedriger als", "höher als"}, 1)},
                     {"Zeile 13: Wahr/Falsch-Frage übersprungen", "Zeile 15: Kurzantwort-Frage übersprungen",
                      "Zeile 17: Numerische Frage übersprungen", "Zeile 19: Zuordnungsfrage übersprungen",
                      "Zeile 24: Freitext-Frage übersprungen",
-                     "Zeile 26: Beschreibung (ohne Antworten) übersprungen",
-                     "Zeile 28: Frage mit mehreren richtigen Antworten übersprungen"}},
+                     "Zeile 26: Beschreibung (ohne Antworten) übersprungen"}},
         // A question line that begins like a choice ("A. Lincoln"), a
         // question right after an ANSWER line, a missing and an invalid
         // ANSWER line, a single choice.
@@ -95,15 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Zeile 7: Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen"}},
         // HTML texts in CDATA and escaped (markup stays markup), entities, a
         // plain-text question (its "<" stays literal), a category, a
-        // true/false question, several right answers, and one right answer
-        // with single false.
+        // true/false question, several right answers (a wrong one at -100 %:
+        // all or nothing), and one right answer with single false.
         FixtureCase{"moodle_export.xml",
                     ExchangeFormat::MoodleXml,
                     {q("Welche Stadt ist die <strong>Hauptstadt</strong> von Spanien?",
                        {"Barcelona", "Madrid", "Sevilla &amp; C&oacute;rdoba"}, 1),
+                     several("Welche Länder grenzen an Deutschland?", {"Polen", "Dänemark", "Spanien"}, {0, 1},
+                             Scoring::AllOrNothing),
                      q("In welcher Einheit misst man 5 &lt; 7 km?", {"Kilometer &lt;km>", "Meilen"}, 0)},
-                    {"Zeile 45: Wahr/Falsch-Frage übersprungen",
-                     "Zeile 61: Frage mit mehreren richtigen Antworten übersprungen"}}));
+                    {"Zeile 45: Wahr/Falsch-Frage übersprungen"}}));
 
 TEST(ExchangeDetect, FormatComesFromTheContentNotTheName)
 {

@@ -138,7 +138,6 @@ TEST(ImportRealFiles, MoodleXmlTextsShowAsInMoodle)
 TEST(ImportRealFiles, PartialCreditIsOneRuleForEveryFormat)
 {
     const QString partial = u("Frage mit Teilpunkten (eine Antwort nur zum Teil richtig) übersprungen");
-    const QString several = u("Frage mit mehreren richtigen Antworten übersprungen");
     const auto xml = [](const char *fractions) {
         QByteArray question = "<question type=\"multichoice\"><questiontext><text>Frage?</text></questiontext>";
         int n = 0;
@@ -149,20 +148,29 @@ TEST(ImportRealFiles, PartialCreditIsOneRuleForEveryFormat)
     const struct {
         QByteArray gift;
         QByteArray xml;
-        QString reason; // empty: imported with the first answer right
+        QString reason;         // empty: imported with these right answers
+        std::vector<int> right; // indices
+        Scoring scoring = Scoring::QuizSetting;
     } cases[] = {
-        {"Frage? {=a1 ~%50%a2 ~a3}", xml("100 50 0"), partial},
-        {"Frage? {~%50%a1 ~a2}", xml("50 0"), partial},
-        {"Frage? {~%50%a1 ~%50%a2 ~a3}", xml("50 50 0"), several},
-        {"Frage? {=a1 =a2 ~a3}", xml("100 100 0"), several},
-        {"Frage? {=a1 ~%-50%a2 ~a3}", xml("100 -50 0"), QString()},
+        {"Frage? {=a1 ~%50%a2 ~a3}", xml("100 50 0"), partial, {}},
+        {"Frage? {~%50%a1 ~a2}", xml("50 0"), partial, {}},
+        // Several right answers import now: shares of 100 %, or each at 100 %.
+        {"Frage? {~%50%a1 ~%50%a2 ~a3}", xml("50 50 0"), {}, {0, 1}},
+        {"Frage? {=a1 =a2 ~a3}", xml("100 100 0"), {}, {0, 1}},
+        {"Frage? {~%33.33333%a1 ~%-33.33333%a2 ~%33.33333%a3 ~%33.33333%a4}", xml("33.33333 -33.33333 33.33333 33.33333"),
+         {}, {0, 2, 3}},
+        // A wrong answer that costs everything: all or nothing.
+        {"Frage? {~%50%a1 ~%-100%a2 ~%50%a3}", xml("50 -100 50"), {}, {0, 2}, Scoring::AllOrNothing},
+        {"Frage? {=a1 ~%-50%a2 ~a3}", xml("100 -50 0"), {}, {0}},
     };
     for (const auto &c : cases) {
         for (const QByteArray &bytes : {c.gift, c.xml}) {
             const ImportResult r = importQuestions(bytes);
             if (c.reason.isEmpty()) {
                 ASSERT_EQ(r.questions.size(), 1u) << bytes.toStdString();
-                EXPECT_EQ(r.questions[0].right, 0);
+                EXPECT_EQ(rightIndices(r.questions[0]), c.right) << bytes.toStdString();
+                EXPECT_EQ(r.questions[0].right, c.right.front());
+                EXPECT_EQ(r.questions[0].details.scoring, c.scoring) << bytes.toStdString();
                 EXPECT_TRUE(r.skipped.empty());
             } else {
                 EXPECT_TRUE(r.questions.empty()) << bytes.toStdString();

@@ -286,3 +286,62 @@ TEST_F(ImportExport, TheImportBoxNamesWhatWasRemovedAndTheGridGetsNoScript)
     EXPECT_EQ(table().cellText(1, 1), QStringLiteral("ja"));
     EXPECT_EQ(table().cellText(2, 1), QStringLiteral("3 &lt; 5"));
 }
+
+TEST_F(ImportExport, RichQuestionsKeepTheirDetailsAndPicturesGoBesideTheQuestionFile)
+{
+    // A Moodle XML file with pictures, feedback and several right answers,
+    // and one picture that cannot be taken.
+    QByteArray xml = testsupport::readBytes(QStringLiteral(VELBO_SOURCE_DIR "/tests/exchange/fixtures/moodle_pictures.xml"));
+    xml.replace("</quiz>", "<question type=\"multichoice\"><questiontext format=\"html\"><text>"
+                           "&lt;img src=\"@@PLUGINFILE@@/x.png\"&gt;Kaputt?</text>"
+                           "<file name=\"x.png\" path=\"/\" encoding=\"base64\">***</file></questiontext>"
+                           "<answer fraction=\"100\"><text>ja</text></answer>"
+                           "<answer fraction=\"0\"><text>nein</text></answer></question></quiz>");
+    testsupport::writeBytes(path(QStringLiteral("bilder.xml")), xml);
+    chosenFile = path(QStringLiteral("bilder.xml"));
+    // Cancelled: the pictures it stored go again.
+    importWith(BoxAnswer::Button3);
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("quiz-bilder"))));
+    boxes.clear();
+    importWith(BoxAnswer::Button2); // "Ersetzen"
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString text = boxes.shown().front().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("3 Fragen gefunden"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nicht ganz übernommen:\nZeile 98: Bild „x.png“ nicht übernommen: die "
+                                             "eingebetteten Daten sind kein gültiges Base64")))
+        << text.toStdString();
+
+    // Both right answers ticked, the details with their row.
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Welche Tiere sind Säugetiere?"));
+    EXPECT_TRUE(table().isChecked(1, 1));
+    EXPECT_FALSE(table().isChecked(2, 1));
+    EXPECT_TRUE(table().isChecked(3, 1));
+    const QuestionDetails &d = table().rowDetails(1);
+    EXPECT_EQ(d.feedbackOf(1), QStringLiteral("Nein, ein Fisch."));
+    EXPECT_EQ(d.explanation, QStringLiteral("Säugetiere <b>säugen</b> ihre Jungen."));
+    ASSERT_FALSE(d.questionPicture.isEmpty());
+    EXPECT_TRUE(testsupport::exists(path(QStringLiteral("quiz-bilder/")) + d.questionPicture.fileName));
+    EXPECT_TRUE(table().rowDetails(3).isEmpty());
+
+    // Aiken names what it leaves out; Moodle XML embeds the pictures again.
+    exportChoice = ExportChoice{path(QStringLiteral("raus.txt")), ExchangeFormat::Aiken};
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
+    guitest::settle();
+    ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+    const QString message = boxes.ofKind(BoxKind::Information)[0].text;
+    EXPECT_TRUE(message.contains(QStringLiteral("Ohne einen Teil exportiert:\nZeile 1 („Welche Tiere sind Säugetiere?“): "
+                                                "nur die erste richtige Antwort übernommen (Aiken kennt nur eine)")))
+        << message.toStdString();
+    exportChoice = ExportChoice{path(QStringLiteral("raus.xml")), ExchangeFormat::MoodleXml};
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
+    guitest::settle();
+    const QByteArray out = testsupport::readBytes(path(QStringLiteral("raus.xml")));
+    EXPECT_TRUE(out.contains("<file name=\"" + d.questionPicture.fileName.toUtf8() + "\"")) << out.toStdString();
+
+    // Undo takes the import back as one step, details and all.
+    gridHistory(*form).stack()->undo();
+    EXPECT_EQ(questions(), (QStringList{QStringLiteral("Hauptstadt von Frankreich?"), QStringLiteral("Hauptstadt von Italien?")}));
+    EXPECT_TRUE(table().rowDetails(1).isEmpty());
+}

@@ -24,4 +24,15 @@ inline velbo::ExchangeQuestion q(const char *text, std::initializer_list<const c
     return out;
 }
 
+// A question with several right answers (indices).
+inline velbo::ExchangeQuestion several(const char *text, std::initializer_list<const char *> answers,
+                                       const std::vector<int> &right,
+                                       velbo::Scoring scoring = velbo::Scoring::QuizSetting)
+{
+    velbo::ExchangeQuestion out = q(text, answers, -1);
+    velbo::setRightIndices(out, right);
+    out.details.scoring = scoring;
+    return out;
+}
+
 } // namespace testsupport
