@@ -4,6 +4,7 @@
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuestionPool.h"
 #include "generator/QuizFormulas.h"
+#include "generator/ResultsFiles.h"
 #include "tools/Error.h"
 
 #include <QLocale>
@@ -17,6 +18,12 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 
 IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                         const QuizOptions &options)
+{
+    return generateIncludeFiles(data, grid, outputDirectory, options, nullptr);
+}
+
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
+                                const QuizOptions &options, const ResultsServer *results)
 {
     // The old lines go first, so that a large quiz is not held twice.
     data.questionLines.lines.clear();
@@ -43,6 +50,10 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
         throw Failure(formulaFailureMessage(problems));
     // A pool's drawn questions are signed with a key of this generation.
     const QByteArray poolKey = options.questionsDrawn(data.questionRecords.size()) ? newPoolKey() : QByteArray();
+    if (options.collectResults && results) {
+        writeCollectingQuiz(outputDirectory, data.title, data.questionRecords, options, poolKey, *results);
+        return IncOutcome::Written;
+    }
     genQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
     genResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
     return IncOutcome::Written;

@@ -5,6 +5,8 @@
 #include "questions/QuestionFile.h"
 #include "settings/QuizSettings.h"
 
+#include <QStringList>
+
 namespace velbo {
 
 enum class IncOutcome { Written, NoQuizData };
@@ -16,6 +18,12 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 // The same with the quiz options (shuffling, pages for phones and screen readers).
 IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                                 const QuizOptions &options);
+// The same with result collection: with options.collectResults and a
+// server, the quiz stores each sent form (see generator/ResultsFiles.h) and
+// the files of the collection are written beside the quiz; otherwise as above.
+struct ResultsServer;
+IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
+                                const QuizOptions &options, const ResultsServer *results);
 
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
