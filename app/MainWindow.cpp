@@ -9,6 +9,7 @@
 #include "app/SettingsPage.h"
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
+#include "keychain/ResultsServerSetup.h"
 #include "publish/PublishPlan.h"
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
@@ -198,12 +199,14 @@ void MainWindow::applySettings(const QuizSettings &s)
     m_questions->setColumnShares(s.gridColumnWidths);
     m_settings->setSettings(s);
     m_quizOptions->setOptions(s.options);
+    m_quizOptions->setResultsSettings(s.results);
 }
 
 QuizSettings MainWindow::settings() const
 {
     QuizSettings s = m_settings->settings();
     s.options = m_quizOptions->options();
+    s.results = m_quizOptions->resultsSettings();
     const QRect geometry = m_sizeKeeper->normalGeometry();
     s.width = geometry.width();
     s.height = geometry.height();
@@ -324,7 +327,10 @@ IncOutcome MainWindow::generateIncludeFiles()
 {
     const QString outputDirectory = m_settings->outputDirectory();
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
-    return velbo::generateIncludeFiles(m_data, m_questions->table(), outputDirectory, m_quizOptions->options());
+    const QuizSettings s = settings();
+    const std::optional<ResultsServer> results = resultsServerFor(s, keychain, m_programDirectory);
+    return velbo::generateIncludeFiles(m_data, m_questions->table(), outputDirectory, s.options,
+                                       results ? &*results : nullptr);
 }
 
 void MainWindow::generatePageFiles()

@@ -144,6 +144,23 @@ TEST(ResultsServer, FormCutByMaxInputVarsIsSaidNotScored)
     runPeer(QStringLiteral("cut"), dir, {QStringLiteral("30")});
 }
 
+TEST(ResultsServer, PoolStoresOnlyTheQuestionsDrawn)
+{
+    TempDir dir;
+    QuizOptions options;
+    options.questionsPerVisit = 2;
+    options.shuffleQuestions = true;
+    writeQuiz(dir, fourQuestions(), sqliteServer(), options, QByteArray(64, 'a'));
+    runPeer(QStringLiteral("pool"), dir, {QStringLiteral("2")});
+}
+
+TEST(ResultsServer, MissingExtensionIsSaidAndTheQuizGoesOn)
+{
+    TempDir dir;
+    writeQuiz(dir, fourQuestions(), sqliteServer());
+    runPeer(QStringLiteral("noext"), dir);
+}
+
 TEST(ResultsServer, LockedDatabaseWaitsThenSaysSo)
 {
     TempDir dir;

@@ -290,6 +290,41 @@ def lock_scenario(quizdir, secret):
         check(len(rows) == 3 and sum(r[0] == quiz.token for r in rows) == 1, "after the reload: %r" % rows)
 
 
+def pool_scenario(quizdir, secret, drawn):
+    server, port = php_server(quizdir)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        quiz = Quiz(base)
+        shown = [int(k[len("question"):]) for k in quiz.values]
+        check(len(shown) == drawn and quiz.extra.get("order"), "the pool's form: %r %r" % (shown, quiz.extra))
+        order = [int(x) for x in quiz.extra["order"].split(",")]
+        page = post_result(base, quiz.fields({q: RIGHT[q] for q in shown}))
+        check("gespeichert" in page, "pool form: %s" % page)
+        rows = fetch(base, secret)[1]
+        items = ";".join("%d:%d:1" % (q, RIGHT[q]) for q in order)
+        check(len(rows) == 1 and rows[0][3:] == [str(drawn), str(drawn), items], "rows %r, want %s" % (rows, items))
+        # A changed choice of questions is not stored.
+        other = Quiz(base)
+        fields = other.fields({q: 1 for q in [int(k[len("question"):]) for k in other.values]})
+        fields["order"] = ",".join(str(q) for q in range(1, drawn + 1)) if order != list(range(1, drawn + 1)) else \
+            ",".join(str(q) for q in range(2, drawn + 2))
+        post_result(base, fields)
+        check(len(fetch(base, secret)[1]) == 1, "a form with a changed choice of questions was stored")
+
+
+def missing_extension_scenario(quizdir, secret):
+    # Without any php.ini: no pdo_sqlite.
+    server, port = php_server(quizdir, ["-n"])
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        page = post_result(base, Quiz(base).fields(RIGHT))
+        check("pdo_sqlite" in page and "nicht gespeichert" in page, "no word on the extension: %s" % page)
+        check("4 von 4" in page, "the quiz does not go on without storing: %s" % page)
+        status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "abholen"})
+        check(status == 500 and b"pdo_sqlite" in body, "endpoint without the extension: %d %r" % (status, body))
+        check(not os.path.exists(database_file(quizdir, secret)), "a database file without the extension")
+
+
 def parallel(base, n, offset):
     """n pupils at once: each gets a form and sends it; then every row is checked."""
     def one(i):
@@ -522,6 +557,10 @@ def main():
             retention_scenario(quizdir, secret, int(rest[0]))
         elif scenario == "cut":
             cut_scenario(quizdir, secret, int(rest[0]))
+        elif scenario == "pool":
+            pool_scenario(quizdir, secret, int(rest[0]))
+        elif scenario == "noext":
+            missing_extension_scenario(quizdir, secret)
         elif scenario == "lock":
             lock_scenario(quizdir, secret)
         elif scenario == "load":
