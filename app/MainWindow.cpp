@@ -320,7 +320,8 @@ void MainWindow::generate()
     generatePageFiles();
     const QuizSettings s = m_settings->settings();
     information(this, generationReport(outcome, m_data.questionRecords,
-                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table())}));
+                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table()),
+                                        m_quizOptions->options().collectResults}));
 }
 
 IncOutcome MainWindow::generateIncludeFiles()

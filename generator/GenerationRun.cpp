@@ -126,6 +126,8 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
     QStringList written;
     if (outcome == IncOutcome::Written)
         written << QStringLiteral("quiz.inc") << QStringLiteral("result.inc");
+    if (outcome == IncOutcome::Written && place.collectsResults)
+        written << ResultsEndpointName << ResultsStorageName << ResultsFolderName + QLatin1Char('/');
     if (!place.genOnlyInc)
         written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
     written << QStringLiteral("style.css") << QuestionFileName;

@@ -46,6 +46,7 @@ struct GenerationPlace {
     QString outputDirectory; // the output directory, ending in "/"
     bool genOnlyInc = false;
     std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
+    bool collectsResults = false; // the files of result collection were written too
 };
 
 // The message after "PHP-Quiz erstellen", once every file is written: the

@@ -57,6 +57,8 @@ TEST_F(ResultsOptions, TickedAndFilledTheQuizStoresItsResults)
     boxes.preset({BoxAnswer::Ok});
     click(&generateButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("ergebnisse.php, ergebnisse-speicher.php, ergebnisse-daten/")))
+        << boxes.shown()[0].text.toStdString();
     PasswordKeychain keychain;
     const std::optional<QString> secret = resultsSecret(keychain, prog(), false);
     ASSERT_TRUE(secret) << "generating made no results secret";
