@@ -161,6 +161,13 @@ TEST(ResultsServer, MissingExtensionIsSaidAndTheQuizGoesOn)
     runPeer(QStringLiteral("noext"), dir);
 }
 
+TEST(ResultsServer, StorageThatCannotWorkIsSaidAndTheQuizGoesOn)
+{
+    TempDir dir;
+    writeQuiz(dir, fourQuestions(), sqliteServer());
+    runPeer(QStringLiteral("broken"), dir);
+}
+
 TEST(ResultsServer, LockedDatabaseWaitsThenSaysSo)
 {
     TempDir dir;

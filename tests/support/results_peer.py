@@ -325,6 +325,22 @@ def missing_extension_scenario(quizdir, secret):
         check(not os.path.exists(database_file(quizdir, secret)), "a database file without the extension")
 
 
+def broken_scenario(quizdir, secret):
+    # The data folder cannot be made: a file stands in its place.
+    shutil.rmtree(os.path.join(quizdir, "ergebnisse-daten"))
+    with open(os.path.join(quizdir, "ergebnisse-daten"), "w") as f:
+        f.write("kein Ordner")
+    server, port = php_server(quizdir)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        started = time.time()
+        page = post_result(base, Quiz(base).fields(RIGHT))
+        check("nicht erreichbar" in page and "4 von 4" in page, "broken storage: %s" % page)
+        check(time.time() - started < 5, "a storage that cannot work was tried again and again")
+        status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "abholen"})
+        check(status == 503 and b"VELBO" not in body, "endpoint of a broken storage: %d %r" % (status, body))
+
+
 def parallel(base, n, offset):
     """n pupils at once: each gets a form and sends it; then every row is checked."""
     def one(i):
@@ -559,6 +575,8 @@ def main():
             cut_scenario(quizdir, secret, int(rest[0]))
         elif scenario == "pool":
             pool_scenario(quizdir, secret, int(rest[0]))
+        elif scenario == "broken":
+            broken_scenario(quizdir, secret)
         elif scenario == "noext":
             missing_extension_scenario(quizdir, secret)
         elif scenario == "lock":
