@@ -306,8 +306,8 @@ def pool_scenario(quizdir, secret, drawn):
         # A changed choice of questions is not stored.
         other = Quiz(base)
         fields = other.fields({q: 1 for q in [int(k[len("question"):]) for k in other.values]})
-        fields["order"] = ",".join(str(q) for q in range(1, drawn + 1)) if order != list(range(1, drawn + 1)) else \
-            ",".join(str(q) for q in range(2, drawn + 2))
+        first = ",".join(str(q) for q in range(1, drawn + 1))
+        fields["order"] = first if other.extra["order"] != first else ",".join(str(q) for q in range(2, drawn + 2))
         post_result(base, fields)
         check(len(fetch(base, secret)[1]) == 1, "a form with a changed choice of questions was stored")
 
