@@ -3,7 +3,7 @@
 #include "app/ClampingSpinBox.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -11,7 +11,9 @@
 namespace velbo {
 namespace {
 
-QLineEdit *field(const QString &label, const QString &name, const QString &tip, QFormLayout *form, QWidget *parent)
+// A line edit with its label in a row of the grid, at column column.
+QLineEdit *field(const QString &label, const QString &name, const QString &tip, QGridLayout *grid, int row,
+                 int column, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -22,8 +24,10 @@ QLineEdit *field(const QString &label, const QString &name, const QString &tip, 
     edit->setToolTip(tip);
     auto *text = new QLabel(label, parent);
     text->setObjectName(name + QStringLiteral("Label"));
+    text->setAccessibleName(label);
     text->setBuddy(edit);
-    form->addRow(text, edit);
+    grid->addWidget(text, row, column);
+    grid->addWidget(edit, row, column + 1);
     return edit;
 }
 
@@ -33,7 +37,11 @@ ResultsOptionsBox::ResultsOptionsBox(QWidget *parent) : QGroupBox(QStringLiteral
 {
     setObjectName(QStringLiteral("resultsOptions"));
     setAccessibleName(QStringLiteral("Ergebnisse"));
+    // Compact, so that the options above keep their room at the smallest
+    // window size: the address and the days on one line, the database on two.
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 4, 8, 6);
+    column->setSpacing(4);
     collect = new QCheckBox(QStringLiteral("Ergebnisse sammeln"), this);
     collect->setObjectName(QStringLiteral("collectResults"));
     collect->setAccessibleName(QStringLiteral("Ergebnisse sammeln"));
@@ -44,11 +52,12 @@ ResultsOptionsBox::ResultsOptionsBox(QWidget *parent) : QGroupBox(QStringLiteral
     collect->setToolTip(collectTip);
     column->addWidget(collect);
 
-    auto *form = new QFormLayout;
-    column->addLayout(form);
+    auto *line = new QGridLayout;
+    line->setHorizontalSpacing(6);
+    column->addLayout(line);
     quizAddress = field(QStringLiteral("Quiz-Adresse:"), QStringLiteral("quizAddressEdit"),
                         QStringLiteral("Die öffentliche Adresse des Quiz-Ordners, z. B. https://schule.example/quiz/"),
-                        form, this);
+                        line, 0, 0, this);
     quizAddress->setPlaceholderText(QStringLiteral("https://schule.example/quiz/"));
     deleteAfterDays = new ClampingSpinBox(this);
     deleteAfterDays->setObjectName(QStringLiteral("deleteAfterDaysBox"));
@@ -65,26 +74,35 @@ ResultsOptionsBox::ResultsOptionsBox(QWidget *parent) : QGroupBox(QStringLiteral
     }
     auto *daysLabel = new QLabel(QStringLiteral("Löschen nach Tagen:"), this);
     daysLabel->setObjectName(QStringLiteral("deleteAfterDaysLabel"));
+    daysLabel->setAccessibleName(daysLabel->text());
     daysLabel->setBuddy(deleteAfterDays);
-    form->addRow(daysLabel, deleteAfterDays);
+    line->addWidget(daysLabel, 0, 2);
+    line->addWidget(deleteAfterDays, 0, 3);
+    line->setColumnStretch(1, 1);
 
     database = new QGroupBox(QStringLiteral("Datenbank (leer: SQLite)"), this);
     database->setObjectName(QStringLiteral("databaseGroup"));
     database->setAccessibleName(QStringLiteral("Datenbank (leer: SQLite)"));
-    auto *dbForm = new QFormLayout(database);
+    auto *dbGrid = new QGridLayout(database);
+    dbGrid->setContentsMargins(8, 4, 8, 4);
+    dbGrid->setHorizontalSpacing(6);
+    dbGrid->setVerticalSpacing(4);
     databaseServer = field(QStringLiteral("Server:"), QStringLiteral("databaseServerEdit"),
                            QStringLiteral("Der MariaDB- oder MySQL-Server des Webspeichers; leer: SQLite beim Quiz"),
-                           dbForm, database);
+                           dbGrid, 0, 0, database);
     databaseName = field(QStringLiteral("Datenbank:"), QStringLiteral("databaseNameEdit"),
-                         QStringLiteral("Der Name der Datenbank"), dbForm, database);
-    databaseUser = field(QStringLiteral("Benutzer:"), QStringLiteral("databaseUserEdit"),
-                         QStringLiteral("Der Benutzer der Datenbank"), dbForm, database);
-    databasePassword = field(QStringLiteral("Passwort:"), QStringLiteral("databasePasswordEdit"),
-                             QStringLiteral("Das Passwort der Datenbank; es wird im Schlüsselbund gespeichert"), dbForm,
-                             database);
-    databasePassword->setEchoMode(QLineEdit::Password);
+                         QStringLiteral("Der Name der Datenbank"), dbGrid, 0, 2, database);
     databasePort = field(QStringLiteral("Port:"), QStringLiteral("databasePortEdit"),
-                         QStringLiteral("Leer: der übliche Port 3306"), dbForm, database);
+                         QStringLiteral("Leer: der übliche Port 3306"), dbGrid, 0, 4, database);
+    databaseUser = field(QStringLiteral("Benutzer:"), QStringLiteral("databaseUserEdit"),
+                         QStringLiteral("Der Benutzer der Datenbank"), dbGrid, 1, 0, database);
+    databasePassword = field(QStringLiteral("Passwort:"), QStringLiteral("databasePasswordEdit"),
+                             QStringLiteral("Das Passwort der Datenbank; es wird im Schlüsselbund gespeichert"), dbGrid,
+                             1, 2, database);
+    databasePassword->setEchoMode(QLineEdit::Password);
+    dbGrid->setColumnStretch(1, 2);
+    dbGrid->setColumnStretch(3, 2);
+    dbGrid->setColumnStretch(5, 1);
     column->addWidget(database);
 
     const auto enable = [this](bool on) {
