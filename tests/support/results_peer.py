@@ -199,7 +199,13 @@ def sqlite_scenario(quizdir, secret):
         check(len(rows) == 2, "rows %r" % rows)
         check([r[2] for r in rows if r[0] == second.token] == ["abcdefghijkl"], "cut pseudonym %r" % rows)
         check([r[3] for r in rows if r[0] == second.token] == ["4"], "points %r" % rows)
-        check(delete(base, secret) == 2, "deleted count")
+        # Sent by a browser that read the page as Windows-1252.
+        third = Quiz(base)
+        fields = third.fields(RIGHT)
+        fields["kuerzel"] = b"M\xfcller"
+        post_result(base, fields)
+        check([r[2] for r in fetch(base, secret)[1] if r[0] == third.token] == ["M%C3%BCller"], "Latin-1 pseudonym")
+        check(delete(base, secret) == 3, "deleted count")
         check(fetch(base, secret)[1] == [], "rows left after delete")
         check(delete(base, secret) == 0, "second delete")
     # The file where the server keeps them, in WAL mode.
