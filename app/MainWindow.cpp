@@ -9,6 +9,7 @@
 #include "app/SettingsPage.h"
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
+#include "keychain/ResultsServerSetup.h"
 #include "publish/PublishPlan.h"
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
@@ -198,12 +199,14 @@ void MainWindow::applySettings(const QuizSettings &s)
     m_questions->setColumnShares(s.gridColumnWidths);
     m_settings->setSettings(s);
     m_quizOptions->setOptions(s.options);
+    m_quizOptions->setResultsSettings(s.results);
 }
 
 QuizSettings MainWindow::settings() const
 {
     QuizSettings s = m_settings->settings();
     s.options = m_quizOptions->options();
+    s.results = m_quizOptions->resultsSettings();
     const QRect geometry = m_sizeKeeper->normalGeometry();
     s.width = geometry.width();
     s.height = geometry.height();
@@ -317,15 +320,18 @@ void MainWindow::generate()
     generatePageFiles();
     const QuizSettings s = m_settings->settings();
     information(this, generationReport(outcome, m_data.questionRecords,
-                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table())}));
+                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table()),
+                                        m_quizOptions->options().collectResults}));
 }
 
 IncOutcome MainWindow::generateIncludeFiles()
 {
     const QString outputDirectory = m_settings->outputDirectory();
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
-    return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, m_quizOptions->options(),
-                                    m_programDirectory)
+    const QuizSettings s = settings();
+    const std::optional<ResultsServer> results = resultsServerFor(s, keychain, m_programDirectory);
+    return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, s.options, m_programDirectory,
+                                    results ? &*results : nullptr)
         .outcome;
 }
 

@@ -3,6 +3,7 @@
 // button "Vorschau im Browser" (a page of their own, since the settings
 // page has no row left at the smallest window size).
 #include "settings/QuizOptions.h"
+#include "settings/ResultsSettings.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ namespace velbo {
 
 class CellTable;
 class QuizOptionsRow;
+class ResultsOptionsBox;
 struct QuizSettings;
 
 class QuizOptionsPage : public QWidget {
@@ -19,6 +21,9 @@ public:
 
     QuizOptions options() const;
     void setOptions(const QuizOptions &options);
+    // Where collected results are reached and kept (the group "Ergebnisse").
+    ResultsSettings resultsSettings() const;
+    void setResultsSettings(const ResultsSettings &settings);
 
     // Replaces the running preview by one of this quiz and opens it in the
     // browser. Throws velbo::Failure (shown by the error dialog).
@@ -34,6 +39,7 @@ Q_SIGNALS:
 
 private:
     QuizOptionsRow *m_row;
+    ResultsOptionsBox *m_results;
 };
 
 } // namespace velbo

@@ -4,6 +4,7 @@
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
+#include "keychain/ResultsServerSetup.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
@@ -32,8 +33,17 @@ IncOutcome generateFiles(QuizSession &s)
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
     const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
-    const IncOutcome outcome =
-        generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir()).outcome;
+    // A collecting quiz needs the results secret and the database password.
+    std::optional<ResultsServer> results;
+    if (settings.options.collectResults) {
+        PasswordKeychain keychain;
+        QuizSettings withPasswords = settings;
+        readDatabasePasswordFromKeychain(withPasswords.results, keychain, false);
+        results = resultsServerFor(withPasswords, keychain, s.workDir());
+    }
+    const IncOutcome outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
+                                                 results ? &*results : nullptr)
+                                   .outcome;
     generatePageFiles(settings, settings.outputDirectory, data.title);
     return outcome;
 }

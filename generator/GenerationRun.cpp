@@ -5,6 +5,7 @@
 #include "generator/QuestionPool.h"
 #include "generator/QuizFormulas.h"
 #include "generator/QuizPictures.h"
+#include "generator/ResultsFiles.h"
 #include "questions/PictureFile.h"
 #include "tools/Error.h"
 
@@ -24,7 +25,8 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 }
 
 GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
-                                   const QuizOptions &options, const QString &questionDirectory)
+                                   const QuizOptions &options, const QString &questionDirectory,
+                                   const ResultsServer *results)
 {
     GenerationResult result;
     // The old lines go first, so that a large quiz is not held twice.
@@ -56,9 +58,13 @@ GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, co
     result.pictureFiles = copyQuizPictures(data.questionRecords, questionDirectory, outputDirectory);
     // A pool's drawn questions are signed with a key of this generation.
     const QByteArray poolKey = options.questionsDrawn(data.questionRecords.size()) ? newPoolKey() : QByteArray();
+    result.outcome = IncOutcome::Written;
+    if (options.collectResults && results) {
+        writeCollectingQuiz(outputDirectory, data.title, data.questionRecords, options, poolKey, *results);
+        return result;
+    }
     genQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
     genResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
-    result.outcome = IncOutcome::Written;
     return result;
 }
 
@@ -129,6 +135,8 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
     QStringList written;
     if (outcome == IncOutcome::Written)
         written << QStringLiteral("quiz.inc") << QStringLiteral("result.inc");
+    if (outcome == IncOutcome::Written && place.collectsResults)
+        written << ResultsEndpointName << ResultsStorageName << ResultsFolderName + QLatin1Char('/');
     if (!place.genOnlyInc)
         written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
     written << QStringLiteral("style.css") << QuestionFileName;

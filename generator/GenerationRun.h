@@ -5,6 +5,8 @@
 #include "questions/QuestionFile.h"
 #include "settings/QuizSettings.h"
 
+#include <QStringList>
+
 namespace velbo {
 
 enum class IncOutcome { Written, NoQuizData };
@@ -30,8 +32,13 @@ struct GenerationResult {
 // that is missing there stops the run before the quiz files are touched,
 // like a formula that cannot be read (velbo::Failure naming the question).
 // The overloads above take the pictures from outputDirectory's folder.
+// With options.collectResults and a results server, the quiz stores each
+// sent form (see generator/ResultsFiles.h) and the files of the collection
+// are written beside the quiz.
+struct ResultsServer;
 GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
-                                   const QuizOptions &options, const QString &questionDirectory);
+                                   const QuizOptions &options, const QString &questionDirectory,
+                                   const ResultsServer *results = nullptr);
 
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".
@@ -54,6 +61,7 @@ struct GenerationPlace {
     QString outputDirectory; // the output directory, ending in "/"
     bool genOnlyInc = false;
     std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
+    bool collectsResults = false; // the files of result collection were written too
 };
 
 // The message after "PHP-Quiz erstellen", once every file is written: the

@@ -74,6 +74,7 @@ QString ftpAccount(const QuizSettings &settings)
 
 void readPasswordFromKeychain(QuizSettings &settings, PasswordKeychain &keychain, bool migrate)
 {
+    readDatabasePasswordFromKeychain(settings.results, keychain, migrate);
     if (!settings.FTPPassword.isEmpty()) {
         if (migrate && keychain.available())
             keychain.write(ftpAccount(settings), settings.FTPPassword);
@@ -81,6 +82,19 @@ void readPasswordFromKeychain(QuizSettings &settings, PasswordKeychain &keychain
     }
     if (std::optional<QString> stored = keychain.read(ftpAccount(settings)))
         settings.FTPPassword = *stored;
+}
+
+void readDatabasePasswordFromKeychain(ResultsSettings &settings, PasswordKeychain &keychain, bool migrate)
+{
+    if (settings.databaseServer.trimmed().isEmpty())
+        return;
+    if (!settings.databasePassword.isEmpty()) {
+        if (migrate && keychain.available())
+            keychain.write(databaseAccount(settings), settings.databasePassword);
+        return;
+    }
+    if (std::optional<QString> stored = keychain.read(databaseAccount(settings)))
+        settings.databasePassword = *stored;
 }
 
 bool writeSettingsWithKeychain(const QString &iniPath, const QuizSettings &settings, PasswordKeychain &keychain)
@@ -95,6 +109,12 @@ bool writeSettingsWithKeychain(const QString &iniPath, const QuizSettings &setti
     }
     QuizSettings withoutPassword = settings;
     withoutPassword.FTPPassword.clear();
+    // The database password likewise, where there is a database.
+    const ResultsSettings &r = settings.results;
+    if (!r.databaseServer.trimmed().isEmpty()
+        && (r.databasePassword.isEmpty() ? keychain.remove(databaseAccount(r))
+                                         : keychain.write(databaseAccount(r), r.databasePassword)))
+        withoutPassword.results.databasePassword.clear();
     writeSettingsFile(iniPath, withoutPassword);
     return true;
 }

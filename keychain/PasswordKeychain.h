@@ -34,7 +34,9 @@ QString ftpAccount(const QuizSettings &settings);
 // Fills settings.FTPPassword from the keychain when the settings file holds
 // none. With migrate, a password still scrambled in the file is copied into
 // the keychain (the next write of the file leaves it out).
+// The database password of the results likewise (account "Datenbank:<user>@<server>").
 void readPasswordFromKeychain(QuizSettings &settings, PasswordKeychain &keychain, bool migrate);
+void readDatabasePasswordFromKeychain(ResultsSettings &settings, PasswordKeychain &keychain, bool migrate);
 
 // Writes the settings file; with a keychain the password goes there and
 // "FTP-Passwort" stays empty, without one it is scrambled into the file as

@@ -15,10 +15,19 @@ QString resultsSecretAccount(const QString &programDirectory);
 
 // The secret (64 hexadecimal digits); with create, a new random one is
 // made and stored when none is there yet. Nothing when there is none, or
-// none could be stored (no keychain).
+// none could be stored. Where no keychain service answers, it is kept
+// scrambled in "Velbo.ini" of programDirectory ("Ergebnisse-Schlüssel" in
+// "PHP-Einstellungen"), as the FTP password is then.
 std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create);
 
 // What the server keeps of the secret: its SHA-256, in hexadecimal.
 QString resultsSecretHash(const QString &secret);
+
+// The name of the SQLite file on the server, stable for a secret and not to
+// be guessed without it: ".ht-" and the first 32 hexadecimal digits of the
+// SHA-256 of "datei:" and the secret, then ".sqlite".
+QString resultsDatabaseFileName(const QString &secret);
+
+inline const QString ResultsSecretKey = QStringLiteral("Ergebnisse-Schlüssel");
 
 } // namespace velbo

@@ -20,9 +20,12 @@ QString temporaryName(const QString &fileName)
     return QStringLiteral(".velbo-neu.") + fileName;
 }
 
-QStringList publishedFiles(bool genOnlyInc)
+QStringList publishedFiles(bool genOnlyInc, bool collectResults)
 {
-    QStringList files{QStringLiteral("style.css"), QStringLiteral("result.inc"), QStringLiteral("quiz.inc")};
+    QStringList files{QStringLiteral("style.css")};
+    if (collectResults)
+        files << QStringLiteral("ergebnisse-speicher.php") << QStringLiteral("ergebnisse.php");
+    files << QStringLiteral("result.inc") << QStringLiteral("quiz.inc");
     if (!genOnlyInc)
         files << QStringLiteral("result.php") << QStringLiteral("quiz.php");
     return files;
@@ -64,7 +67,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     };
     const QString localDir = withTrailingDelimiter(request.localDir);
     const ServerAddress address{request.host, request.user, request.password, request.serverDir};
-    const QStringList files = publishedFiles(request.genOnlyInc);
+    const QStringList files = publishedFiles(request.genOnlyInc, request.collectResults);
     const bool cancelledAlready = options.cancel && options.cancel->cancelled();
 
     PublishResult result;
@@ -104,14 +107,14 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     // What a killed run may have left under the names of this run is
     // overwritten and renamed; under other names it goes with the renames
     // (or with the temporary files of a failed run).
-    QStringList strays = temporaryNames(publishedFiles(false));
+    QStringList strays = temporaryNames(publishedFiles(false, request.collectResults));
     for (const QString &name : temporaryNames(files))
         strays.removeAll(name);
     static const int before[] = {2, 20, 40, 60, 80};
     QStringList sent;
     bool offered = false;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        report(before[i]);
+        report(files.size() <= 5 ? before[i] : 2 + int(i * 78 / files.size()));
         const QString &file = files[i];
         StepOutcome o = connection->upload(localDir + file, temporaryName(file));
         if (o.fault == StepFault::Directory && !offered && askCreateDirectory && !request.serverDir.isEmpty()) {

@@ -21,6 +21,7 @@ struct PublishRequest {
     QString serverDir;
     QString localDir;  // where the generation step wrote the files, ending in "/"
     bool genOnlyInc = true;
+    bool collectResults = false; // the files of result collection go up too
 };
 
 struct PublishResult {
@@ -53,8 +54,10 @@ inline const QString TransferFailedText = QStringLiteral("Datei konnte nicht üb
 QString temporaryName(const QString &fileName);
 // The files of a run, in the order they go up and are renamed: "style.css",
 // "result.inc" and "quiz.inc", then "result.php" and "quiz.php" unless
-// genOnlyInc (include files before page shells).
-QStringList publishedFiles(bool genOnlyInc);
+// genOnlyInc (include files before page shells). With collectResults,
+// "ergebnisse-speicher.php" and "ergebnisse.php" go first, so that no
+// "result.inc" that stores is there before its storage.
+QStringList publishedFiles(bool genOnlyInc, bool collectResults = false);
 
 // Uploads the files under temporary names into the server directory
 // (replacing what a killed run may have left under them), reporting the

@@ -1,6 +1,7 @@
 #pragma once
 // The values of the settings tab, and the window geometry kept beside them.
 #include "settings/QuizOptions.h"
+#include "settings/ResultsSettings.h"
 #include "settings/TransferProtocol.h"
 
 #include <QList>
@@ -35,6 +36,7 @@ struct QuizSettings {
     double PHPQuestionSize = 10;
     double PHPQuestionsPadding = 4;
     QuizOptions options; // shuffling, phones and screen readers
+    ResultsSettings results; // where collected results are reached and kept
     // Program settings.
     QString outputDirectory; // output directory, ending in "/"
     bool genOnlyInc = true;

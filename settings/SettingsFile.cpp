@@ -129,6 +129,7 @@ QuizSettings readSettings(const IniFile &ini, const QString &programDirectory)
     s.PHPQuestionsPadding = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragenabstand"), 4);
     s.clampSizes();
     s.options = readQuizOptions(ini);
+    s.results = readResultsSettings(ini);
     return s;
 }
 
@@ -196,6 +197,7 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
     ini.writeString(PhpSection, QStringLiteral("Velbo-Fragensize"), integerText(roundHalfEven(s.PHPQuestionSize)));
     ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenabstand"), integerText(roundHalfEven(s.PHPQuestionsPadding)));
     writeQuizOptions(ini, s.options);
+    writeResultsSettings(ini, s.results);
 }
 
 } // namespace velbo

@@ -244,3 +244,31 @@ TEST(CliGenerate, AMissingPictureStopsTheRunNamingItsQuestion)
     EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("quiz.inc"))));
     EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("result.inc"))));
 }
+
+// With "Ergebnisse sammeln": the files of the collection beside the quiz,
+// the storage with the hash of a secret that stays the same from run to run
+// (kept scrambled in Velbo.ini here, where no keychain answers).
+TEST(CliGenerate, CollectingQuizGetsItsStorageWithAStableSecret)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), Quiz);
+    writeBytes(dir.file(QStringLiteral("Velbo.ini")), "[PHP-Einstellungen]\r\nErgebnisse sammeln=1\r\n"
+                                                      "Ergebnisse l\xF6schen nach Tagen=14\r\n");
+    const ProcessResult r = generateIn(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char *name : {"ergebnisse.php", "ergebnisse-speicher.php", "ergebnisse-daten/index.html",
+                             "ergebnisse-daten/.htaccess"})
+        EXPECT_TRUE(exists(dir.file(QString::fromLatin1(name)))) << name;
+    const QByteArray storage = readBytes(dir.file(QStringLiteral("ergebnisse-speicher.php")));
+    EXPECT_TRUE(storage.contains("define('VELBO_LOESCHEN_NACH_TAGEN', 14);"));
+    const qsizetype at = storage.indexOf("define('VELBO_SCHLUESSEL_HASH', \"");
+    ASSERT_GE(at, 0);
+    const QByteArray hash = storage.mid(at + 33, 64);
+    EXPECT_EQ(hash.size(), 64);
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("Velbo.ini"))).contains("Ergebnisse-Schl\xFCssel="));
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("quiz.inc"))).contains("name=\"token\""));
+
+    const ProcessResult again = generateIn(dir);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("ergebnisse-speicher.php"))).contains(hash));
+}

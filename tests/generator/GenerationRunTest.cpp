@@ -176,15 +176,20 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
         bool onlyInc;
         IncOutcome outcome;
         const char *files;
+        bool collects = false;
     };
     const Case cases[] = {
         {false, IncOutcome::Written, "quiz.inc, result.inc, quiz.php, result.php, style.css, fragen.txt"},
         {true, IncOutcome::Written, "quiz.inc, result.inc, style.css, fragen.txt"},
         {false, IncOutcome::NoQuizData, "quiz.php, result.php, style.css, fragen.txt"},
+        {true, IncOutcome::Written,
+         "quiz.inc, result.inc, ergebnisse.php, ergebnisse-speicher.php, ergebnisse-daten/, style.css, fragen.txt", true},
+        {false, IncOutcome::NoQuizData, "quiz.php, result.php, style.css, fragen.txt", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.files));
-        const QString report = generationReport(c.outcome, data.questionRecords, {out, c.onlyInc, questionRowsOf(grid)});
+        const QString report = generationReport(c.outcome, data.questionRecords,
+                                                {out, c.onlyInc, questionRowsOf(grid), c.collects});
         const QStringList lines = report.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.at(0), incOutcomeMessage(c.outcome));
         EXPECT_TRUE(lines.contains(u8("Ordner: ") + out)) << report.toStdString();

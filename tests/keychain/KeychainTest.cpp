@@ -2,10 +2,13 @@
 // twice: "WithKeychain" under gnome-keyring in a private D-Bus session,
 // "WithoutKeychain" with no session bus at all.
 #include "keychain/PasswordKeychain.h"
+#include "keychain/ResultsSecret.h"
 #include "settings/SettingsFile.h"
 #include "support/TestFiles.h"
 #include "tools/Scramble.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -94,6 +97,74 @@ TEST(WithoutKeychain, FallsBackToTheScrambledPasswordInTheFile)
     QuizSettings read = readSettingsFile(ini, dir.withSlash());
     readPasswordFromKeychain(read, keychain, true);
     EXPECT_EQ(read.FTPPassword, Password);
+}
+
+// The results secret: made once per working directory, the same on every
+// later call, its hash and the database file name derived from it.
+void expectStableSecret(PasswordKeychain &keychain, const testsupport::TempDir &dir)
+{
+    EXPECT_FALSE(resultsSecret(keychain, dir.path(), false));
+    const std::optional<QString> made = resultsSecret(keychain, dir.path(), true);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(*made).hasMatch()) << made->toStdString();
+    PasswordKeychain later;
+    EXPECT_EQ(resultsSecret(later, dir.path(), false), made);
+    EXPECT_EQ(resultsSecret(later, dir.path(), true), made);
+    testsupport::TempDir other;
+    EXPECT_NE(resultsSecret(later, other.path(), true), made);
+    EXPECT_EQ(resultsSecretHash(*made),
+              QString::fromLatin1(QCryptographicHash::hash(made->toLatin1(), QCryptographicHash::Sha256).toHex()));
+    const QString file = resultsDatabaseFileName(*made);
+    EXPECT_EQ(file, QStringLiteral(".ht-")
+                        + QString::fromLatin1(QCryptographicHash::hash("datei:" + made->toLatin1(),
+                                                                       QCryptographicHash::Sha256).toHex().left(32))
+                        + QStringLiteral(".sqlite"));
+}
+
+TEST_F(WithKeychain, ResultsSecretLivesInTheKeychainAndTheFileHoldsNone)
+{
+    writeSettingsFile(ini, QuizSettings{});
+    const QByteArray before = readBytes(ini);
+    expectStableSecret(keychain, dir);
+    EXPECT_EQ(readBytes(ini), before);
+}
+
+TEST_F(WithKeychain, DatabasePasswordGoesToTheKeychain)
+{
+    QuizSettings s;
+    s.results.databaseServer = QStringLiteral("db.schule.example");
+    s.results.databaseUser = QStringLiteral("lehrer");
+    s.results.databasePassword = Password;
+    EXPECT_TRUE(writeSettingsWithKeychain(ini, s, keychain));
+    EXPECT_FALSE(readBytes(ini).contains("Datenbank-Passwort"));
+    EXPECT_EQ(keychain.read(QStringLiteral("Datenbank:lehrer@db.schule.example")), Password);
+    QuizSettings read = readSettingsFile(ini, dir.withSlash());
+    EXPECT_TRUE(read.results.databasePassword.isEmpty());
+    readPasswordFromKeychain(read, keychain, true);
+    EXPECT_EQ(read.results.databasePassword, Password);
+}
+
+TEST(WithoutKeychain, ResultsSecretAndDatabasePasswordAreScrambledInTheFile)
+{
+    PasswordKeychain keychain;
+    ASSERT_FALSE(keychain.available());
+    testsupport::TempDir dir;
+    const QString ini = dir.file(SettingsFileName);
+    expectStableSecret(keychain, dir);
+    const QString secret = *resultsSecret(keychain, dir.path(), false);
+    const QByteArray bytes = readBytes(ini);
+    EXPECT_FALSE(bytes.contains(secret.toLatin1()));
+    EXPECT_TRUE(bytes.contains(ScrambleString(secret, SettingsScrambleKey).toLatin1()));
+    // The settings written later keep it.
+    writeSettingsFile(ini, readSettingsFile(ini, dir.withSlash()));
+    EXPECT_EQ(resultsSecret(keychain, dir.path(), false), secret);
+
+    QuizSettings s = readSettingsFile(ini, dir.withSlash());
+    s.results.databaseServer = QStringLiteral("db.schule.example");
+    s.results.databasePassword = Password;
+    EXPECT_FALSE(writeSettingsWithKeychain(ini, s, keychain));
+    EXPECT_TRUE(readBytes(ini).contains("Datenbank-Passwort=" + ScrambleString(Password, SettingsScrambleKey).toLatin1()));
+    EXPECT_EQ(readSettingsFile(ini, dir.withSlash()).results.databasePassword, Password);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace testsupport;
 using namespace velbo;
 
@@ -262,7 +265,8 @@ protected:
         }
     }
 
-    PublishResult run(bool onlyInc, const QString &password = FtpTestServer::Password)
+    PublishResult run(bool onlyInc, const QString &password = FtpTestServer::Password, bool collect = false,
+                      const std::function<void(int)> &progress = {})
     {
         PublishRequest r;
         r.host = QStringLiteral("127.0.0.1");
@@ -271,10 +275,11 @@ protected:
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
         r.genOnlyInc = onlyInc;
+        r.collectResults = collect;
         FtpOptions options;
         options.port = server.port();
         options.timeoutSeconds = 5;
-        return publishUploads(r, {}, options);
+        return publishUploads(r, progress, options);
     }
 
     QStringList onServer() const
@@ -305,6 +310,28 @@ TEST_F(PublishToServerTest, OnlyIncludesSendsThreeFiles)
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(onServer(), (QStringList{"quiz.inc", "result.inc", "style.css"}));
     EXPECT_EQ(server.log().count(QStringLiteral("CONNECT")), 4);
+}
+
+TEST_F(PublishToServerTest, CollectingQuizSendsItsStorageAndEndpointFirst)
+{
+    for (const QString &name : {QStringLiteral("ergebnisse-speicher.php"), QStringLiteral("ergebnisse.php")}) {
+        files[name] = name.toLatin1() + "\r\n<?php\r\n";
+        writeBytes(out.file(name), files[name]);
+    }
+    std::vector<int> steps;
+    const PublishResult r = run(false, FtpTestServer::Password, true, [&](int v) { steps.push_back(v); });
+    EXPECT_FALSE(r.failed) << r.message.toStdString();
+    EXPECT_EQ(onServer(), (QStringList{"ergebnisse-speicher.php", "ergebnisse.php", "quiz.inc", "quiz.php",
+                                       "result.inc", "result.php", "style.css"}));
+    for (auto i = files.cbegin(); i != files.cend(); ++i)
+        EXPECT_EQ(readBytes(server.home() + QStringLiteral("/htdocs/") + i.key()), i.value()) << i.key().toStdString();
+    EXPECT_EQ(publishedFiles(false, true),
+              (QStringList{"style.css", "ergebnisse-speicher.php", "ergebnisse.php", "result.inc", "quiz.inc",
+                           "result.php", "quiz.php"}));
+    // The progress rises for each of the seven files and ends at 100.
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());
+    EXPECT_EQ(steps.back(), 100);
 }
 
 TEST_F(PublishToServerTest, WrongPasswordStopsAfterTheFirstConnection)

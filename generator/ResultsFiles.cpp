@@ -1,0 +1,507 @@
+#include "generator/ResultsFiles.h"
+
+#include "generator/QuizFiles.h"
+#include "generator/QuizOptionFiles.h"
+#include "generator/QuizParts.h"
+#include "generator/SafeText.h"
+#include "tools/Error.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace velbo {
+namespace {
+
+QByteArray number(std::size_t n)
+{
+    return QByteArray::number(qulonglong(n));
+}
+
+// A PHP double-quoted string of the text's UTF-8: letters, digits and a few
+// harmless signs as they are, every other byte as "\xHH", so that no typed
+// value can end the string or start PHP.
+QByteArray phpString(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out("\"");
+    for (const char byte : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(byte);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '.' || b == '-'
+            || b == '_' || b == ' ' || b == '@' || b == ':') {
+            out += char(b);
+        } else {
+            const char esc[4] = {'\\', 'x', hex[b >> 4], hex[b & 0xF]};
+            out.append(esc, 4);
+        }
+    }
+    return out + '"';
+}
+
+// A text for the pupil as ASCII HTML in a PHP single-quoted string; "%1",
+// "%2" become the places of sprintf.
+QByteArray phpPupilText(const QString &text)
+{
+    QString withPlaces = text;
+    withPlaces.replace(QStringLiteral("%1"), QStringLiteral("%1$s")).replace(QStringLiteral("%2"), QStringLiteral("%2$s"));
+    QByteArray html = htmlText(withPlaces);
+    html.replace('\\', "\\\\").replace('\'', "\\'");
+    return '\'' + html + '\'';
+}
+
+// What a database server name, a database name or a port may hold inside
+// the connection string of PDO: no ";" or "=", which would add options.
+QString dsnValue(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.trimmed())
+        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u':' || c == u'[' || c == u']')
+            out += c;
+    return out;
+}
+
+const char *const HtaccessText = "<IfModule mod_authz_core.c>\\n  Require all denied\\n</IfModule>\\n"
+                                 "<IfModule !mod_authz_core.c>\\n  Order deny,allow\\n  Deny from all\\n</IfModule>\\n";
+
+class CollectingQuizSink : public LineSink {
+public:
+    explicit CollectingQuizSink(LineSink &target) : m_target(target) {}
+
+    void addLine(QByteArrayView line) override
+    {
+        if (line.startsWith("</form>"))
+            m_target.addLine("<input type=\"hidden\" name=\"velbo_ende\" value=\"1\">");
+        m_target.addLine(line);
+        if (!m_opened && line.startsWith("<form ")) {
+            m_opened = true;
+            m_target.addLine("<input type=\"hidden\" name=\"token\" value=\"<?php echo bin2hex(random_bytes(16)); ?>\">");
+            m_target.addLine("<p><label for=\"kuerzel\">" + htmlText(PseudonymLabelText)
+                             + "</label> <input type=\"text\" name=\"kuerzel\" id=\"kuerzel\" maxlength=\"12\" "
+                               "autocomplete=\"off\"></p>");
+        }
+    }
+
+private:
+    LineSink &m_target;
+    bool m_opened = false;
+};
+
+bool scoresInParts(const QuestionRec &rec, const QuizOptions &options)
+{
+    if (!hasSeveralRightAnswers(rec))
+        return false;
+    switch (rec.details.get().scoring) {
+    case Scoring::Partial:
+        return true;
+    case Scoring::AllOrNothing:
+        return false;
+    case Scoring::QuizSetting:
+        break;
+    }
+    return options.partialCredit;
+}
+
+// The PHP that sets "$velbo_gezeigt" to the numbers of the questions of a
+// pool's form when its signature holds, else to null.
+void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
+{
+    out.addLine("$velbo_gezeigt = array();");
+    out.addLine("if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order']) && is_string($_POST['signatur'])");
+    out.addLine("    && strlen($_POST['order']) <= " + number(drawn * (number(count).size() + 1))
+                + " && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
+    out.addLine("  foreach (explode(',', $_POST['order']) as $s) {");
+    out.addLine("    if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + number(count)
+                + " || in_array((int)$s, $velbo_gezeigt, true)) { $velbo_gezeigt = array(); break; }");
+    out.addLine("    $velbo_gezeigt[] = (int)$s;");
+    out.addLine("  }");
+    out.addLine("}");
+    out.addLine("if (count($velbo_gezeigt) != " + number(drawn) + ") { $velbo_gezeigt = null; }");
+}
+
+} // namespace
+
+QStringList resultsUploadedFiles()
+{
+    return {ResultsStorageName, ResultsEndpointName};
+}
+
+std::unique_ptr<LineSink> collectingQuizSink(LineSink &target)
+{
+    return std::make_unique<CollectingQuizSink>(target);
+}
+
+void appendResultCollection(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
+                            std::size_t drawn, const QByteArray &poolKey)
+{
+    const std::size_t count = questionRecords.size();
+    std::size_t mostAnswers = 0;
+    for (const QuestionRec &rec : questionRecords)
+        mostAnswers = std::max(mostAnswers, rec.answers.size());
+
+    out.addLine("<?php");
+    out.addLine("if (!defined('VELBO_ERGEBNISSE')) { define('VELBO_ERGEBNISSE', 1); }");
+    out.addLine("require_once __DIR__ . '/ergebnisse-speicher.php';");
+    // The answer number of each letter the form sends.
+    out.addLine("$velbo_buchstaben = array(");
+    LineBuilder line;
+    for (std::size_t k = 0; k < mostAnswers; ++k) {
+        line.clear();
+        line.append("  \"");
+        appendPhpLetter(line, 97 + k);
+        line.append("\" => ");
+        appendNumber(line, k + 1);
+        line.append(',');
+        out.addLine(line.view());
+    }
+    out.addLine(");");
+    // Each question's right answers and whether it scores in parts.
+    out.addLine("$velbo_richtig = array(");
+    for (std::size_t i = 0; i < count; ++i) {
+        line.clear();
+        line.append("  ");
+        appendNumber(line, i + 1);
+        line.append(" => array(array(");
+        const std::vector<int> right = rightAnswersOf(questionRecords[i]);
+        for (std::size_t r = 0; r < right.size(); ++r) {
+            if (r)
+                line.append(", ");
+            appendNumber(line, std::uint64_t(right[r]));
+        }
+        line.append(scoresInParts(questionRecords[i], options) ? "), true)," : "), false),");
+        out.addLine(line.view());
+    }
+    out.addLine(");");
+    if (drawn && !poolKey.isEmpty())
+        appendPoolShown(out, drawn, count, poolKey);
+    else
+        out.addLine(count ? "$velbo_gezeigt = range(1, " + number(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
+    out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + number(drawn && !poolKey.isEmpty() ? drawn : count)
+                + ", $velbo_buchstaben, $velbo_richtig)) { return; }");
+    out.addLine("?>");
+}
+
+void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t questionCount)
+{
+    const QString port = dsnValue(server.databasePort);
+    out.addLine("<?php");
+    out.addLine("// " + creditText() + ": the storage of this quiz's results.");
+    out.addLine("// Requested on its own it answers 404 and shows nothing.");
+    out.addLine("if (!defined('VELBO_ERGEBNISSE')) { http_response_code(404); exit; }");
+    out.addLine("define('VELBO_SCHLUESSEL_HASH', " + phpString(server.secretHash) + ");");
+    out.addLine("define('VELBO_FRAGEN', " + number(questionCount) + ");");
+    out.addLine("define('VELBO_LOESCHEN_NACH_TAGEN', " + number(std::size_t(std::max(server.deleteAfterDays, 0))) + ");");
+    out.addLine("define('VELBO_DB_DATEI', " + phpString(server.databaseFile) + ");");
+    out.addLine("define('VELBO_DB_SERVER', " + phpString(dsnValue(server.databaseServer)) + ");");
+    out.addLine("define('VELBO_DB_NAME', " + phpString(dsnValue(server.databaseName)) + ");");
+    out.addLine("define('VELBO_DB_BENUTZER', " + phpString(server.databaseUser) + ");");
+    out.addLine("define('VELBO_DB_PASSWORT', " + phpString(server.databasePassword) + ");");
+    out.addLine("define('VELBO_DB_PORT', " + phpString(port) + ");");
+    out.addLine("define('VELBO_HTACCESS', \"" + QByteArray(HtaccessText) + "\");");
+    out.addLine("define('VELBO_TEXT_ABGESCHNITTEN', " + phpPupilText(ResultsCutText) + ");");
+    out.addLine("define('VELBO_TEXT_BESETZT', " + phpPupilText(ResultsBusyText) + ");");
+    out.addLine("define('VELBO_TEXT_GESPEICHERT', " + phpPupilText(ResultsStoredText) + ");");
+    out.addLine("define('VELBO_TEXT_SCHON', " + phpPupilText(ResultsAgainText) + ");");
+    out.addLine("define('VELBO_TEXT_ERWEITERUNG', " + phpPupilText(ResultsMissingExtensionText) + ");");
+    out.addLine("define('VELBO_TEXT_FEHLER', " + phpPupilText(ResultsFailedText) + ");");
+    out.addLine("define('VELBO_TEXT_OHNE_TOKEN', " + phpPupilText(ResultsNoTokenText) + ");");
+    static const char *const code[] = {
+        "date_default_timezone_set('Europe/Berlin');",
+        "",
+        "// The PHP extension the database needs when it is missing, else ''.",
+        "function velbo_erweiterung_fehlt() {",
+        "  $e = VELBO_DB_SERVER === '' ? 'pdo_sqlite' : 'pdo_mysql';",
+        "  return extension_loaded($e) ? '' : $e;",
+        "}",
+        "",
+        "// The folder of the SQLite file, made by the web server itself (so that it",
+        "// may write there), its listing and every request to it denied first.",
+        "function velbo_ordner() {",
+        "  $d = __DIR__ . '/ergebnisse-daten';",
+        "  if (!is_dir($d)) { @mkdir($d, 0700); }",
+        "  if (!is_file($d . '/.htaccess')) { @file_put_contents($d . '/.htaccess', VELBO_HTACCESS); }",
+        "  if (!is_file($d . '/index.html')) { @file_put_contents($d . '/index.html', ''); }",
+        "  return $d;",
+        "}",
+        "",
+        "function velbo_verbinden() {",
+        "  $o = array(PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_TIMEOUT => 2);",
+        "  if (VELBO_DB_SERVER === '') {",
+        "    $db = new PDO('sqlite:' . velbo_ordner() . '/' . VELBO_DB_DATEI, null, null, $o);",
+        "    $db->exec('PRAGMA busy_timeout = 2000');",
+        "    $db->query('PRAGMA journal_mode = WAL');",
+        "    $db->exec('CREATE TABLE IF NOT EXISTS velbo_ergebnisse (id TEXT NOT NULL PRIMARY KEY, zeit TEXT NOT NULL, '",
+        "      . 'kuerzel TEXT NOT NULL, punkte TEXT NOT NULL, von TEXT NOT NULL, antworten TEXT NOT NULL)');",
+        "    return $db;",
+        "  }",
+        "  $dsn = 'mysql:host=' . VELBO_DB_SERVER . ';dbname=' . VELBO_DB_NAME . ';charset=utf8mb4';",
+        "  if (VELBO_DB_PORT !== '') { $dsn .= ';port=' . VELBO_DB_PORT; }",
+        "  $o[PDO::ATTR_TIMEOUT] = 5;",
+        "  $db = new PDO($dsn, VELBO_DB_BENUTZER, VELBO_DB_PASSWORT, $o);",
+        "  $db->exec('SET SESSION innodb_lock_wait_timeout = 5');",
+        "  $db->exec('CREATE TABLE IF NOT EXISTS velbo_ergebnisse (id VARCHAR(64) NOT NULL PRIMARY KEY, '",
+        "    . 'zeit CHAR(16) NOT NULL, kuerzel VARCHAR(12) NOT NULL, punkte VARCHAR(24) NOT NULL, '",
+        "    . 'von VARCHAR(24) NOT NULL, antworten MEDIUMTEXT NOT NULL, KEY zeit (zeit)) DEFAULT CHARSET=utf8mb4');",
+        "  return $db;",
+        "}",
+        "",
+        "// Submissions older than this go on every write: N days, or else the",
+        "// last 1 August that has passed (the end of the school year).",
+        "function velbo_grenze() {",
+        "  $jetzt = time();",
+        "  if (VELBO_LOESCHEN_NACH_TAGEN > 0) { return date('Y-m-d H:i', $jetzt - VELBO_LOESCHEN_NACH_TAGEN * 86400); }",
+        "  $jahr = (int)date('Y', $jetzt);",
+        "  if (date('m-d', $jetzt) < '08-01') { $jahr--; }",
+        "  return sprintf('%04d-08-01 00:00', $jahr);",
+        "}",
+        "",
+        "function velbo_alte_loeschen($db) {",
+        "  $q = $db->prepare('DELETE FROM velbo_ergebnisse WHERE zeit < ?');",
+        "  $q->execute(array(velbo_grenze()));",
+        "}",
+        "",
+        "function velbo_beenden($db, $sqlite, $ok) {",
+        "  if ($sqlite) { $db->exec($ok ? 'COMMIT' : 'ROLLBACK'); }",
+        "  elseif ($ok) { $db->commit(); }",
+        "  elseif ($db->inTransaction()) { $db->rollBack(); }",
+        "}",
+        "",
+        "// Whether the error passes: a locked database (SQLite 5 and 6, MySQL",
+        "// 1205 and 1213) or a database server that did not answer.",
+        "function velbo_voruebergehend($e) {",
+        "  $code = $e instanceof PDOException && is_array($e->errorInfo) && isset($e->errorInfo[1]) ? (int)$e->errorInfo[1] : 0;",
+        "  if ($code == 0 && $e instanceof PDOException) { $code = (int)$e->getCode(); }",
+        "  return in_array($code, array(5, 6, 1205, 1213, 2002, 2006, 2013), true) || stripos($e->getMessage(), 'locked') !== false;",
+        "}",
+        "",
+        "// One submission in one transaction: 'neu', 'doppelt' (its token is",
+        "// stored already), 'besetzt' (the database stayed locked or did not",
+        "// answer: the pupil sends again later) or 'fehler' (it cannot work).",
+        "function velbo_speichern($id, $kuerzel, $punkte, $von, $antworten) {",
+        "  $sqlite = VELBO_DB_SERVER === '';",
+        "  for ($versuch = 1; ; $versuch++) {",
+        "    $db = null;",
+        "    try {",
+        "      $db = velbo_verbinden();",
+        "      if ($sqlite) { $db->exec('BEGIN IMMEDIATE'); } else { $db->beginTransaction(); }",
+        "      velbo_alte_loeschen($db);",
+        "      $q = $db->prepare(($sqlite ? 'INSERT OR IGNORE' : 'INSERT IGNORE')",
+        "        . ' INTO velbo_ergebnisse (id, zeit, kuerzel, punkte, von, antworten) VALUES (?, ?, ?, ?, ?, ?)');",
+        "      $q->execute(array($id, date('Y-m-d H:i'), $kuerzel, $punkte, $von, $antworten));",
+        "      $neu = $q->rowCount() > 0;",
+        "      velbo_beenden($db, $sqlite, true);",
+        "      return $neu ? 'neu' : 'doppelt';",
+        "    } catch (Exception $e) {",
+        "      if ($db) { try { velbo_beenden($db, $sqlite, false); } catch (Exception $f) { } }",
+        "      if (!velbo_voruebergehend($e)) { return 'fehler'; }",
+        "      if ($versuch >= 3) { return 'besetzt'; }",
+        "      usleep(300000 * $versuch);",
+        "    }",
+        "  }",
+        "}",
+        "",
+        "// The points of a stored submission, array(punkte, von), or null.",
+        "function velbo_gespeichert($id) {",
+        "  try {",
+        "    $q = velbo_verbinden()->prepare('SELECT punkte, von FROM velbo_ergebnisse WHERE id = ?');",
+        "    $q->execute(array($id));",
+        "    $r = $q->fetch(PDO::FETCH_NUM);",
+        "    return $r ? $r : null;",
+        "  } catch (Exception $e) { return null; }",
+        "}",
+        "",
+        "// Every submission as a line of the reply to the teacher's program.",
+        "function velbo_abholen() {",
+        "  $db = velbo_verbinden();",
+        "  $n = 0;",
+        "  $aus = \"VELBO-ERGEBNISSE 1\\nFRAGEN \" . VELBO_FRAGEN . \"\\n\";",
+        "  foreach ($db->query('SELECT id, zeit, kuerzel, punkte, von, antworten FROM velbo_ergebnisse ORDER BY zeit, id') as $r) {",
+        "    $aus .= $r[0] . \"\\t\" . $r[1] . \"\\t\" . str_replace('~', '%7E', rawurlencode($r[2])) . \"\\t\" . $r[3]",
+        "      . \"\\t\" . $r[4] . \"\\t\" . $r[5] . \"\\n\";",
+        "    $n++;",
+        "  }",
+        "  return $aus . 'ENDE ' . $n . \"\\n\";",
+        "}",
+        "",
+        "// Deletes every submission; how many there were.",
+        "function velbo_alle_loeschen() {",
+        "  return velbo_verbinden()->exec('DELETE FROM velbo_ergebnisse');",
+        "}",
+        "",
+        "// The chosen answers of question $q as answer numbers, ascending.",
+        "function velbo_antwort($q, $buchstaben) {",
+        "  if (!isset($_POST['question' . $q])) { return array(); }",
+        "  $v = $_POST['question' . $q];",
+        "  $gewaehlt = array();",
+        "  foreach (is_array($v) ? $v : array($v) as $x) {",
+        "    if (is_string($x) && isset($buchstaben[$x])) { $gewaehlt[$buchstaben[$x]] = true; }",
+        "  }",
+        "  $gewaehlt = array_keys($gewaehlt);",
+        "  sort($gewaehlt);",
+        "  return $gewaehlt;",
+        "}",
+        "",
+        "function velbo_punkte($gewaehlt, $richtig, $teile) {",
+        "  if (count($richtig) == 0) { return 0; }",
+        "  if (!$teile) { return $gewaehlt == $richtig ? 1 : 0; }",
+        "  $p = 0;",
+        "  foreach ($gewaehlt as $g) { $p += in_array($g, $richtig, true) ? 1 : -1; }",
+        "  return max(0, $p / count($richtig));",
+        "}",
+        "",
+        "function velbo_zahl($x) {",
+        "  $s = rtrim(rtrim(sprintf('%.4F', $x), '0'), '.');",
+        "  return $s === '' || $s === '-0' ? '0' : $s;",
+        "}",
+        "",
+        "// The pseudonym: at most 12 characters, no control characters.",
+        "function velbo_kuerzel() {",
+        "  $k = isset($_POST['kuerzel']) && is_string($_POST['kuerzel']) ? substr($_POST['kuerzel'], 0, 200) : '';",
+        "  // Not UTF-8: a page the browser read as Windows-1252; its letters as Latin-1.",
+        "  if (!preg_match('//u', $k)) {",
+        "    $k = preg_replace_callback('/[\\x80-\\xFF]/', function ($m) {",
+        "      $c = ord($m[0]);",
+        "      return chr(0xC0 | ($c >> 6)) . chr(0x80 | ($c & 0x3F));",
+        "    }, $k);",
+        "  }",
+        "  preg_match_all('/[^\\p{C}]/u', trim($k), $m);",
+        "  return trim(implode('', array_slice($m[0], 0, 12)));",
+        "}",
+        "",
+        "function velbo_hinweis($text) {",
+        "  echo '<p class=\"velbo-hinweis\">' . $text . \"</p>\\r\\n\";",
+        "}",
+        "",
+        "// On the result page before the scoring: false when the page must stop",
+        "// here (the form did not arrive whole, or could not be stored).",
+        "// $gezeigt: the questions shown, null for a form the page rejects.",
+        "function velbo_sammeln($gezeigt, $anzahl, $buchstaben, $richtig) {",
+        "  $angekommen = 0;",
+        "  foreach ($_POST as $name => $wert) {",
+        "    if (preg_match('/^question[0-9]+$/', $name)) { $angekommen++; }",
+        "  }",
+        "  if (!isset($_POST['velbo_ende'])) {",
+        "    velbo_hinweis(sprintf(VELBO_TEXT_ABGESCHNITTEN, min($angekommen, $anzahl), $anzahl));",
+        "    return false;",
+        "  }",
+        "  if ($gezeigt === null) { return true; }",
+        "  $teile = array();",
+        "  $punkte = 0;",
+        "  foreach ($gezeigt as $q) {",
+        "    $g = velbo_antwort($q, $buchstaben);",
+        "    if (count($g) == 0) { return true; }",
+        "    $p = velbo_punkte($g, $richtig[$q][0], $richtig[$q][1]);",
+        "    $punkte += $p;",
+        "    $teile[] = $q . ':' . implode(',', $g) . ':' . velbo_zahl($p);",
+        "  }",
+        "  $token = isset($_POST['token']) && is_string($_POST['token']) ? $_POST['token'] : '';",
+        "  if (!preg_match('/^[A-Za-z0-9]{1,64}$/', $token)) { velbo_hinweis(VELBO_TEXT_OHNE_TOKEN); return true; }",
+        "  $fehlt = velbo_erweiterung_fehlt();",
+        "  if ($fehlt !== '') { velbo_hinweis(sprintf(VELBO_TEXT_ERWEITERUNG, $fehlt)); return true; }",
+        "  $stand = velbo_speichern($token, velbo_kuerzel(), velbo_zahl($punkte), velbo_zahl(count($gezeigt)), implode(';', $teile));",
+        "  if ($stand == 'neu') { velbo_hinweis(VELBO_TEXT_GESPEICHERT); return true; }",
+        "  if ($stand == 'doppelt') {",
+        "    $alt = velbo_gespeichert($token);",
+        "    velbo_hinweis(sprintf(VELBO_TEXT_SCHON, $alt ? $alt[0] : '?', $alt ? $alt[1] : '?'));",
+        "    return true;",
+        "  }",
+        "  // Locked: no score, so that the reload stores this very form. Broken:",
+        "  // the quiz goes on without storing.",
+        "  velbo_hinweis($stand == 'besetzt' ? VELBO_TEXT_BESETZT : VELBO_TEXT_FEHLER);",
+        "  return $stand != 'besetzt';",
+        "}",
+    };
+    for (const char *l : code)
+        out.addLine(l);
+}
+
+void resultsEndpointLines(LineSink &out)
+{
+    static const char *const code[] = {
+        "<?php",
+        "// The teacher's program fetches and deletes the results here, with the",
+        "// secret whose SHA-256 the storage keeps. Only POST.",
+        "define('VELBO_ERGEBNISSE', 1);",
+        "header('Content-Type: text/plain; charset=utf-8');",
+        "header('Cache-Control: no-store');",
+        "header('X-Content-Type-Options: nosniff');",
+        "if (!isset($_SERVER['REQUEST_METHOD']) || $_SERVER['REQUEST_METHOD'] !== 'POST') {",
+        "  http_response_code(405);",
+        "  header('Allow: POST');",
+        "  exit;",
+        "}",
+        "require __DIR__ . '/ergebnisse-speicher.php';",
+        "$schluessel = isset($_POST['schluessel']) && is_string($_POST['schluessel']) ? $_POST['schluessel'] : '';",
+        "if ($schluessel === '' || !hash_equals(VELBO_SCHLUESSEL_HASH, hash('sha256', $schluessel))) {",
+        "  http_response_code(403);",
+        "  echo 'Zugriff verweigert.';",
+        "  exit;",
+        "}",
+        "$fehlt = velbo_erweiterung_fehlt();",
+        "if ($fehlt !== '') {",
+        "  http_response_code(500);",
+        "  echo 'Auf dem Server fehlt die PHP-Erweiterung ' . $fehlt . \".\\n\";",
+        "  exit;",
+        "}",
+        "$aktion = isset($_POST['aktion']) && is_string($_POST['aktion']) ? $_POST['aktion'] : '';",
+        "try {",
+        "  if ($aktion === 'abholen') {",
+        "    echo velbo_abholen();",
+        "  } elseif ($aktion === 'loeschen') {",
+        "    $n = velbo_alle_loeschen();",
+        "    echo \"VELBO-ERGEBNISSE 1\\nGELOESCHT \" . $n . \"\\n\";",
+        "  } else {",
+        "    http_response_code(400);",
+        "    echo \"Unbekannte Aktion.\\n\";",
+        "  }",
+        "} catch (Exception $e) {",
+        "  http_response_code(503);",
+        "  echo \"Die Datenbank ist nicht erreichbar.\\n\";",
+        "}",
+    };
+    for (const char *l : code)
+        out.addLine(l);
+}
+
+void genResultsFiles(const QString &outputDirectory, const ResultsServer &server, std::size_t questionCount)
+{
+    const QString folder = outputDirectory + ResultsFolderName;
+    if (!QDir().mkpath(folder))
+        throw Failure(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(folder));
+    OutputFile storage(outputDirectory + ResultsStorageName);
+    resultsStorageLines(storage, server, questionCount);
+    storage.commit();
+    OutputFile endpoint(outputDirectory + ResultsEndpointName);
+    resultsEndpointLines(endpoint);
+    endpoint.commit();
+    OutputFile index(folder + QStringLiteral("/index.html"));
+    index.commit();
+    OutputFile htaccess(folder + QStringLiteral("/.htaccess"));
+    htaccess.addLine("<IfModule mod_authz_core.c>");
+    htaccess.addLine("  Require all denied");
+    htaccess.addLine("</IfModule>");
+    htaccess.addLine("<IfModule !mod_authz_core.c>");
+    htaccess.addLine("  Order deny,allow");
+    htaccess.addLine("  Deny from all");
+    htaccess.addLine("</IfModule>");
+    htaccess.commit();
+}
+
+void writeCollectingQuiz(const QString &outputDirectory, const QString &quizTitle,
+                         const QuestionRecords &questionRecords, const QuizOptions &options,
+                         const QByteArray &poolKey, const ResultsServer &server)
+{
+    genResultsFiles(outputDirectory, server, questionRecords.size());
+    const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
+    {
+        OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
+        const std::unique_ptr<LineSink> sink = collectingQuizSink(file);
+        genQuizInc(*sink, quizTitle, questionRecords, options, poolKey);
+        file.commit();
+    }
+    OutputFile file(outputDirectory + QStringLiteral("result.inc"));
+    appendResultCollection(file, questionRecords, options, drawn, poolKey);
+    genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
+    file.commit();
+}
+
+} // namespace velbo

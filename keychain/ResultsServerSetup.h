@@ -1,0 +1,25 @@
+#pragma once
+// The values the generated storage of a collecting quiz is made with, taken
+// from the settings and the keychain by the window and velbo-cli before they
+// call the generation.
+#include "generator/ResultsFiles.h"
+#include "keychain/PasswordKeychain.h"
+#include "settings/QuizSettings.h"
+
+#include <optional>
+
+namespace velbo {
+
+inline const QString NoResultsSecretText = QStringLiteral(
+    "Für „Ergebnisse sammeln“ konnte kein Schlüssel angelegt werden: Weder der Schlüsselbund noch Velbo.ini ist "
+    "beschreibbar. Das Quiz wurde nicht erstellt.");
+
+// Nothing when the quiz does not collect results; otherwise the hash of the
+// results secret of programDirectory (made on first use), the SQLite file
+// name derived from it, the retention and the database with its password
+// (settings.results.databasePassword, filled from the keychain at start).
+// Throws velbo::Failure (NoResultsSecretText) when no secret can be kept.
+std::optional<ResultsServer> resultsServerFor(const QuizSettings &settings, PasswordKeychain &keychain,
+                                              const QString &programDirectory);
+
+} // namespace velbo
