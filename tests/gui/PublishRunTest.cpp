@@ -99,9 +99,9 @@ protected:
 
     // The window, started in the current working directory with two
     // questions, and the FTP access to the test server.
-    Window &startWithServer(bool onlyInc)
+    Window &startWithServer(bool onlyInc, const QByteArray &questions = TwoQuestions)
     {
-        writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), TwoQuestions);
+        writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), questions);
         Window &f = start();
         setTicked(useServerBox(f), true);
         setTicked(control<QCheckBox>(f, "onlyIncFilesBox"), onlyInc);
@@ -443,4 +443,23 @@ TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_EQ(filesIn(serverDir() + QStringLiteral("/neu")), sorted(IncFiles));
+}
+
+// A quiz with a picture: it goes up with the quiz, in the picture folder,
+// the progress bar counting it between 80 and 100.
+TEST_F(PublishRun, ThePictureOfAQuestionGoesUpWithProgress)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10).repeated(5000);
+    writeBytes(path(QStringLiteral("quiz-bilder/katze-1a2b.png")), picture);
+    Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"
+                                       "*\tbild=katze-1a2b.png|40|30|Eine Katze\r\n");
+    RunWatch watch(f);
+    boxes.preset({BoxAnswer::Ok});
+    click(&publishButton(f));
+    EXPECT_EQ(watch.values, (QList<int>{2, 20, 40, 60, 80, 90, 100}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/katze-1a2b.png")), picture);
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/.velbo-bilder.txt")), "katze-1a2b.png\n");
 }
