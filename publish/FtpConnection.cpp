@@ -226,6 +226,7 @@ struct FtpConnection::Impl {
     std::optional<TlsCertificateCheck> tls;
     QStringList pendingRemovals;
     int timeoutSeconds = 15;
+    bool stepDone = false; // a step of this connection went well
 
     // One step. Uploads file as remoteName when file is set, downloads
     // remoteName when download is; otherwise changes into the directory and
@@ -376,12 +377,17 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
             rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
         // A connection that failed, or any of plain FTP, is dropped
-        // without a "QUIT"; the next step opens a new one.
-        if (!secure || rc != CURLE_OK)
+        // without a "QUIT"; the next step opens a new one. (A file to read
+        // that is not there leaves the connection as it was.)
+        const bool nothingToRead =
+            job.download && (rc == CURLE_REMOTE_ACCESS_DENIED || rc == CURLE_REMOTE_FILE_NOT_FOUND);
+        if (!secure || (rc != CURLE_OK && !nothingToRead))
             cancel->shutDownSockets();
     }
     s.result = rc;
-    return outcomeOf(rc, s, job);
+    const StepOutcome outcome = outcomeOf(rc, s, job);
+    stepDone = stepDone || outcome.ok();
+    return outcome;
 }
 
 StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const Job &job)
@@ -519,6 +525,10 @@ StepOutcome FtpConnection::upload(const QString &localFile, const QString &remot
         job.stopAt = Stage::Greeted;
     else if (a.serverDir.isEmpty() || hasLineBreakOrNul(a.serverDir))
         job.stopAt = Stage::LoggedIn;
+    else if (!fileReady && d->stepDone)
+        // The server was reached already: nothing to find out there.
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 ist auf diesem Rechner nicht lesbar.").arg(job.shownName)};
     else if (!fileReady)
         job.stopAt = Stage::InDirectory;
     // The server tells what it holds now; a server without SIZE is taken by
