@@ -266,6 +266,67 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PictureUploadTest,
                              return std::string("x");
                          });
 
+// A server without renames gets the pictures directly under their names too,
+// and keeps no temporary file.
+TEST(PictureUploadFtpTest, AServerWithoutRenamesGetsThePicturesUnderTheirNames)
+{
+    FtpTestServer *server = sharedFtpServer();
+    ASSERT_NE(server, nullptr);
+    TempDir out;
+    for (const QString &name : publishedFiles(true))
+        writeBytes(out.file(name), "NEU");
+    const QByteArray picture = pictureBytes(5);
+    QDir().mkpath(out.file(PictureFolderName));
+    writeBytes(out.file(picturePath(QStringLiteral("direkt-1111.png"))), picture);
+    const QString dir = server->home() + QStringLiteral("/direkt");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    PublishRequest r;
+    r.host = QStringLiteral("127.0.0.1");
+    r.user = QStringLiteral("keinumbenennen");
+    r.password = FtpTestServer::Password;
+    r.serverDir = QStringLiteral("direkt");
+    r.localDir = out.withSlash();
+    r.pictures = QStringList{picturePath(QStringLiteral("direkt-1111.png"))};
+    FtpOptions o;
+    o.port = server->port();
+    const PublishResult result = publishUploads(r, {}, o);
+    ASSERT_FALSE(result.failed) << result.message.toStdString();
+    EXPECT_EQ(result.message, PublishSucceededText + QLatin1Char('\n') + DirectUploadNote);
+    EXPECT_EQ(listing(dir + QLatin1Char('/') + PictureFolderName),
+              (Listing{{"direkt-1111.png", picture}, {PictureListName, "direkt-1111.png\n"}}));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// What is taken from a list read from the server, and from a request.
+TEST(PictureListTest, OnlyPictureNamesAreTakenEachOnceAndBounded)
+{
+    EXPECT_EQ(pictureListNames("a-1.png\r\nb_2.JPG\n\nc.svg\nc.svg\nd.webp\ne.gif\nf.jpeg"),
+              (QStringList{"a-1.png", "b_2.JPG", "c.svg", "d.webp", "e.gif", "f.jpeg"}));
+    for (const char *line : {"../a.png", "/etc/a.png", "x/a.png", ".a.png", "a..png", "a.png.", "a.b.png", "a.php",
+                             "a", "a png", "\xc3\xa4.png", "a.png\t", "a.pngx"})
+        EXPECT_TRUE(pictureListNames(QByteArray(line) + '\n').isEmpty()) << line;
+    EXPECT_TRUE(pictureListNames(QByteArray("a\0.png\n", 7)).isEmpty());
+    QByteArray many;
+    for (int i = 0; i < MaxPictureListNames + 5; ++i)
+        many += "b" + QByteArray::number(i) + ".png\n";
+    const QStringList names = pictureListNames(many);
+    EXPECT_EQ(names.size(), MaxPictureListNames);
+    EXPECT_EQ(names.last(), QStringLiteral("b%1.png").arg(MaxPictureListNames - 1));
+    EXPECT_EQ(pictureListBytes(QStringList{"a.png", "b.svg"}), "a.png\nb.svg\n");
+
+    TempDir out;
+    const PicturePlan none = picturePlan({}, out.withSlash());
+    EXPECT_FALSE(none.active);
+    const PicturePlan some =
+        picturePlan({"quiz-bilder/a.png", "quiz-bilder/a.png", "anders/b.png", "quiz-bilder/../c.png", "d.png"},
+                    out.withSlash());
+    EXPECT_TRUE(some.active);
+    EXPECT_EQ(some.used, QStringList{"a.png"});
+    QDir().mkpath(out.file(PictureFolderName));
+    EXPECT_TRUE(picturePlan({}, out.withSlash()).active);
+}
+
 // A quiz without pictures, and without a picture folder here: not one
 // command about pictures, no folder on the server.
 TEST(PictureUploadFtpTest, AQuizWithoutPicturesSendsNothingAboutThem)
