@@ -153,6 +153,11 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             report(int(80 + 20 * (i + 1) / (count + 1)));
             const QString &name = pictures.toUpload[i];
             o = connection->upload(localDir + picturePath(name), temporaryPicturePath(name));
+            if (o.fault == StepFault::Directory)
+                // The server directory is there: it is the picture folder.
+                o = {StepFault::Refused, UploadFailedText,
+                     QStringLiteral("Der Bilderordner „%1“ auf dem Server ist nicht zugänglich.")
+                         .arg(withTrailingDelimiter(request.serverDir) + PictureFolderName)};
             if (o.ok() || o.fault == StepFault::Transfer || o.fault == StepFault::Incomplete
                 || o.fault == StepFault::Cancelled)
                 sent << temporaryPicturePath(name);

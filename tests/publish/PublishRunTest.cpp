@@ -256,6 +256,24 @@ TEST(PublishRunTest, ACancelAmongThePicturesRemovesTheirTemporaryFilesToo)
     EXPECT_EQ(rec.events, expected);
 }
 
+// A picture folder that cannot be entered is named as such, not as a
+// missing server directory.
+TEST(PublishRunTest, APictureFolderThatCannotBeEnteredIsNamed)
+{
+    Recorder rec;
+    rec.failures[QStringLiteral("upload quiz-bilder/.velbo-neu.a.png")] = {StepFault::Directory, DirectoryFailedText,
+                                                                          QStringLiteral("nicht da")};
+    PublishRequest r = request(true);
+    r.pictures = QStringList{"quiz-bilder/a.png"};
+    const PublishResult result = publishUploads(r, {}, {}, {}, rec.opener());
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.directoryMissing);
+    EXPECT_EQ(result.message, PublishFailedPrefix + TransferFailedText
+                                  + "\nDer Bilderordner „htdocs/quiz/quiz-bilder“ auf dem Server ist nicht zugänglich.");
+    EXPECT_EQ(rec.events.last(), QStringLiteral("remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc "
+                                                ".velbo-neu.result.php .velbo-neu.quiz.php"));
+}
+
 // A missing server directory: the question names it; "Ja" creates it and
 // the run goes on, "Nein" ends it with the directory named.
 TEST(PublishRunTest, MissingDirectoryIsOfferedForCreation)
