@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -462,4 +463,40 @@ TEST_F(PublishRun, ThePictureOfAQuestionGoesUpWithProgress)
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/katze-1a2b.png")), picture);
     EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/.velbo-bilder.txt")), "katze-1a2b.png\n");
+}
+
+// "Abbrechen" while a picture goes up: no closing message, the old quiz
+// stays on the server, and no temporary picture is left there.
+TEST_F(PublishRun, AbbrechenWhileAPictureGoesUpLeavesTheServerAsItWas)
+{
+    // The server takes 80 KiB a second from this user: the picture takes
+    // seconds.
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    writeBytes(path(QStringLiteral("quiz-bilder/gross-1a2b.png")), QByteArray(2 * 1024 * 1024, '\x89'));
+    for (const QString &name : AllFiles)
+        writeBytes(serverDir() + QLatin1Char('/') + name, "ALT");
+    Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"
+                                       "*\tbild=gross-1a2b.png|40|30|Gross\r\n");
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("langsam"));
+    QLabel &step = control<QLabel>(progressWindow(f), "stepLabel");
+    QPushButton &cancel = control<QPushButton>(progressWindow(f), "cancelButton");
+    bool cancelledAtThePicture = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (step.text() == QStringLiteral("Übertrage gross-1a2b.png…") && !cancelledAtThePicture) {
+            cancelledAtThePicture = true;
+            click(&cancel);
+        }
+    });
+    poll.start(20);
+    click(&publishButton(f));
+    poll.stop();
+
+    EXPECT_TRUE(cancelledAtThePicture);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(f.publishRunning());
+    for (const QString &name : AllFiles)
+        EXPECT_EQ(readBytes(serverDir() + QLatin1Char('/') + name), "ALT") << name.toStdString();
+    EXPECT_TRUE(QDir(serverDir() + QStringLiteral("/quiz-bilder")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(serverDir()).entryList(QDir::Files | QDir::Hidden).size(), AllFiles.size());
 }
