@@ -335,6 +335,9 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     } else if (job.download) {
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
+        // A small file: a server that hands it out byte by byte does not
+        // hold the run for long.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
     } else {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     }

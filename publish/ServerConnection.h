@@ -60,7 +60,8 @@ public:
     virtual StepOutcome remove(const QStringList &names) = 0;
     // Creates the server directory and the directories above it.
     virtual StepOutcome makeDirectory() = 0;
-    // Reads remoteName, at most limit bytes of it.
+    // Reads remoteName, at most limit bytes of it, within four times the
+    // time-out of a step.
     virtual StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) = 0;
     // Creates the folder name inside the server directory; one that is
     // there already is fine.

@@ -278,6 +278,9 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     case Kind::Download:
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onFetch);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
+        // A small file: a server that hands it out byte by byte does not
+        // hold the run for long.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
         break;
     case Kind::Commands:
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
