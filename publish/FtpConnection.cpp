@@ -714,6 +714,10 @@ StepOutcome FtpConnection::fetch(const QString &remoteName, qint64 limit, Fetche
     const StepOutcome o = d->run(job, s);
     if (o.fault == StepFault::Cancelled)
         return o;
+    if (s.result == CURLE_OPERATION_TIMEDOUT && !s.clock.timedOut)
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 kam nicht innerhalb von %2 vom Server.")
+                    .arg(job.shownName, secondsText(4 * d->timeoutSeconds))};
     if (s.overLimit) {
         file.tooLarge = true;
         return {};

@@ -483,6 +483,10 @@ StepOutcome SftpConnection::fetch(const QString &remoteName, qint64 limit, Fetch
     const StepOutcome o = d->run(job, s, rc);
     if (o.fault == StepFault::Cancelled)
         return o;
+    if (rc == CURLE_OPERATION_TIMEDOUT && !s.clock.timedOut)
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 kam nicht innerhalb von %2 vom Server.")
+                    .arg(job.shownName, secondsText(4 * d->timeoutSeconds))};
     if (s.overLimit) {
         file.tooLarge = true;
         return {};

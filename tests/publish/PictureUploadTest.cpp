@@ -9,6 +9,7 @@
 #include "publish/ServerTrust.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -296,6 +297,49 @@ TEST(PictureUploadFtpTest, AServerWithoutRenamesGetsThePicturesUnderTheirNames)
     EXPECT_EQ(listing(dir + QLatin1Char('/') + PictureFolderName),
               (Listing{{"direkt-1111.png", picture}, {PictureListName, "direkt-1111.png\n"}}));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A server that hands out the picture list byte by byte holds the run for
+// four times a step's time-out at most; the quiz on the server stays.
+TEST(PictureUploadFtpTest, AListTrickledOutEndsTheRunInTime)
+{
+    FtpTestServer *server = sharedFtpServer();
+    ASSERT_NE(server, nullptr);
+    TempDir out;
+    for (const QString &name : publishedFiles(true))
+        writeBytes(out.file(name), "NEU");
+    QDir().mkpath(out.file(PictureFolderName));
+    writeBytes(out.file(picturePath(QStringLiteral("a-1111.png"))), pictureBytes(1));
+    const QString dir = server->home() + QStringLiteral("/traege");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir + QLatin1Char('/') + PictureFolderName);
+    for (const QString &name : publishedFiles(true))
+        writeBytes(dir + QLatin1Char('/') + name, "ALT");
+    QByteArray list;
+    // More than the run may wait for at this pace.
+    while (list.size() < 512 * 1024)
+        list += "bild-" + QByteArray::number(list.size()) + ".png\n";
+    writeBytes(dir + QLatin1Char('/') + picturePath(PictureListName), list);
+    PublishRequest r;
+    r.host = QStringLiteral("127.0.0.1");
+    r.user = QStringLiteral("traege");
+    r.password = FtpTestServer::Password;
+    r.serverDir = QStringLiteral("traege");
+    r.localDir = out.withSlash();
+    r.pictures = QStringList{picturePath(QStringLiteral("a-1111.png"))};
+    FtpOptions o;
+    o.port = server->port();
+    o.timeoutSeconds = 3; // longer than the server's pauses
+    QElapsedTimer clock;
+    clock.start();
+    const PublishResult result = publishUploads(r, {}, o);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(result.message.endsWith(QStringLiteral("Die Datei .velbo-bilder.txt kam nicht innerhalb von 12 Sekunden "
+                                                       "vom Server.")))
+        << result.message.toStdString();
+    for (const QString &name : publishedFiles(true))
+        EXPECT_EQ(readBytes(dir + QLatin1Char('/') + name), "ALT") << name.toStdString();
 }
 
 // What is taken from a list read from the server, and from a request.
