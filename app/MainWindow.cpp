@@ -10,6 +10,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
 #include "keychain/ResultsServerSetup.h"
+#include "publish/PictureUploads.h"
 #include "publish/PublishPlan.h"
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
@@ -354,11 +355,14 @@ void MainWindow::publish()
         return;
     takePendingEdits();
 
-    const PublishPlan plan = publishPlan(s, m_programDirectory, s.FTPPassword, ftpOptions);
+    PublishPlan plan = publishPlan(s, m_programDirectory, s.FTPPassword, ftpOptions);
     m_publish->run(
-        [this] {
+        [this, &plan] {
             const IncOutcome generated = generateIncludeFiles();
             generatePageFiles();
+            // The pictures of the quiz as generated (run() reads the
+            // request after this).
+            plan.request.pictures = picturePaths(m_data.questionRecords);
             return generated;
         },
         plan.request, plan.options, m_programDirectory);

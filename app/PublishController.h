@@ -29,7 +29,9 @@ public:
     // error of it ends the run, the progress window goes), then uploads the
     // files; a refused server identity the user trusts (kept in trustDir)
     // starts the uploads again. Ends with the closing message, unless the
-    // run was cancelled or the window is closing.
+    // run was cancelled or the window is closing. `generate` may still
+    // fill in the request (the pictures of the quiz as generated): it is
+    // read after it.
     void run(const std::function<IncOutcome()> &generate, const PublishRequest &request, const FtpOptions &options,
              const QString &trustDir);
     // Cancels the uploads under way, as "Abbrechen" does.

@@ -5,6 +5,7 @@
 #include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
 #include "keychain/ResultsServerSetup.h"
+#include "publish/PictureUploads.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
@@ -138,6 +139,7 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
         PublishPlan plan = publishPlan(s.settings(), s.workDir(),
                                        passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings()),
                                        cliOptions());
+        plan.request.pictures = picturePaths(s.questions().questionRecords);
         const auto refusal = std::make_shared<IdentityRefusal>();
         plan.options.security.refusal = refusal;
         const ServerDirectoryQuestion create = [createDirectory](const QString &) { return createDirectory; };

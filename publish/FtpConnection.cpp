@@ -49,6 +49,10 @@ struct Session {
     int renamed = 0;            // RNTO answered with 2xx
     bool transferring = false;  // STOR sent, not yet answered finally
     QFile *file = nullptr;
+    QByteArray *received = nullptr; // a download goes here, at most receiveLimit bytes
+    qint64 receiveLimit = 0;
+    bool overLimit = false;
+    CURLcode result = CURLE_OK;     // libcurl's code of the step
     FtpCancel *cancel = nullptr;
     const FtpOptions *options = nullptr;
     QString fileName;  // as the user knows it
@@ -165,12 +169,13 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 // byte a slow server takes from the buffers; a cancelled step ends here at
 // once. (libcurl calls this also while it waits for the server's answer
 // after the transfer.)
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
+int onProgress(void *user, curl_off_t, curl_off_t downloadedNow, curl_off_t, curl_off_t uploadedNow)
 {
     auto &s = *static_cast<Session *>(user);
     const long long unsent = s.cancel->progressMark();
-    if (uploadedNow != s.uploaded || unsent != s.clock.unsent) {
-        s.uploaded = uploadedNow;
+    const curl_off_t moved = uploadedNow + downloadedNow;
+    if (moved != s.uploaded || unsent != s.clock.unsent) {
+        s.uploaded = moved;
         s.clock.unsent = unsent;
         s.clock.started = Clock::now();
     }
@@ -184,6 +189,19 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     if (n < 0)
         return CURL_READFUNC_ABORT;
     return static_cast<size_t>(n);
+}
+
+// A download, kept up to its limit; one byte more ends it.
+size_t onWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto &s = *static_cast<Session *>(user);
+    const size_t total = size * count;
+    if (s.received->size() + static_cast<qint64>(total) > s.receiveLimit) {
+        s.overLimit = true;
+        return 0;
+    }
+    s.received->append(data, static_cast<qsizetype>(total));
+    return total;
 }
 
 QList<QByteArray> quoteCommands(const QString &verb, const QStringList &args)
@@ -208,11 +226,15 @@ struct FtpConnection::Impl {
     std::optional<TlsCertificateCheck> tls;
     QStringList pendingRemovals;
     int timeoutSeconds = 15;
+    bool stepDone = false; // a step of this connection went well
 
-    // One step. Uploads file as remoteName when file is set; otherwise
-    // changes into the directory and sends the commands alone.
+    // One step. Uploads file as remoteName when file is set, downloads
+    // remoteName when download is; otherwise changes into the directory and
+    // sends the commands alone. A remoteName with a folder in it changes
+    // into that folder.
     struct Job {
         QFile *file = nullptr;
+        bool download = false;
         QString remoteName;
         QString shownName; // the file as the user knows it
         QList<QByteArray> beforeCwd;     // right after the login
@@ -260,11 +282,16 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     s.file = job.file;
     s.fileName = job.shownName;
     s.stopAt = job.stopAt;
-    // The removals asked for ride along, their failures ignored.
+    // The removals asked for ride along, their failures ignored (not in a
+    // folder's step: their names are those of the server directory).
     QList<QByteArray> removals;
+    const bool inFolder = (job.file || job.download) && job.remoteName.contains(QLatin1Char('/'));
     for (const QString &name : pendingRemovals)
         removals << ("*DELE " + name).toUtf8();
-    pendingRemovals.clear();
+    if (!inFolder)
+        pendingRemovals.clear();
+    else
+        removals.clear();
     if (job.file)
         job.beforeStore = removals + job.beforeStore;
     else
@@ -277,7 +304,7 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     const QByteArray dirPart =
         QUrl::toPercentEncoding(address.serverDir.isEmpty() ? QStringLiteral(".") : address.serverDir);
     QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/' + dirPart + '/';
-    if (job.file)
+    if (job.file || job.download)
         url += QUrl::toPercentEncoding(job.remoteName.isEmpty() ? QStringLiteral("x") : job.remoteName);
     const QByteArray user = address.user.toUtf8();
     const QByteArray pass = address.password.toUtf8();
@@ -305,6 +332,12 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
             curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.file->size()));
         if (beforeStore.list)
             curl_easy_setopt(h, CURLOPT_PREQUOTE, beforeStore.list);
+    } else if (job.download) {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
+        // A small file: a server that hands it out byte by byte does not
+        // hold the run for long.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
     } else {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     }
@@ -347,11 +380,17 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
             rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
         // A connection that failed, or any of plain FTP, is dropped
-        // without a "QUIT"; the next step opens a new one.
-        if (!secure || rc != CURLE_OK)
+        // without a "QUIT"; the next step opens a new one. (A file to read
+        // that is not there leaves the connection as it was.)
+        const bool nothingToRead =
+            job.download && (rc == CURLE_REMOTE_ACCESS_DENIED || rc == CURLE_REMOTE_FILE_NOT_FOUND);
+        if (!secure || (rc != CURLE_OK && !nothingToRead))
             cancel->shutDownSockets();
     }
-    return outcomeOf(rc, s, job);
+    s.result = rc;
+    const StepOutcome outcome = outcomeOf(rc, s, job);
+    stepDone = stepDone || outcome.ok();
+    return outcome;
 }
 
 StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const Job &job)
@@ -489,11 +528,15 @@ StepOutcome FtpConnection::upload(const QString &localFile, const QString &remot
         job.stopAt = Stage::Greeted;
     else if (a.serverDir.isEmpty() || hasLineBreakOrNul(a.serverDir))
         job.stopAt = Stage::LoggedIn;
+    else if (!fileReady && d->stepDone)
+        // The server was reached already: nothing to find out there.
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 ist auf diesem Rechner nicht lesbar.").arg(job.shownName)};
     else if (!fileReady)
         job.stopAt = Stage::InDirectory;
     // The server tells what it holds now; a server without SIZE is taken by
-    // the count of bytes sent.
-    job.after << ("*SIZE " + remoteName).toUtf8();
+    // the count of bytes sent. (The step is in the file's folder.)
+    job.after << ("*SIZE " + remoteName.section(QLatin1Char('/'), -1)).toUtf8();
     return d->run(job, s);
 }
 
@@ -654,6 +697,53 @@ StepOutcome FtpConnection::makeDirectory()
         if (i == dir.size() || (dir[i] == QLatin1Char('/') && dir[i - 1] != QLatin1Char('/')))
             job.beforeCwd << ("*MKD " + dir.left(i)).toUtf8();
     }
+    return d->run(job, s);
+}
+
+StepOutcome FtpConnection::fetch(const QString &remoteName, qint64 limit, FetchedFile &file)
+{
+    file = {};
+    Session s;
+    QByteArray bytes;
+    s.received = &bytes;
+    s.receiveLimit = limit;
+    Impl::Job job;
+    job.download = true;
+    job.remoteName = remoteName;
+    job.shownName = remoteName.section(QLatin1Char('/'), -1);
+    const StepOutcome o = d->run(job, s);
+    if (o.fault == StepFault::Cancelled)
+        return o;
+    if (s.result == CURLE_OPERATION_TIMEDOUT && !s.clock.timedOut)
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 kam nicht innerhalb von %2 vom Server.")
+                    .arg(job.shownName, secondsText(4 * d->timeoutSeconds))};
+    if (s.overLimit) {
+        file.tooLarge = true;
+        return {};
+    }
+    if (o.ok()) {
+        file.bytes = bytes;
+        return {};
+    }
+    // Logged in, but the folder cannot be entered or the file not read:
+    // there is none.
+    const bool refused = s.cwdCode >= 400 || s.result == CURLE_REMOTE_FILE_NOT_FOUND
+                         || s.result == CURLE_FTP_COULDNT_RETR_FILE;
+    if (s.reached >= Stage::LoggedIn && refused) {
+        file.missing = true;
+        return {};
+    }
+    return o;
+}
+
+StepOutcome FtpConnection::makeFolder(const QString &name)
+{
+    Session s;
+    Impl::Job job;
+    // A folder that is there already refuses; the next step into it tells
+    // whether it is there.
+    job.after << ("*MKD " + name).toUtf8();
     return d->run(job, s);
 }
 

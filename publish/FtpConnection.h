@@ -17,6 +17,8 @@ public:
     StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) override;
     StepOutcome remove(const QStringList &names) override;
     StepOutcome makeDirectory() override;
+    StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) override;
+    StepOutcome makeFolder(const QString &name) override;
     void removeFirst(const QStringList &names) override;
 
     struct Impl;

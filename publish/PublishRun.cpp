@@ -1,5 +1,6 @@
 #include "publish/PublishRun.h"
 
+#include "publish/PictureUploads.h"
 #include "tools/DirectoryPath.h"
 
 #include <algorithm>
@@ -113,6 +114,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     static const int before[] = {2, 20, 40, 60, 80};
     QStringList sent;
     bool offered = false;
+    PicturePlan pictures = picturePlan(request.pictures, localDir);
     for (qsizetype i = 0; i < files.size(); ++i) {
         report(files.size() <= 5 ? before[i] : 2 + int(i * 78 / files.size()));
         const QString &file = files[i];
@@ -143,9 +145,44 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         report(60);
         report(80);
     }
+    // The pictures the server does not have yet. (The server directory is
+    // there now.)
+    if (pictures.active) {
+        StepOutcome o = readPictureList(*connection, pictures);
+        if (o.ok() && pictures.listMissing && !pictures.toUpload.isEmpty())
+            o = connection->makeFolder(PictureFolderName);
+        const qsizetype count = pictures.toUpload.size();
+        for (qsizetype i = 0; o.ok() && i < count; ++i) {
+            report(int(80 + 20 * (i + 1) / (count + 1)));
+            const QString &name = pictures.toUpload[i];
+            o = connection->upload(localDir + picturePath(name), temporaryPicturePath(name));
+            if (o.fault == StepFault::Directory)
+                // The server directory is there: it is the picture folder.
+                o = {StepFault::Refused, UploadFailedText,
+                     QStringLiteral("Der Bilderordner „%1“ auf dem Server ist nicht zugänglich.")
+                         .arg(withTrailingDelimiter(request.serverDir) + PictureFolderName)};
+            if (o.ok() || o.fault == StepFault::Transfer || o.fault == StepFault::Incomplete
+                || o.fault == StepFault::Cancelled)
+                sent << temporaryPicturePath(name);
+        }
+        if (!o.ok()) {
+            fail(o);
+            removeTemporaries(sent + strays);
+            report(100);
+            return result;
+        }
+    }
+    // Tidies the picture folder after a run whose quiz went up.
+    const auto tidy = [&] {
+        const StepOutcome o = tidyPictures(*connection, pictures);
+        if (!o.ok())
+            result.message += QLatin1Char('\n') + pictureTidyNote(o);
+    };
 
     // Every file is there, complete: now they take their names.
     QList<std::pair<QString, QString>> moves;
+    for (const QString &name : pictures.toUpload)
+        moves.append({temporaryPicturePath(name), picturePath(name)});
     for (const QString &file : files)
         moves.append({temporaryName(file), file});
     int done = 0;
@@ -155,8 +192,12 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     if (!renamed.ok()) {
         if (renamed.fault == StepFault::Refused && done == 0) {
             // A server without renames gets the files as before, each
-            // under its name.
-            for (const QString &file : files) {
+            // under its name, the pictures first.
+            QStringList direct;
+            for (const QString &name : pictures.toUpload)
+                direct << picturePath(name);
+            direct += files;
+            for (const QString &file : direct) {
                 const StepOutcome o = connection->upload(localDir + file, file);
                 if (!o.ok()) {
                     fail(o);
@@ -164,8 +205,10 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
                 }
             }
             removeTemporaries(sent);
-            if (!result.failed)
+            if (!result.failed) {
                 result.message = PublishSucceededText + QLatin1Char('\n') + DirectUploadNote;
+                tidy();
+            }
             report(100);
             return result;
         }
@@ -177,8 +220,9 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         report(100);
         return result;
     }
-    report(100);
     result.message = PublishSucceededText;
+    tidy();
+    report(100);
     return result;
 }
 

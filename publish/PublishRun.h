@@ -22,6 +22,9 @@ struct PublishRequest {
     QString localDir;  // where the generation step wrote the files, ending in "/"
     bool genOnlyInc = true;
     bool collectResults = false; // the files of result collection go up too
+    // The pictures of the quiz, "quiz-bilder/NAME", read from localDir like
+    // the quiz files (see PictureUploads.h).
+    QStringList pictures;
 };
 
 struct PublishResult {
@@ -61,10 +64,14 @@ QStringList publishedFiles(bool genOnlyInc, bool collectResults = false);
 
 // Uploads the files under temporary names into the server directory
 // (replacing what a killed run may have left under them), reporting the
-// progress values 2, 20, 40, 60 and 80 before each file; only when every
-// file arrived complete are they renamed to their names, in the same order,
-// and temporary files of other names that a killed run left are removed;
-// then 100. A failure or cancel removes the temporary files and leaves the
+// progress values 2, 20, 40, 60 and 80 before each file; then the pictures
+// the server's picture list does not name, under temporary names in the
+// picture folder (made when there is no list), with values between 80 and
+// 100. Only when every file arrived complete are they renamed to their
+// names, the pictures first, and temporary files of other names that a
+// killed run left are removed; then the pictures of the list the quiz no
+// longer uses are removed and the list is written (a failure there is a
+// line of the closing message); then 100. A failure or cancel removes the temporary files and leaves the
 // files on the server as they were. A server that refuses the first rename
 // gets the files directly under their names, and the message says so.
 // Blocks until done; call it off the UI thread.

@@ -1,10 +1,13 @@
 #pragma once
 // A connection to the server directory of a publish run: uploads under any
 // name, each checked for its size on the server, then renames, removals and
-// the creation of the directory. FTPS and SFTP keep one session (one login)
+// the creation of the directory; reading a small file and making a folder
+// inside the directory. A name may lead into a folder of the directory
+// ("quiz-bilder/a.png"). FTPS and SFTP keep one session (one login)
 // for everything; plain FTP opens a connection per step.
 #include "publish/FtpUpload.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,13 @@ enum class StepFault {
     Incomplete,   // the server holds fewer or more bytes than were sent
     Refused,      // a rename, removal or mkdir was refused by the server
     Cancelled,
+};
+
+// A small file read from the server directory.
+struct FetchedFile {
+    bool missing = false;  // not there (nor its folder): no failure
+    bool tooLarge = false; // more bytes than allowed: bytes stays empty
+    QByteArray bytes;
 };
 
 struct StepOutcome {
@@ -50,6 +60,12 @@ public:
     virtual StepOutcome remove(const QStringList &names) = 0;
     // Creates the server directory and the directories above it.
     virtual StepOutcome makeDirectory() = 0;
+    // Reads remoteName, at most limit bytes of it, within four times the
+    // time-out of a step.
+    virtual StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) = 0;
+    // Creates the folder name inside the server directory; one that is
+    // there already is fine.
+    virtual StepOutcome makeFolder(const QString &name) = 0;
     // These names are removed, where present, at the start of the next
     // step, over the same connection; a failure there goes unnoticed.
     virtual void removeFirst(const QStringList &names) = 0;

@@ -31,6 +31,9 @@ struct SftpSession {
     bool reading = false; // the transfer has begun
     curl_off_t uploaded = -1;
     qint64 received = 0; // bytes of a download (the size check)
+    QByteArray *fetched = nullptr; // a file read, at most fetchLimit bytes
+    qint64 fetchLimit = 0;
+    bool overLimit = false;
     StepClock clock; // the time-out runs from the latest progress
     FtpCancel *cancel = nullptr;
     const FtpOptions *options = nullptr;
@@ -106,11 +109,25 @@ size_t onWrite(char *, size_t size, size_t count, void *user)
     return 0; // one byte beyond the expected size is enough to know
 }
 
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
+// A file read, kept up to its limit; one byte more ends it.
+size_t onFetch(char *data, size_t size, size_t count, void *user)
 {
     auto &s = *static_cast<SftpSession *>(user);
-    if (uploadedNow != s.uploaded) {
-        s.uploaded = uploadedNow;
+    const size_t total = size * count;
+    if (s.fetched->size() + static_cast<qint64>(total) > s.fetchLimit) {
+        s.overLimit = true;
+        return 0;
+    }
+    s.fetched->append(data, static_cast<qsizetype>(total));
+    return total;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t downloadedNow, curl_off_t, curl_off_t uploadedNow)
+{
+    auto &s = *static_cast<SftpSession *>(user);
+    const curl_off_t moved = uploadedNow + downloadedNow;
+    if (moved != s.uploaded) {
+        s.uploaded = moved;
         s.clock.started = Clock::now();
     }
     return s.cancel->cancelled() ? 1 : 0;
@@ -157,7 +174,7 @@ struct SftpConnection::Impl {
                + QUrl::toPercentEncoding(name);
     }
 
-    enum class Kind { Upload, SizeCheck, Commands, ConnectOnly };
+    enum class Kind { Upload, SizeCheck, Download, Commands, ConnectOnly };
     struct Job {
         Kind kind = Kind::Commands;
         QFile *file = nullptr;
@@ -214,7 +231,7 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     curl_easy_reset(h);
     // Commands go to the login directory: the server directory may not be
     // there yet.
-    const QByteArray url = job.kind == Kind::Upload || job.kind == Kind::SizeCheck
+    const QByteArray url = job.kind == Kind::Upload || job.kind == Kind::SizeCheck || job.kind == Kind::Download
                                ? urlOf(job.remoteName)
                                : "sftp://" + *urlHost + ':' + QByteArray::number(options.port) + "/~/";
     const QByteArray user = address.user.toUtf8();
@@ -258,6 +275,13 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
         break;
+    case Kind::Download:
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onFetch);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &s);
+        // A small file: a server that hands it out byte by byte does not
+        // hold the run for long.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(4 * timeoutSeconds));
+        break;
     case Kind::Commands:
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
         break;
@@ -276,7 +300,8 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
             s.clock.started = Clock::now();
             rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
-        if (rc != CURLE_OK && rc != CURLE_WRITE_ERROR && rc != CURLE_BAD_DOWNLOAD_RESUME)
+        const bool nothingToRead = job.kind == Kind::Download && rc == CURLE_REMOTE_FILE_NOT_FOUND;
+        if (rc != CURLE_OK && rc != CURLE_WRITE_ERROR && rc != CURLE_BAD_DOWNLOAD_RESUME && !nothingToRead)
             cancel->shutDownSockets(); // the session is not used again
     }
     if (s.hostKeySeen && options.security.seen)
@@ -438,6 +463,50 @@ StepOutcome SftpConnection::makeDirectory()
         if (i == dir.size() || (dir[i] == QLatin1Char('/') && dir[i - 1] != QLatin1Char('/')))
             job.before << "*mkdir " + quoted(dir.left(i));
     }
+    SftpSession s;
+    CURLcode rc = CURLE_OK;
+    return d->run(job, s, rc);
+}
+
+StepOutcome SftpConnection::fetch(const QString &remoteName, qint64 limit, FetchedFile &file)
+{
+    file = {};
+    QByteArray bytes;
+    Impl::Job job;
+    job.kind = Impl::Kind::Download;
+    job.remoteName = remoteName;
+    job.shownName = remoteName.section(QLatin1Char('/'), -1);
+    SftpSession s;
+    s.fetched = &bytes;
+    s.fetchLimit = limit;
+    CURLcode rc = CURLE_OK;
+    const StepOutcome o = d->run(job, s, rc);
+    if (o.fault == StepFault::Cancelled)
+        return o;
+    if (rc == CURLE_OPERATION_TIMEDOUT && !s.clock.timedOut)
+        return {StepFault::Transfer, UploadFailedText,
+                QStringLiteral("Die Datei %1 kam nicht innerhalb von %2 vom Server.")
+                    .arg(job.shownName, secondsText(4 * d->timeoutSeconds))};
+    if (s.overLimit) {
+        file.tooLarge = true;
+        return {};
+    }
+    if (o.ok()) {
+        file.bytes = bytes;
+        return {};
+    }
+    // Logged in, but no such file, or one that may not be read: there is none.
+    if (s.reached == Stage::LoggedIn && (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_REMOTE_ACCESS_DENIED)) {
+        file.missing = true;
+        return {};
+    }
+    return o;
+}
+
+StepOutcome SftpConnection::makeFolder(const QString &name)
+{
+    Impl::Job job;
+    job.before << "*mkdir " + quoted(d->pathOf(name));
     SftpSession s;
     CURLcode rc = CURLE_OK;
     return d->run(job, s, rc);

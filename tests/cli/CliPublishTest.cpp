@@ -113,3 +113,39 @@ TEST_F(CliPublish, MissingQuestionFilePublishesNothing)
     EXPECT_TRUE(server.log().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Velbo.ini")});
 }
+
+// The pictures of the quiz (in quiz-bilder beside the question file) go up
+// with it, once; one the quiz no longer uses goes again.
+TEST_F(CliPublish, UploadsThePicturesOnceAndRemovesOneNoLongerUsed)
+{
+    writeSettings("velbo", scrambled(FtpTestServer::Password), false);
+    const QByteArray withPictures = "V1.10\r\nQuiz\r\nFrage?\r\n1\r\nja\r\nnein\r\n"
+                                    "*\tbild=tier-1a2b.png|40|30|Ein Tier\tbild1=ja-3c4d.gif|10|10|Ja\r\n";
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), withPictures);
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    const QByteArray tier = QByteArray("\x89PNG\r\n\x1a\n\0\r\n", 11).repeated(3000);
+    const QByteArray ja = QByteArray("GIF89a\n\r\n\0", 10).repeated(50);
+    writeBytes(dir.file(QStringLiteral("quiz-bilder/tier-1a2b.png")), tier);
+    writeBytes(dir.file(QStringLiteral("quiz-bilder/ja-3c4d.gif")), ja);
+    const QString onServer = server.home() + QStringLiteral("/quiz/quiz-bilder/");
+
+    ProcessResult r = publish();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!\n"));
+    EXPECT_EQ(readBytes(onServer + QStringLiteral("tier-1a2b.png")), tier);
+    EXPECT_EQ(readBytes(onServer + QStringLiteral("ja-3c4d.gif")), ja);
+    EXPECT_EQ(readBytes(onServer + QStringLiteral(".velbo-bilder.txt")), "ja-3c4d.gif\ntier-1a2b.png\n");
+
+    server.clearLog();
+    r = publish();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(server.log().filter(QStringLiteral("STOR")).size(), 5) << server.log().join(' ').toStdString();
+
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.10\r\nQuiz\r\nFrage?\r\n1\r\nja\r\nnein\r\n"
+                                                       "*\tbild=tier-1a2b.png|40|30|Ein Tier\r\n");
+    r = publish();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList left = QDir(onServer).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{".velbo-bilder.txt", "tier-1a2b.png"}));
+}

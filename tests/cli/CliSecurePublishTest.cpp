@@ -103,3 +103,22 @@ TEST_F(CliSecurePublish, UnknownProtocolIsReadAsFtpWithANote)
 }
 
 } // namespace
+
+// velbo-cli publish by SFTP takes the quiz's pictures along.
+TEST_F(CliSecurePublish, SftpPublishTakesThePicturesAlong)
+{
+    SftpTestServer server;
+    ASSERT_TRUE(server.start());
+    QDir().mkpath(server.home() + QStringLiteral("/quiz"));
+    writeSettings("sftp", server.port());
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), "V1.10\r\nQuiz\r\nFrage?\r\n1\r\nja\r\nnein\r\n"
+                                                       "*\tbild1=ja-3c4d.svg|20|20|Ja\r\n");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">\r\n<rect/></svg>\n";
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    writeBytes(dir.file(QStringLiteral("quiz-bilder/ja-3c4d.svg")), svg);
+    ASSERT_EQ(run({QStringLiteral("trust"), QStringLiteral("--yes")}).exitCode, 0);
+    const ProcessResult r = run({QStringLiteral("publish")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readBytes(server.home() + QStringLiteral("/quiz/quiz-bilder/ja-3c4d.svg")), svg);
+    EXPECT_EQ(readBytes(server.home() + QStringLiteral("/quiz/quiz-bilder/.velbo-bilder.txt")), "ja-3c4d.svg\n");
+}

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -99,9 +100,9 @@ protected:
 
     // The window, started in the current working directory with two
     // questions, and the FTP access to the test server.
-    Window &startWithServer(bool onlyInc)
+    Window &startWithServer(bool onlyInc, const QByteArray &questions = TwoQuestions)
     {
-        writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), TwoQuestions);
+        writeBytes(QDir::current().filePath(QStringLiteral("fragen.txt")), questions);
         Window &f = start();
         setTicked(useServerBox(f), true);
         setTicked(control<QCheckBox>(f, "onlyIncFilesBox"), onlyInc);
@@ -443,4 +444,59 @@ TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
     EXPECT_EQ(filesIn(serverDir() + QStringLiteral("/neu")), sorted(IncFiles));
+}
+
+// A quiz with a picture: it goes up with the quiz, in the picture folder,
+// the progress bar counting it between 80 and 100.
+TEST_F(PublishRun, ThePictureOfAQuestionGoesUpWithProgress)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10).repeated(5000);
+    writeBytes(path(QStringLiteral("quiz-bilder/katze-1a2b.png")), picture);
+    Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"
+                                       "*\tbild=katze-1a2b.png|40|30|Eine Katze\r\n");
+    RunWatch watch(f);
+    boxes.preset({BoxAnswer::Ok});
+    click(&publishButton(f));
+    EXPECT_EQ(watch.values, (QList<int>{2, 20, 40, 60, 80, 90, 100}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/katze-1a2b.png")), picture);
+    EXPECT_EQ(readBytes(serverDir() + QStringLiteral("/quiz-bilder/.velbo-bilder.txt")), "katze-1a2b.png\n");
+}
+
+// "Abbrechen" while a picture goes up: no closing message, the old quiz
+// stays on the server, and no temporary picture is left there.
+TEST_F(PublishRun, AbbrechenWhileAPictureGoesUpLeavesTheServerAsItWas)
+{
+    // The server takes 80 KiB a second from this user: the picture takes
+    // seconds.
+    QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
+    writeBytes(path(QStringLiteral("quiz-bilder/gross-1a2b.png")), QByteArray(2 * 1024 * 1024, '\x89'));
+    for (const QString &name : AllFiles)
+        writeBytes(serverDir() + QLatin1Char('/') + name, "ALT");
+    Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"
+                                       "*\tbild=gross-1a2b.png|40|30|Gross\r\n");
+    typeInto(control<QLineEdit>(f, "userEdit"), QStringLiteral("langsam"));
+    QLabel &step = control<QLabel>(progressWindow(f), "stepLabel");
+    QPushButton &cancel = control<QPushButton>(progressWindow(f), "cancelButton");
+    bool cancelledAtThePicture = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (step.text() == QStringLiteral("Übertrage gross-1a2b.png…") && !cancelledAtThePicture) {
+            cancelledAtThePicture = true;
+            click(&cancel);
+        }
+    });
+    poll.start(20);
+    click(&publishButton(f));
+    poll.stop();
+
+    EXPECT_TRUE(cancelledAtThePicture);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(f.publishRunning());
+    for (const QString &name : AllFiles)
+        EXPECT_EQ(readBytes(serverDir() + QLatin1Char('/') + name), "ALT") << name.toStdString();
+    EXPECT_TRUE(QDir(serverDir() + QStringLiteral("/quiz-bilder")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(serverDir()).entryList(QDir::Files | QDir::Hidden).size(), AllFiles.size());
 }

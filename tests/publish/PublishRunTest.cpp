@@ -29,6 +29,7 @@ struct Recorder {
     QStringList localFiles;
     bool cancelAfterFirstUpload = false;
     FtpCancel *cancel = nullptr;
+    FetchedFile list{true, false, {}}; // the server's picture list: none
 
     struct Connection : ServerConnection {
         Recorder *r;
@@ -65,6 +66,17 @@ struct Recorder {
             if (r->failures.contains(QStringLiteral("mkdir")))
                 return r->failures.value(QStringLiteral("mkdir"));
             r->failures.remove(QStringLiteral("upload .velbo-neu.style.css"));
+            return {};
+        }
+        StepOutcome fetch(const QString &remoteName, qint64, FetchedFile &file) override
+        {
+            r->events << QStringLiteral("fetch ") + remoteName;
+            file = r->list;
+            return r->failures.value(QStringLiteral("fetch"));
+        }
+        StepOutcome makeFolder(const QString &name) override
+        {
+            r->events << QStringLiteral("mkfolder ") + name;
             return {};
         }
         void removeFirst(const QStringList &names) override
@@ -193,6 +205,76 @@ TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
         EXPECT_EQ(r.failed, c.failed);
         EXPECT_EQ(r.message, c.message);
     }
+}
+
+// The pictures: after the quiz files those the server's list does not name,
+// under temporary names in the picture folder, with progress values between
+// 80 and 100; they take their names before the quiz files; then the pictures
+// of the list no longer used go and the list is written.
+TEST(PublishRunTest, PicturesGoUpAfterTheQuizFilesAndTakeTheirNamesFirst)
+{
+    Recorder rec;
+    rec.list = {false, false, "alt-1.png\nda-2.png\n"};
+    rec.failures[QStringLiteral("upload quiz-bilder/.velbo-bilder.txt")] = {StepFault::Transfer, UploadFailedText,
+                                                                           QStringLiteral("Platte voll.")};
+    PublishRequest r = request(true);
+    r.pictures = QStringList{"quiz-bilder/da-2.png", "quiz-bilder/neu-3.png", "quiz-bilder/neu-4.svg"};
+    const PublishResult result = publishUploads(r, rec.progress(), {}, {}, rec.opener());
+    EXPECT_FALSE(result.failed);
+    const QStringList expected =
+              QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
+                  + QStringList{"progress 40"} + uploads({"quiz.inc"})
+                  + QStringList{"progress 60", "progress 80", "fetch quiz-bilder/.velbo-bilder.txt", "progress 86",
+                                "upload neu-3.png as quiz-bilder/.velbo-neu.neu-3.png", "progress 93",
+                                "upload neu-4.svg as quiz-bilder/.velbo-neu.neu-4.svg", Strays,
+                                "rename quiz-bilder/.velbo-neu.neu-3.png to quiz-bilder/neu-3.png",
+                                "rename quiz-bilder/.velbo-neu.neu-4.svg to quiz-bilder/neu-4.svg"}
+                  + renames({"style.css", "result.inc", "quiz.inc"})
+                  + QStringList{"remove quiz-bilder/alt-1.png",
+                                "upload .velbo-bilder.txt as quiz-bilder/.velbo-bilder.txt", "progress 100"};
+    EXPECT_EQ(rec.events, expected);
+    // The quiz is up; that the list could not be written is said.
+    EXPECT_EQ(result.message,
+              PublishSucceededText + "\nNicht mehr verwendete Bilder bleiben auf dem Server liegen. Platte voll.");
+}
+
+// A cancel among the pictures removes their temporary files with the
+// others; without a list on the server the picture folder is made first.
+TEST(PublishRunTest, ACancelAmongThePicturesRemovesTheirTemporaryFilesToo)
+{
+    Recorder rec;
+    rec.failures[QStringLiteral("upload quiz-bilder/.velbo-neu.b.png")] = {StepFault::Cancelled, UploadCancelledText,
+                                                                          {}};
+    PublishRequest r = request(true);
+    r.pictures = QStringList{"quiz-bilder/a.png", "quiz-bilder/b.png", "quiz-bilder/c.png"};
+    const PublishResult result = publishUploads(r, {}, {}, {}, rec.opener());
+    EXPECT_TRUE(result.cancelled);
+    const QStringList expected = uploads({"style.css", "result.inc", "quiz.inc"})
+                              + QStringList{"fetch quiz-bilder/.velbo-bilder.txt", "mkfolder quiz-bilder",
+                                            "upload a.png as quiz-bilder/.velbo-neu.a.png",
+                                            "upload b.png as quiz-bilder/.velbo-neu.b.png",
+                                            "remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc "
+                                            "quiz-bilder/.velbo-neu.a.png quiz-bilder/.velbo-neu.b.png "
+                                            ".velbo-neu.result.php .velbo-neu.quiz.php"};
+    EXPECT_EQ(rec.events, expected);
+}
+
+// A picture folder that cannot be entered is named as such, not as a
+// missing server directory.
+TEST(PublishRunTest, APictureFolderThatCannotBeEnteredIsNamed)
+{
+    Recorder rec;
+    rec.failures[QStringLiteral("upload quiz-bilder/.velbo-neu.a.png")] = {StepFault::Directory, DirectoryFailedText,
+                                                                          QStringLiteral("nicht da")};
+    PublishRequest r = request(true);
+    r.pictures = QStringList{"quiz-bilder/a.png"};
+    const PublishResult result = publishUploads(r, {}, {}, {}, rec.opener());
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.directoryMissing);
+    EXPECT_EQ(result.message, PublishFailedPrefix + TransferFailedText
+                                  + "\nDer Bilderordner „htdocs/quiz/quiz-bilder“ auf dem Server ist nicht zugänglich.");
+    EXPECT_EQ(rec.events.last(), QStringLiteral("remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc "
+                                                ".velbo-neu.result.php .velbo-neu.quiz.php"));
 }
 
 // A missing server directory: the question names it; "Ja" creates it and

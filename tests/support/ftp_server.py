@@ -23,6 +23,8 @@ Users (password "geheim" for all):
               transfer is confirmed all the same (226)
   keinumbenennen  RNFR is refused (550): the server allows no renames
   zoegerlich  the reply to USER comes SLOW_REPLY_SECONDS late
+  traege      files are sent to the client slowly but steadily, TRICKLE_BYTES
+              a second
 """
 import logging
 import os
@@ -31,13 +33,14 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 PASSWORD = "geheim"
 SLOW_REPLY_SECONDS = 10
 READ_CHUNK = 8 * 1024  # "langsam": this much every READ_PAUSE seconds
 READ_PAUSE = 0.1
+TRICKLE_BYTES = 16 * 1024  # "traege": this much a second to the client
 
 
 def main():
@@ -75,6 +78,9 @@ def main():
 
         handle_read_event = handle_read
 
+    class TrickleDTPHandler(ThrottledDTPHandler):
+        write_limit = TRICKLE_BYTES
+
     class Handler(FTPHandler):
         dtp_handler = FaultyDTPHandler
         banner = "Testserver bereit."
@@ -85,6 +91,8 @@ def main():
 
         def on_login(self, username):
             log("LOGIN " + username)
+            if username == "traege":
+                self.dtp_handler = TrickleDTPHandler
 
         def on_login_failed(self, username, password):
             log("LOGINFAIL " + username)
@@ -124,7 +132,7 @@ def main():
                        ("abbruch", "elradfmw"), ("falschpasv", "elradfmw"),
                        ("stumm", "elradfmw"), ("langsam", "elradfmw"),
                        ("kuerzer", "elradfmw"), ("keinumbenennen", "elradfmw"),
-                       ("zoegerlich", "elradfmw")):
+                       ("zoegerlich", "elradfmw"), ("traege", "elradfmw")):
         authorizer.add_user(user, PASSWORD, home, perm=perm)
     Handler.authorizer = authorizer
 
