@@ -1,5 +1,7 @@
 #include "results/ResultsStatistics.h"
 
+#include "questions/QuestionFile.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,12 @@ std::vector<QuestionKey> questionKeys(const QuestionRecords &records)
     for (const QuestionRec &rec : records)
         keys.push_back({rec.question.text(), int(rec.answers.size()), rightAnswersOf(rec)});
     return keys;
+}
+
+std::vector<QuestionKey> questionKeys(const CellTable &grid)
+{
+    // As the quiz is generated: through the lines of the question file.
+    return questionKeys(recordsOfLines(questionFileLines(grid, QString()).mid(2)));
 }
 
 int QuestionStatistics::rightPercent() const

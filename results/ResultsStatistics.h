@@ -3,6 +3,7 @@
 // the scores spread, and per question how many got it fully right and how
 // often each answer was chosen (a wrong answer many chose shows what to
 // teach again).
+#include "questions/CellTable.h"
 #include "questions/QuestionRec.h"
 #include "results/ResultsFormat.h"
 
@@ -19,6 +20,8 @@ struct QuestionKey {
     std::vector<int> rightAnswers;
 };
 std::vector<QuestionKey> questionKeys(const QuestionRecords &records);
+// The same of the questions a table would write to the question file.
+std::vector<QuestionKey> questionKeys(const CellTable &grid);
 
 struct QuestionStatistics {
     int question = 0;           // from 1
