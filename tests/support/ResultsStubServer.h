@@ -41,6 +41,10 @@ public:
         m_process.setProgram(QStringLiteral("/usr/bin/php"));
         m_process.setArguments({QStringLiteral("-n"), QStringLiteral("-S"), QStringLiteral("127.0.0.1:0"),
                                 QStringLiteral("-t"), m_site.path()});
+        // Several workers: a request left waiting does not hold the next one.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PHP_CLI_SERVER_WORKERS"), QStringLiteral("4"));
+        m_process.setProcessEnvironment(environment);
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(log);
         m_process.setStandardErrorFile(log, QIODevice::Append);
