@@ -1,7 +1,8 @@
 // Fetching and deleting against a real web server on loopback (php -S with
 // a stand-in for ergebnisse.php): the reply kept as it came, the wrong
 // secret, hostile replies that leave "ergebnisse.txt" as it was, cancel and
-// time-out, and the address rules. Runs with gnome-keyring on a private bus.
+// time-out, the address rules, and TLS with an untrusted and a trusted
+// certificate. Runs with gnome-keyring on a private bus.
 #include "keychain/ResultsSecret.h"
 #include "results/ResultsAddress.h"
 #include "results/ResultsFetch.h"
@@ -10,6 +11,10 @@
 #include "support/ResultsStubServer.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -199,4 +204,46 @@ TEST(ResultsAccessTest, TakesTheAddressFromVelboIniAndTheSecretFromTheKeychain)
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.message.contains(QStringLiteral("keine Ergebnisse"))) << missing.message.toStdString();
     keychain.remove(resultsSecretAccount(programDirectory));
+}
+
+TEST(ResultsOverTls, AnUntrustedCertificateGetsNoSecretATrustedOneWorks)
+{
+    testsupport::TempDir serverDir;
+    QProcess server;
+    server.start(testsupport::systemPython(),
+                 {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/https_server.py"), serverDir.path()});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    const auto stop = qScopeGuard([&server] {
+        server.closeWriteChannel();
+        if (!server.waitForFinished(5000)) {
+            server.kill();
+            server.waitForFinished();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!server.canReadLine() && clock.elapsed() < 15000)
+        server.waitForReadyRead(500);
+    const QByteArray line = server.readLine().trimmed();
+    ASSERT_TRUE(line.startsWith("PORT ")) << server.readAllStandardError().toStdString();
+    const QUrl endpoint(QStringLiteral("https://127.0.0.1:%1/quiz/ergebnisse.php").arg(line.mid(5).toInt()));
+    testsupport::TempDir dir;
+    ResultsQuery query;
+
+    // Self-signed and trusted by nobody: the handshake fails, nothing is sent.
+    ResultsOutcome outcome = fetchResults(query, {endpoint, testsupport::TestResultsSecret, {}}, dir.withSlash());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Zertifikat"))) << outcome.message.toStdString();
+    EXPECT_FALSE(testsupport::exists(serverDir.file(QStringLiteral("requests.log"))));
+
+    // Once the system trusts it, the same address works, and the secret went through TLS.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(QSslCertificate::fromPath(serverDir.file(QStringLiteral("cert.pem"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    outcome = fetchResults(query, {endpoint, testsupport::TestResultsSecret, {}}, dir.withSlash());
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(readBytes(serverDir.file(QStringLiteral("requests.log"))),
+              "schluessel=" + testsupport::TestResultsSecret.toLatin1() + "&aktion=abholen\n");
 }
