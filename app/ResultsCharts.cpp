@@ -106,7 +106,8 @@ void AnswerChart::paintEvent(QPaintEvent *)
         p.setPen(QPen(palette().highlight().color(), 1, Qt::DashLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    const int labelWidth = fm.horizontalAdvance(QStringLiteral("mm) ✓"));
+    // The answer's letter and text, the text cut to a third of the width.
+    const int labelWidth = std::max(fm.horizontalAdvance(QStringLiteral("mm) ✓")), width() / 3);
     const int countWidth = fm.horizontalAdvance(QStringLiteral("000000"));
     const int barLeft = 8 + labelWidth;
     const int barSpace = std::max(10, width() - barLeft - countWidth - 8);
@@ -115,8 +116,11 @@ void AnswerChart::paintEvent(QPaintEvent *)
                            m_question.rightAnswers.end();
         const int y = TitleRow + 2 + i * AnswerRow;
         p.setPen(right ? RightColor : TextColor);
-        p.drawText(QRect(8, y, labelWidth, AnswerRow), Qt::AlignLeft | Qt::AlignVCenter,
-                   answerLetter(i + 1) + QStringLiteral(")") + (right ? QStringLiteral(" ✓") : QString()));
+        QString label = answerLetter(i + 1) + QStringLiteral(")") + (right ? QStringLiteral(" ✓") : QString());
+        if (i < int(m_question.answers.size()))
+            label += QLatin1Char(' ') + m_question.answers[i];
+        p.drawText(QRect(8, y, labelWidth - 4, AnswerRow), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(label, Qt::ElideRight, labelWidth - 4));
         const int count = m_question.chosen[i];
         const int w = m_question.shown > 0 ? int(double(barSpace) * count / m_question.shown) : 0;
         p.fillRect(QRect(barLeft, y + 3, std::max(w, count > 0 ? 2 : 0), AnswerRow - 6), right ? RightColor : BarColor);

@@ -28,8 +28,14 @@ std::vector<QuestionKey> questionKeys(const QuestionRecords &records)
 {
     std::vector<QuestionKey> keys;
     keys.reserve(records.size());
-    for (const QuestionRec &rec : records)
-        keys.push_back({rec.question.text(), int(rec.answers.size()), rightAnswersOf(rec)});
+    for (const QuestionRec &rec : records) {
+        QuestionKey &key = keys.emplace_back();
+        key.text = rec.question.text();
+        key.answerCount = int(rec.answers.size());
+        key.rightAnswers = rightAnswersOf(rec);
+        for (const RecordText &answer : rec.answers)
+            key.answers.push_back(answer.text());
+    }
     return keys;
 }
 
@@ -56,6 +62,7 @@ ResultsStatistics resultsStatistics(const Results &results, const std::vector<Qu
         if (q < int(keys.size())) {
             question.text = keys[q].text;
             question.rightAnswers = keys[q].rightAnswers;
+            question.answers = keys[q].answers;
             question.chosen.assign(std::clamp(keys[q].answerCount, 0, MaxResultsAnswers), 0);
         }
     }

@@ -18,6 +18,7 @@ struct QuestionKey {
     QString text;
     int answerCount = 0;
     std::vector<int> rightAnswers;
+    std::vector<QString> answers; // the answer texts, answer a first
 };
 std::vector<QuestionKey> questionKeys(const QuestionRecords &records);
 // The same of the questions a table would write to the question file.
@@ -30,6 +31,7 @@ struct QuestionStatistics {
     int fullyRight = 0;         // of them, with the full point
     std::vector<int> chosen;    // per answer (answer a first): how often it was chosen
     std::vector<int> rightAnswers; // from 1, as the question file marks them
+    std::vector<QString> answers;  // their texts as far as the question file has them
     // fullyRight / shown in percent, rounded; 0 when never shown.
     int rightPercent() const;
 };

@@ -21,7 +21,7 @@ namespace {
 
 const QByteArray Quiz = "V1.00\r\nTiere\r\n"
                         "Eins?\r\n2\r\na\r\nb\r\nc\r\nd\r\n*\r\n"
-                        "Zwei?\r\n1\r\na\r\nb\r\nc\r\n*\r\n"
+                        "Zwei?\r\n1\r\nHund\r\nKatze\r\nMaus\r\n*\r\n"
                         "Drei?\r\n3\r\na\r\nb\r\nc\r\n*\r\n"
                         "Vier?\r\n4\r\na\r\nb\r\nc\r\nd\r\n*\r\n";
 
@@ -93,7 +93,11 @@ TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
               QStringLiteral("Punkte: 0: 0-mal, 1: 1-mal, 2: 1-mal, 3: 0-mal, 4: 1-mal"));
     auto &second = control<AnswerChart>(f, "resultsQuestion2");
     EXPECT_EQ(second.question().chosen, (std::vector<int>{3, 1, 1}));
+    // Texts and right answers as the grid holds them.
     EXPECT_EQ(second.question().text, QStringLiteral("Zwei?"));
+    EXPECT_EQ(second.question().answers, (std::vector<QString>{QStringLiteral("Hund"), QStringLiteral("Katze"),
+                                                               QStringLiteral("Maus")}));
+    EXPECT_EQ(second.question().rightAnswers, std::vector<int>{1});
     EXPECT_EQ(second.accessibleName(), QStringLiteral("Frage 2"));
     EXPECT_EQ(second.accessibleDescription(),
               QStringLiteral("Frage 2: 33 % richtig (3-mal gezeigt); a) 3-mal (richtig), b) 1-mal, c) 1-mal"));

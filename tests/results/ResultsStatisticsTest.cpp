@@ -18,10 +18,10 @@ Results sample()
 
 std::vector<QuestionKey> sampleKeys()
 {
-    return {{QStringLiteral("Eins?"), 4, {2}},
-            {QStringLiteral("Zwei?"), 3, {1, 2}},
-            {QStringLiteral("Drei?"), 3, {3}},
-            {QStringLiteral("Vier?"), 4, {4}}};
+    return {{QStringLiteral("Eins?"), 4, {2}, {}},
+            {QStringLiteral("Zwei?"), 3, {1, 2}, {}},
+            {QStringLiteral("Drei?"), 3, {3}, {}},
+            {QStringLiteral("Vier?"), 4, {4}, {}}};
 }
 
 std::vector<int> counts(const ResultsStatistics &s)
@@ -103,7 +103,7 @@ TEST(ResultsStatistics, KeepsAnswersBeyondTheQuestionFileAndQuestionsNeverShown)
     const ResultsReading reading = readResults(
         "VELBO-ERGEBNISSE 1\nFRAGEN 3\np\t2026-01-01 00:00\t\t1\t2\t1:1:1;2:5:0\nENDE 1\n");
     ASSERT_TRUE(reading.results);
-    const ResultsStatistics s = resultsStatistics(*reading.results, {{QStringLiteral("A"), 2, {1}}, {QStringLiteral("B"), 2, {2}}});
+    const ResultsStatistics s = resultsStatistics(*reading.results, {{QStringLiteral("A"), 2, {1}, {}}, {QStringLiteral("B"), 2, {2}, {}}});
     EXPECT_EQ(s.questions[1].chosen, (std::vector<int>{0, 0, 0, 0, 1}));
     EXPECT_EQ(s.questions[2].shown, 0);
     EXPECT_EQ(questionSummary(s.questions[2]).toStdString(), "Frage 3: nicht gezeigt");
