@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -45,6 +47,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PHP_CLI_SERVER_WORKERS"), QStringLiteral("4"));
         m_process.setProcessEnvironment(environment);
+        // A process group of its own: the workers end with it.
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(log);
         m_process.setStandardErrorFile(log, QIODevice::Append);
@@ -68,7 +72,8 @@ public:
     }
     ~ResultsStubServer()
     {
-        m_process.kill();
+        if (m_process.processId() > 0)
+            ::kill(-pid_t(m_process.processId()), SIGKILL); // the server and its workers
         m_process.waitForFinished(5000);
     }
     ResultsStubServer(const ResultsStubServer &) = delete;
