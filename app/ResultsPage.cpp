@@ -170,6 +170,7 @@ void ResultsPage::fetch()
 {
     if (running())
         return;
+    m_closing = false;
     const Context context = m_context();
     const ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
     if (!access.ok()) {
@@ -234,6 +235,7 @@ void ResultsPage::deleteOnServer()
 {
     if (running())
         return;
+    m_closing = false;
     const Context context = m_context();
     const ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
     if (!access.ok()) {

@@ -97,6 +97,20 @@ TEST_F(ResultsFetching, HostileRepliesLeaveTheKeptResultsAsTheyWere)
     }
 }
 
+TEST_F(ResultsFetching, AnEndlessReplyIsCutOffAtTheLimitWhileItStreams)
+{
+    // 100 GB, sent as fast as loopback takes it: never held, never waited for.
+    server.setRawReply("$mb = str_repeat(\"x\", 1 << 20); for ($i = 0; $i < 100000; $i++) { echo $mb; flush(); }");
+    query.stallTimeout = std::chrono::milliseconds(60000);
+    QElapsedTimer clock;
+    clock.start();
+    const ResultsOutcome outcome = fetchResults(query, access(), dir.withSlash());
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("größer als 64 MiB"))) << outcome.message.toStdString();
+    EXPECT_FALSE(testsupport::exists(resultsFile()));
+}
+
 TEST_F(ResultsFetching, CancelAndStallEndAWaitingRequest)
 {
     server.setSlow();

@@ -180,3 +180,19 @@ TEST_F(ResultsTab, NeinCancelAndAWrongSecretLeaveEverythingAsItWas)
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
     EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
 }
+
+TEST_F(ResultsTab, ClosingTheWindowWhileFetchingEndsTheRequestAndThenCloses)
+{
+    Window &f = open();
+    server.setSlow();
+    QTimer::singleShot(300, [&] {
+        EXPECT_FALSE(f.close()); // deferred until the request has ended
+    });
+    QElapsedTimer clock;
+    clock.start();
+    fetch(f);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse.txt"))));
+}
