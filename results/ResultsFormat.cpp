@@ -1,6 +1,5 @@
 #include "results/ResultsFormat.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -309,6 +308,7 @@ ResultsReading readResults(QByteArrayView reply)
     Results results;
     results.questionCount = int(*questions);
     QSet<QString> ids;
+    qsizetype answered = 0;
     for (;;) {
         if (lines.atEnd()) {
             reading.error = defective(lines.number(), QStringLiteral("die Liste endet ohne „ENDE“; sie kam nicht ganz an"));
@@ -338,6 +338,12 @@ ResultsReading readResults(QByteArrayView reply)
             return reading;
         }
         ids.insert(s->id);
+        answered += qsizetype(s->answers.size());
+        if (answered > MaxResultsAnsweredQuestions) {
+            reading.error = defective(lines.number(), QStringLiteral("mehr als %1 beantwortete Fragen in der Liste")
+                                                          .arg(MaxResultsAnsweredQuestions));
+            return reading;
+        }
         results.submissions.push_back(std::move(*s));
     }
     if (!lines.atEnd()) {
@@ -372,7 +378,13 @@ DeletionReading readDeletion(QByteArrayView reply)
 
 QString resultsDecimal(double value)
 {
-    return QString::number(value, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    QString text = QString::number(value, 'f', 6);
+    // Without trailing zeros, and without the dot when nothing follows it.
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 } // namespace velbo

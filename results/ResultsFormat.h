@@ -14,6 +14,7 @@
 // with a message; nothing of a refused reply is kept.
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 #include <optional>
 #include <vector>
 
@@ -25,10 +26,13 @@ inline constexpr int MaxResultsQuestions = 10000;
 // The most answers a question of the question file can have.
 inline constexpr int MaxResultsAnswers = 1000;
 inline constexpr qsizetype MaxPseudonymLength = 12;
+// Answered questions in all submissions together: the list stays within a
+// few hundred MiB of memory whatever the server sends.
+inline constexpr qsizetype MaxResultsAnsweredQuestions = 4'000'000;
 
 struct AnsweredQuestion {
     int question = 0;         // from 1, in the order of the question file
-    std::vector<int> chosen;  // answer numbers from 1, ascending, in the order of the question file
+    QVarLengthArray<int, 3> chosen; // answer numbers from 1, ascending, in the order of the question file
     double points = 0;        // 1 = fully right
     bool operator==(const AnsweredQuestion &) const = default;
 };

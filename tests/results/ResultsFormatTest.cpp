@@ -139,6 +139,20 @@ TEST(ResultsReader, RefusesHugeRepliesBeforeSplittingThem)
     lines.removeLast();
     EXPECT_TRUE(readResults(reply(1, lines)).results);
 
+    // More than four million answered questions in all (here 401 pupils with 10 000 each).
+    QByteArray items10000;
+    for (int q = 1; q <= 10000; ++q)
+        items10000 += QByteArray::number(q) + "::0;";
+    items10000.chop(1);
+    lines.clear();
+    for (int i = 0; i <= MaxResultsAnsweredQuestions / 10000; ++i)
+        lines << "p" + QByteArray::number(i) + "\t2026-08-01 10:00\t\t0\t10000\t" + items10000;
+    reading = readResults(reply(10000, lines));
+    EXPECT_FALSE(reading.results);
+    EXPECT_TRUE(reading.error.contains(QStringLiteral("mehr als 4000000 beantwortete"))) << reading.error.toStdString();
+    lines.removeLast();
+    EXPECT_TRUE(readResults(reply(10000, lines)).results);
+
     // Over 64 MiB in all.
     QByteArray huge = reply(1, {});
     huge += QByteArray(MaxResultsReplyBytes, '\n');
