@@ -6,6 +6,7 @@
 #include "app/PublishController.h"
 #include "app/QuestionsPage.h"
 #include "app/QuizOptionsPage.h"
+#include "app/ResultsPage.h"
 #include "app/SettingsPage.h"
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
@@ -124,12 +125,16 @@ void MainWindow::buildWindow()
     m_questions = new QuestionsPage(m_tabs);
     m_settings = new SettingsPage(m_tabs);
     m_quizOptions = new QuizOptionsPage(m_tabs);
+    m_results = new ResultsPage(
+        [this] { return ResultsPage::Context{m_programDirectory, &keychain, questionKeys(m_questions->table())}; },
+        m_tabs);
     m_help = new HelpPage([this] { return HelpPage::Site{siteBaseUrl, versionQueryTimeout}; }, m_tabs);
-    for (QWidget *page : std::initializer_list<QWidget *>{m_questions, m_settings, m_quizOptions, m_help})
+    for (QWidget *page : std::initializer_list<QWidget *>{m_questions, m_settings, m_quizOptions, m_results, m_help})
         paintPage(page);
     m_tabs->addTab(m_questions, QStringLiteral("Fragenliste"));
     m_tabs->addTab(m_settings, QStringLiteral("Einstellungen"));
     m_tabs->addTab(m_quizOptions, QStringLiteral("Quiz-Optionen"));
+    m_tabs->addTab(m_results, QStringLiteral("Ergebnisse"));
     m_tabs->addTab(m_help, QStringLiteral("Hilfe/Info"));
 
     m_publish = new PublishController(this);
@@ -142,6 +147,7 @@ void MainWindow::buildWindow()
     connect(m_publish, &PublishController::runningChanged, this, &MainWindow::enablePublishButton);
     connect(m_publish, &PublishController::finished, this, &MainWindow::closeIfDeferred);
     connect(m_help, &HelpPage::versionQueryEnded, this, &MainWindow::closeIfDeferred);
+    connect(m_results, &ResultsPage::requestEnded, this, &MainWindow::closeIfDeferred);
 }
 
 // --- Start and close ----------------------------------------------------------
@@ -190,6 +196,7 @@ void MainWindow::startUp()
     m_data = std::move(session.questions());
     m_tabs->setCurrentWidget(m_help); // "Hilfe/Info"
     m_questions->start(m_data.title, QuestionTable::fromRecords(m_data.questionRecords), questionFilePath());
+    m_results->showStored();
     enablePublishButton();
 }
 
@@ -232,7 +239,7 @@ void MainWindow::writeFiles()
 
 bool MainWindow::busy() const
 {
-    return publishRunning() || versionQueryRunning();
+    return publishRunning() || versionQueryRunning() || m_results->running();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -243,6 +250,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_closeDeferred = true;
         m_publish->cancelForClose();
         m_help->cancelForClose();
+        m_results->cancelForClose();
         event->ignore();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the program heading, the three main buttons ("Fragen
 // speichern", "PHP-Quiz erstellen", "Auf Server übertragen") and the pages
-// "Fragenliste", "Einstellungen", "Quiz-Optionen" and "Hilfe/Info"; the
+// "Fragenliste", "Einstellungen", "Quiz-Optionen", "Ergebnisse" and "Hilfe/Info"; the
 // start (settings and questions read from the working directory) and the
 // close (both written back).
 #include "keychain/PasswordKeychain.h"
@@ -25,6 +25,7 @@ class HelpPage;
 class PublishController;
 class QuestionsPage;
 class QuizOptionsPage;
+class ResultsPage;
 class SettingsPage;
 class WindowSizeKeeper;
 class WrapButton;
@@ -107,6 +108,7 @@ private:
     QuestionsPage *m_questions;
     SettingsPage *m_settings;
     QuizOptionsPage *m_quizOptions;
+    ResultsPage *m_results;
     HelpPage *m_help;
     PublishController *m_publish;
     WindowSizeKeeper *m_sizeKeeper;

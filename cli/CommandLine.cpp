@@ -9,7 +9,7 @@ namespace {
 
 struct CommandForm {
     Command command;
-    qsizetype argumentCount;
+    qsizetype argumentCount; // -1: results, which its first argument decides
     QString option; // the one option it takes; empty: none
 };
 
@@ -22,8 +22,22 @@ const std::map<QString, CommandForm> &commandForms()
         {QStringLiteral("trust"), {Command::Trust, 0, QStringLiteral("yes")}},
         {QStringLiteral("import"), {Command::Import, 1, QStringLiteral("replace")}},
         {QStringLiteral("export"), {Command::Export, 2, {}}},
+        {QStringLiteral("results"), {Command::Results, -1, QStringLiteral("ja")}},
     };
     return forms;
+}
+
+// "results fetch|show|delete" and "results export FILE"; "--ja" only with delete.
+bool isResultsCall(const QStringList &arguments, bool optionGiven)
+{
+    const QString what = arguments.value(0);
+    if (what == QLatin1String("export"))
+        return arguments.size() == 2 && !optionGiven;
+    if (arguments.size() != 1)
+        return false;
+    if (what == QLatin1String("delete"))
+        return true;
+    return (what == QLatin1String("fetch") || what == QLatin1String("show")) && !optionGiven;
 }
 
 } // namespace
@@ -34,7 +48,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version, QCommandLineOption(QStringLiteral("mkdir")),
-                       QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace"))});
+                       QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace")),
+                       QCommandLineOption(QStringLiteral("ja"))});
     if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
         return std::nullopt; // an option velbo-cli does not know
 
@@ -50,9 +65,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     if (positional.isEmpty())
         return std::nullopt;
     const auto form = commandForms().find(positional[0]);
-    if (form == commandForms().end() || positional.size() - 1 != form->second.argumentCount)
+    if (form == commandForms().end() ||
+        (form->second.argumentCount >= 0 && positional.size() - 1 != form->second.argumentCount))
         return std::nullopt;
     if (options.size() > 1 || (options.size() == 1 && options[0] != form->second.option))
+        return std::nullopt;
+    if (form->second.command == Command::Results && !isResultsCall(positional.mid(1), !options.isEmpty()))
         return std::nullopt;
 
     CommandLine line;
@@ -62,6 +80,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     line.createDirectory = line.command == Command::Publish && optionGiven;
     line.store = line.command == Command::Trust && optionGiven;
     line.replace = line.command == Command::Import && optionGiven;
+    line.confirmed = line.command == Command::Results && optionGiven;
     return line;
 }
 

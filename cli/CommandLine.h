@@ -5,14 +5,15 @@
 
 namespace velbo::cli {
 
-enum class Command { Help, Version, Generate, Publish, Preview, Trust, Import, Export };
+enum class Command { Help, Version, Generate, Publish, Preview, Trust, Import, Export, Results };
 
 struct CommandLine {
     Command command = Command::Help;
-    QStringList arguments; // import: the file; export: the format and the file
+    QStringList arguments; // import: the file; export: the format and the file; results: what, and the file
     bool createDirectory = false; // publish --mkdir
     bool store = false;           // trust --yes
     bool replace = false;         // import --replace
+    bool confirmed = false;       // results delete --ja
 };
 
 // Reads the arguments after the program's name. "--help" (or "-h") anywhere

@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CommandLine.h"
 #include "cli/ExchangeCommands.h"
+#include "cli/ResultsCommands.h"
 
 #include "tools/ProgramInfo.h"
 
@@ -80,6 +81,8 @@ int main(int argc, char **argv)
         return velbo::cli::importQuestionsFile(workDir, io, line->arguments[0], line->replace);
     case Command::Export:
         return velbo::cli::exportQuestionsFile(workDir, io, line->arguments[0], line->arguments[1]);
+    case Command::Results:
+        return velbo::cli::results(workDir, io, line->arguments, line->confirmed);
     case Command::Preview:
         catchStopSignals();
         return velbo::cli::preview(workDir, io, waitForStopSignal);

@@ -271,9 +271,21 @@ namespace {
 
 QString csvField(const QString &fragment)
 {
-    // A spreadsheet shows plain text; a cell a spreadsheet would run as a
-    // formula gets an apostrophe, as would one the reader would take it off.
-    QString text = fragmentText(fragment);
+    // A spreadsheet shows plain text.
+    return csvCell(fragmentText(fragment));
+}
+
+QString letterOf(int index)
+{
+    return index < 26 ? QString(QChar(u'A' + index)) : QString::number(index + 1);
+}
+
+} // namespace
+
+QString csvCell(QString text)
+{
+    // A cell a spreadsheet would run as a formula gets an apostrophe, as
+    // would one the reader would take it off.
     if (startsFormula(text) || hasGuardApostrophe(text))
         text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
@@ -283,13 +295,6 @@ QString csvField(const QString &fragment)
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-QString letterOf(int index)
-{
-    return index < 26 ? QString(QChar(u'A' + index)) : QString::number(index + 1);
-}
-
-} // namespace
 
 QByteArray writeCsv(const std::vector<ExchangeQuestion> &questions)
 {

@@ -40,6 +40,13 @@ TEST(CliCommandLine, WhatIsNoCallEndsWith64AndTouchesNothing)
         {{"export", "gift"}, QStringLiteral("Unbekannter Befehl: export gift")},
         {{"--version", "generate"}, QStringLiteral("Unbekannter Befehl: --version generate")},
         {{"erzeugen"}, QStringLiteral("Unbekannter Befehl: erzeugen")},
+        {{"results"}, QStringLiteral("Unbekannter Befehl: results")},
+        {{"results", "zeigen"}, QStringLiteral("Unbekannter Befehl: results zeigen")},
+        {{"results", "export"}, QStringLiteral("Unbekannter Befehl: results export")},
+        {{"results", "fetch", "x"}, QStringLiteral("Unbekannter Befehl: results fetch x")},
+        {{"results", "show", "--ja"}, QStringLiteral("Unbekannter Befehl: results show --ja")},
+        {{"results", "delete", "--yes"}, QStringLiteral("Unbekannter Befehl: results delete --yes")},
+        {{"import", "a.gift", "--ja"}, QStringLiteral("Unbekannter Befehl: import a.gift --ja")},
     };
     for (const auto &c : cases) {
         TempDir dir;

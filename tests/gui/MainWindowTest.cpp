@@ -118,11 +118,12 @@ TEST_F(MainWindowTest, LayoutAndTexts)
                        static_cast<QWidget *>(&publishButton(f))})
         EXPECT_EQ(b->focusPolicy(), Qt::TabFocus); // reached with Tab, not taken by a click
     EXPECT_EQ(control<QLabel>(f, "programHeading").font().pixelSize(), 26);
-    ASSERT_EQ(pageTabs(f).count(), 4);
+    ASSERT_EQ(pageTabs(f).count(), 5);
     EXPECT_EQ(pageTabs(f).tabText(0), QStringLiteral("Fragenliste"));
     EXPECT_EQ(pageTabs(f).tabText(1), QStringLiteral("Einstellungen"));
     EXPECT_EQ(pageTabs(f).tabText(2), QStringLiteral("Quiz-Optionen"));
-    EXPECT_EQ(pageTabs(f).tabText(3), QStringLiteral("Hilfe/Info"));
+    EXPECT_EQ(pageTabs(f).tabText(3), QStringLiteral("Ergebnisse"));
+    EXPECT_EQ(pageTabs(f).tabText(4), QStringLiteral("Hilfe/Info"));
     EXPECT_EQ(pageTabs(f).tabBar()->tabRect(0).height(), 30);
     // The tab control follows the window's edges.
     EXPECT_EQ(pageTabs(f).geometry(), QRect(14, 128, 780, 348));

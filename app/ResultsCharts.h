@@ -1,0 +1,42 @@
+#pragma once
+// The charts of the page "Ergebnisse", painted by hand: the spread of the
+// scores, and per question a bar for each answer showing how often it was
+// chosen, the right answers marked. Each says its numbers to assistive
+// technology in its accessible description.
+#include "results/ResultsStatistics.h"
+
+#include <QWidget>
+
+namespace velbo {
+
+class ScoreHistogram : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScoreHistogram(QWidget *parent = nullptr);
+    void setStatistics(const ResultsStatistics &statistics);
+    const std::vector<HistogramBar> &bars() const { return m_bars; }
+    QSize sizeHint() const override { return {260, 200}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<HistogramBar> m_bars;
+    bool m_inPoints = true;
+};
+
+class AnswerChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnswerChart(const QuestionStatistics &question, QWidget *parent = nullptr);
+    const QuestionStatistics &question() const { return m_question; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QuestionStatistics m_question;
+};
+
+} // namespace velbo

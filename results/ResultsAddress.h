@@ -1,0 +1,25 @@
+#pragma once
+// Where the results are fetched: the quiz's public address
+// ("Quiz-Adresse=" in [PHP-Einstellungen] of "Velbo.ini") followed by
+// "ergebnisse.php". Only HTTPS goes out; plain HTTP only to this machine
+// (127.0.0.0/8, ::1, localhost).
+#include <QString>
+#include <QUrl>
+
+namespace velbo {
+
+inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
+
+// The value of "Quiz-Adresse=" in the settings file at settingsPath, empty
+// when it is missing. (Read here until the settings carry it.)
+QString readQuizAddressSetting(const QString &settingsPath);
+
+struct ResultsEndpoint {
+    QUrl url;      // valid when there is no error
+    QString error; // German, for the user
+};
+ResultsEndpoint resultsEndpoint(const QString &quizAddress);
+
+bool isLoopbackHost(const QString &host);
+
+} // namespace velbo

@@ -1,0 +1,44 @@
+#pragma once
+// Fetching and deleting a quiz's results, as the tab "Ergebnisse" and
+// "velbo-cli results" do it: the address from "Velbo.ini", the secret from
+// the keychain, the reply checked before anything is kept.
+#include "keychain/PasswordKeychain.h"
+#include "results/ResultsClient.h"
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace velbo {
+
+struct ResultsAccess {
+    QUrl endpoint;
+    QString secret;
+    QString error; // when the two are not there: why, in German
+    bool ok() const { return error.isEmpty(); }
+};
+
+inline const QString NoResultsSecretMessage =
+    QStringLiteral("Für dieses Quiz gibt es noch keinen Ergebnis-Schlüssel: bitte mit „Ergebnisse sammeln“ "
+                   "(Quiz-Optionen) das Quiz erzeugen und hochladen.");
+
+// The endpoint of "Quiz-Adresse=" in programDirectory's "Velbo.ini" and
+// the secret kept for programDirectory; none is made here.
+ResultsAccess resultsAccess(const QString &programDirectory, PasswordKeychain &keychain);
+
+struct ResultsOutcome {
+    bool ok = false;
+    bool cancelled = false;
+    QString message; // for the user: what was done, or why not
+    qint64 count = 0; // submissions fetched or deleted
+};
+
+// Fetches the results and keeps them as "ergebnisse.txt" in
+// programDirectory; a reply that is refused leaves the file as it was.
+ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, const QString &programDirectory,
+                            const ResultsQuery::Progress &progress = {});
+
+// Deletes every submission on the server; "ergebnisse.txt" stays.
+ResultsOutcome deleteResults(ResultsQuery &query, const ResultsAccess &access);
+
+} // namespace velbo

@@ -1,0 +1,198 @@
+// The tab "Ergebnisse" driven as a teacher uses it, against the stand-in
+// ergebnisse.php on loopback, with the secret in gnome-keyring: fetch, the
+// charts with their numbers, the CSV export through the real file dialog,
+// delete after "Ja"; "Nein", "Abbrechen" and a wrong secret.
+#include "app/ResultsCharts.h"
+#include "gui/GuiTestSupport.h"
+#include "keychain/ResultsSecret.h"
+#include "results/ResultsCsv.h"
+#include "results/ResultsFetch.h"
+#include "session/QuizSession.h"
+#include "support/ResultsStubServer.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+
+using namespace velbo;
+using namespace guitest;
+
+namespace {
+
+const QByteArray Quiz = "V1.00\r\nTiere\r\n"
+                        "Eins?\r\n2\r\na\r\nb\r\nc\r\nd\r\n*\r\n"
+                        "Zwei?\r\n1\r\nHund\r\nKatze\r\nMaus\r\n*\r\n"
+                        "Drei?\r\n3\r\na\r\nb\r\nc\r\n*\r\n"
+                        "Vier?\r\n4\r\na\r\nb\r\nc\r\nd\r\n*\r\n";
+
+// Pixels of this colour in the widget as painted.
+int pixelsOf(QWidget &w, QColor colour)
+{
+    const QImage image = w.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+class ResultsTab : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ASSERT_TRUE(server.running());
+        ASSERT_TRUE(keychain.available()) << "no Secret Service on the session bus";
+        testsupport::writeBytes(path(QStringLiteral("fragen.txt")), Quiz);
+        testsupport::writeBytes(path(QStringLiteral("Velbo.ini")),
+                                "[PHP-Einstellungen]\r\nQuiz-Adresse=" + server.quizAddress().toUtf8() + "\r\n");
+        const std::optional<QString> secret = resultsSecret(keychain, programDirectory(), true);
+        ASSERT_TRUE(secret);
+        server.setSecret(*secret);
+    }
+    void TearDown() override
+    {
+        keychain.remove(resultsSecretAccount(programDirectory()));
+        GuiTest::TearDown();
+    }
+    QString programDirectory() const { return QuizSession(dir.path()).workDir(); }
+    Window &open()
+    {
+        Window &f = start();
+        showPage(f, "resultsPage");
+        return f;
+    }
+    void fetch(Window &f) { QTest::mouseClick(&control<QPushButton>(f, "resultsFetchButton"), Qt::LeftButton); }
+
+    testsupport::ResultsStubServer server;
+    PasswordKeychain keychain;
+};
+
+} // namespace
+
+TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
+{
+    Window &f = open();
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Noch keine Ergebnisse abgeholt."));
+    EXPECT_FALSE(control<QPushButton>(f, "resultsExportButton").isEnabled());
+
+    fetch(f);
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
+    EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(),
+              QStringLiteral("3 Einsendungen abgeholt und in ergebnisse.txt gespeichert."));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
+    EXPECT_FALSE(control<QProgressBar>(f, "resultsProgress").isVisible());
+
+    // The charts got the numbers, say them, and painted them.
+    auto &histogram = control<ScoreHistogram>(f, "resultsHistogram");
+    std::vector<int> counts;
+    for (const HistogramBar &bar : histogram.bars())
+        counts.push_back(bar.count);
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 0, 1}));
+    EXPECT_EQ(histogram.accessibleDescription(),
+              QStringLiteral("Punkte: 0: 0-mal, 1: 1-mal, 2: 1-mal, 3: 0-mal, 4: 1-mal"));
+    auto &second = control<AnswerChart>(f, "resultsQuestion2");
+    EXPECT_EQ(second.question().chosen, (std::vector<int>{3, 1, 1}));
+    // Texts and right answers as the grid holds them.
+    EXPECT_EQ(second.question().text, QStringLiteral("Zwei?"));
+    EXPECT_EQ(second.question().answers, (std::vector<QString>{QStringLiteral("Hund"), QStringLiteral("Katze"),
+                                                               QStringLiteral("Maus")}));
+    EXPECT_EQ(second.question().rightAnswers, std::vector<int>{1});
+    EXPECT_EQ(second.accessibleName(), QStringLiteral("Frage 2"));
+    EXPECT_EQ(second.accessibleDescription(),
+              QStringLiteral("Frage 2: 33 % richtig (3-mal gezeigt); a) 3-mal (richtig), b) 1-mal, c) 1-mal"));
+    EXPECT_GT(pixelsOf(histogram, QColor(0x4A, 0x78, 0xB0)), 100);
+    auto &fourth = control<AnswerChart>(f, "resultsQuestion4");
+    EXPECT_GT(pixelsOf(fourth, QColor(0x2E, 0x8B, 0x3A)), 100); // d), right, chosen by all
+    // Every control of the page has its names (Qt's own parts of the scroll area aside).
+    for (QWidget *w : control<QWidget>(f, "resultsPage").findChildren<QWidget *>()) {
+        if (w->objectName().startsWith(QLatin1String("qt_")) || w->inherits("QScrollBar"))
+            continue;
+        EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    }
+
+    // The CSV file through the real file dialog.
+    bool dialogSeen = false;
+    {
+        OnModalDialog driver([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialogSeen = true;
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("klasse 7b"));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        QTest::mouseClick(&control<QPushButton>(f, "resultsExportButton"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(dialogSeen);
+    const Results sample = *readResults(testsupport::sampleReply()).results;
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("klasse 7b.csv"))), writeResultsCsv(sample));
+
+    // Delete after "Ja".
+    boxes.preset({BoxAnswer::Yes});
+    QTest::mouseClick(&control<QPushButton>(f, "resultsDeleteButton"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    EXPECT_TRUE(server.storedLines().isEmpty());
+    EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(), QStringLiteral("Auf dem Server gelöscht: 3 Einsendungen."));
+    EXPECT_EQ(server.actions(), (QStringList{QStringLiteral("abholen"), QStringLiteral("loeschen")}));
+}
+
+TEST_F(ResultsTab, NeinCancelAndAWrongSecretLeaveEverythingAsItWas)
+{
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse.txt")), testsupport::sampleReply());
+    Window &f = open();
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3")); // kept from before
+
+    boxes.preset({BoxAnswer::No});
+    QTest::mouseClick(&control<QPushButton>(f, "resultsDeleteButton"), Qt::LeftButton);
+    EXPECT_EQ(server.storedLines().size(), 3);
+    EXPECT_TRUE(server.actions().isEmpty());
+
+    // "Abbrechen" while the server takes its time.
+    server.setSlow();
+    bool cancelSeen = false;
+    QTimer::singleShot(300, [&] {
+        auto &cancel = control<QPushButton>(f, "resultsCancelButton");
+        cancelSeen = cancel.isVisible() && control<QProgressBar>(f, "resultsProgress").isVisible() &&
+                     !control<QPushButton>(f, "resultsFetchButton").isEnabled();
+        QTest::mouseClick(&cancel, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    fetch(f);
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(), QStringLiteral("Abholen abgebrochen."));
+    EXPECT_TRUE(control<QPushButton>(f, "resultsFetchButton").isEnabled());
+    EXPECT_TRUE(boxes.shown().size() == 1u); // only the question before
+
+    // A secret the server does not know: the message, the kept results stay.
+    server.setSecret(QString(64, u'e'));
+    boxes.preset({BoxAnswer::Ok});
+    fetch(f);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, AccessDeniedMessage);
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
+}
+
+TEST_F(ResultsTab, ClosingTheWindowWhileFetchingEndsTheRequestAndThenCloses)
+{
+    Window &f = open();
+    server.setSlow();
+    QTimer::singleShot(300, [&] {
+        EXPECT_FALSE(f.close()); // deferred until the request has ended
+    });
+    QElapsedTimer clock;
+    clock.start();
+    fetch(f);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse.txt"))));
+}
