@@ -35,8 +35,14 @@ void checkRoundTrip(const ReadResult &first, ExchangeFormat format, Reader read,
         for (const int n : d.rightAnswers)
             if (n < 1 || n > q.answers.size())
                 std::abort();
-        if (cannotHold(q, format).isEmpty())
-            kept.push_back(q);
+        if (!cannotHold(q, format).isEmpty())
+            continue;
+        // Aiken and CSV carry text and one right answer: the first is written,
+        // the rest of the details is left out (and named by the export).
+        ExchangeQuestion asWritten = q;
+        if (format == ExchangeFormat::Aiken || format == ExchangeFormat::Csv)
+            asWritten.details = {};
+        kept.push_back(std::move(asWritten));
     }
     const ReadResult again = read(write(kept));
     if (again.questions != kept || !again.skipped.empty())
