@@ -11,6 +11,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace velbo {
 
 IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory)
@@ -112,11 +114,21 @@ QStringList generationWarnings(const QuestionRecords &questionRecords, const std
                         .arg(list);
     }
     constexpr size_t MaxInputVars = 1000;
+    // Each ticked box of a question with several right answers is a field
+    // of its own.
+    size_t fields = 0;
+    for (const QuestionRec &rec : questionRecords)
+        fields += hasSeveralRightAnswers(rec) ? std::max<size_t>(rec.answers.size(), 1) : 1;
     if (questionRecords.size() > MaxInputVars)
         warnings << QStringLiteral("Achtung: Das Quiz hat %1 Fragen. PHP nimmt in der Voreinstellung "
                                    "(max_input_vars) höchstens 1.000 Antworten an; auf den meisten Servern "
                                    "kann das Quiz so nicht vollständig beantwortet werden.")
                         .arg(german.toString(qulonglong(questionRecords.size())));
+    else if (fields > MaxInputVars)
+        warnings << QStringLiteral("Achtung: Wer alle Kästchen ankreuzt, sendet %1 Antworten. PHP nimmt in der "
+                                   "Voreinstellung (max_input_vars) höchstens 1.000 an; auf den meisten Servern "
+                                   "kommt ein so ausgefülltes Formular nicht vollständig an.")
+                        .arg(german.toString(qulonglong(fields)));
     return warnings;
 }
 

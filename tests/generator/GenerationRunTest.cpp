@@ -206,6 +206,24 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
               u8("Achtung: Ohne markierte richtige Antwort (nie als richtig gezählt): Frage 3."));
 }
 
+TEST(GenerationWarnings, TickedBoxesCountAsFieldsTowardsPhpsLimit)
+{
+    // 200 questions of six answers, two of them right: at most 1,200 fields.
+    QuestionRecords records(200, gentest::rec("Welche?", 1, {"a", "b", "c", "d", "e", "f"}));
+    QuestionDetails several;
+    several.rightAnswers = {1, 2};
+    for (QuestionRec &r : records)
+        r.details = several;
+    EXPECT_EQ(generationWarnings(records),
+              QStringList{u8("Achtung: Wer alle Kästchen ankreuzt, sendet 1.200 Antworten. PHP nimmt in der "
+                             "Voreinstellung (max_input_vars) höchstens 1.000 an; auf den meisten Servern kommt "
+                             "ein so ausgefülltes Formular nicht vollständig an.")});
+    // With one right answer each they are radio buttons: one field a question.
+    for (QuestionRec &r : records)
+        r.details = {};
+    EXPECT_TRUE(generationWarnings(records).isEmpty());
+}
+
 TEST(GenerationFailure, MissingOrUnwritableDirectoryStopsBeforeAnyQuizFile)
 {
     TempDir dir;
