@@ -10,10 +10,6 @@ namespace velbo {
 
 inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
 
-// The value of "Quiz-Adresse=" in the settings file at settingsPath, empty
-// when it is missing. (Read here until the settings carry it.)
-QString readQuizAddressSetting(const QString &settingsPath);
-
 struct ResultsEndpoint {
     QUrl url;      // valid when there is no error
     QString error; // German, for the user
