@@ -1,5 +1,6 @@
 #include "generator/ResultsFiles.h"
 
+#include "generator/DetailedResult.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
@@ -86,21 +87,6 @@ private:
     bool m_opened = false;
 };
 
-bool scoresInParts(const QuestionRec &rec, const QuizOptions &options)
-{
-    if (!hasSeveralRightAnswers(rec))
-        return false;
-    switch (rec.details.get().scoring) {
-    case Scoring::Partial:
-        return true;
-    case Scoring::AllOrNothing:
-        return false;
-    case Scoring::QuizSetting:
-        break;
-    }
-    return options.partialCredit;
-}
-
 // The PHP that sets "$velbo_gezeigt" to the numbers of the questions of a
 // pool's form when its signature holds, else to null.
 void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
@@ -154,20 +140,29 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
         out.addLine(line.view());
     }
     out.addLine(");");
-    // Each question's right answers and whether it scores in parts.
+    // Each question's right answers (those it has), whether it scores in
+    // parts, whether it has check boxes, and its number of answers: what
+    // the result page scores by.
     out.addLine("$velbo_richtig = array(");
     for (std::size_t i = 0; i < count; ++i) {
+        const QuestionRec &rec = questionRecords[i];
         line.clear();
         line.append("  ");
         appendNumber(line, i + 1);
         line.append(" => array(array(");
-        const std::vector<int> right = rightAnswersOf(questionRecords[i]);
-        for (std::size_t r = 0; r < right.size(); ++r) {
-            if (r)
+        bool first = true;
+        for (const int r : rightAnswersOf(rec)) {
+            if (r < 1 || std::size_t(r) > rec.answers.size())
+                continue;
+            if (!first)
                 line.append(", ");
-            appendNumber(line, std::uint64_t(right[r]));
+            first = false;
+            appendNumber(line, std::uint64_t(r));
         }
-        line.append(scoresInParts(questionRecords[i], options) ? "), true)," : "), false),");
+        line.append(scoresInParts(rec, options) ? "), true, " : "), false, ");
+        line.append(hasSeveralRightAnswers(rec) ? "true, " : "false, ");
+        appendNumber(line, rec.answers.size());
+        line.append("),");
         out.addLine(line.view());
     }
     out.addLine(");");
@@ -327,13 +322,18 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  return velbo_verbinden()->exec('DELETE FROM velbo_ergebnisse');",
         "}",
         "",
-        "// The chosen answers of question $q as answer numbers, ascending.",
-        "function velbo_antwort($q, $buchstaben) {",
-        "  if (!isset($_POST['question' . $q])) { return array(); }",
+        "// The chosen answers of question $q as answer numbers, ascending, read",
+        "// as the result page reads them: a list for check boxes no longer than",
+        "// the answers, one letter for radio buttons, only letters of its answers.",
+        "// null when the question was not answered.",
+        "function velbo_antwort($q, $buchstaben, $frage) {",
+        "  if (empty($_POST['question' . $q])) { return null; }",
         "  $v = $_POST['question' . $q];",
+        "  if ($frage[2]) { $liste = is_array($v) && count($v) <= $frage[3] ? $v : array(); }",
+        "  else { $liste = is_string($v) ? array($v) : array(); }",
         "  $gewaehlt = array();",
-        "  foreach (is_array($v) ? $v : array($v) as $x) {",
-        "    if (is_string($x) && isset($buchstaben[$x])) { $gewaehlt[$buchstaben[$x]] = true; }",
+        "  foreach ($liste as $x) {",
+        "    if (is_string($x) && isset($buchstaben[$x]) && $buchstaben[$x] <= $frage[3]) { $gewaehlt[$buchstaben[$x]] = true; }",
         "  }",
         "  $gewaehlt = array_keys($gewaehlt);",
         "  sort($gewaehlt);",
@@ -387,8 +387,8 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  $teile = array();",
         "  $punkte = 0;",
         "  foreach ($gezeigt as $q) {",
-        "    $g = velbo_antwort($q, $buchstaben);",
-        "    if (count($g) == 0) { return true; }",
+        "    $g = velbo_antwort($q, $buchstaben, $richtig[$q]);",
+        "    if ($g === null) { return true; }",
         "    $p = velbo_punkte($g, $richtig[$q][0], $richtig[$q][1]);",
         "    $punkte += $p;",
         "    $teile[] = $q . ':' . implode(',', $g) . ':' . velbo_zahl($p);",
