@@ -1,6 +1,7 @@
 #include "generator/ResultsFiles.h"
 
 #include "generator/DetailedResult.h"
+#include "generator/QuestionPool.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
@@ -13,11 +14,6 @@
 
 namespace velbo {
 namespace {
-
-QByteArray number(std::size_t n)
-{
-    return QByteArray::number(qulonglong(n));
-}
 
 // A PHP double-quoted string of the text's UTF-8: letters, digits and a few
 // harmless signs as they are, every other byte as "\xHH", so that no typed
@@ -88,20 +84,12 @@ private:
 };
 
 // The PHP that sets "$velbo_gezeigt" to the numbers of the questions of a
-// pool's form when its signature holds, else to null.
+// pool's form when its signature holds, else to null: the order the result
+// page takes.
 void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
 {
-    out.addLine("$velbo_gezeigt = array();");
-    out.addLine("if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order']) && is_string($_POST['signatur'])");
-    out.addLine("    && strlen($_POST['order']) <= " + number(drawn * (number(count).size() + 1))
-                + " && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
-    out.addLine("  foreach (explode(',', $_POST['order']) as $s) {");
-    out.addLine("    if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + number(count)
-                + " || in_array((int)$s, $velbo_gezeigt, true)) { $velbo_gezeigt = array(); break; }");
-    out.addLine("    $velbo_gezeigt[] = (int)$s;");
-    out.addLine("  }");
-    out.addLine("}");
-    out.addLine("if (count($velbo_gezeigt) != " + number(drawn) + ") { $velbo_gezeigt = null; }");
+    appendSignedOrder(out, drawn, count, key);
+    out.addLine("$velbo_gezeigt = count($order) == " + numberText(drawn) + " ? $order : null;");
 }
 
 } // namespace
@@ -169,8 +157,8 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
     if (drawn && !poolKey.isEmpty())
         appendPoolShown(out, drawn, count, poolKey);
     else
-        out.addLine(count ? "$velbo_gezeigt = range(1, " + number(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
-    out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + number(drawn && !poolKey.isEmpty() ? drawn : count)
+        out.addLine(count ? "$velbo_gezeigt = range(1, " + numberText(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
+    out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + numberText(drawn && !poolKey.isEmpty() ? drawn : count)
                 + ", $velbo_buchstaben, $velbo_richtig)) { return; }");
     out.addLine("?>");
 }
@@ -183,8 +171,8 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
     out.addLine("// Requested on its own it answers 404 and shows nothing.");
     out.addLine("if (!defined('VELBO_ERGEBNISSE')) { http_response_code(404); exit; }");
     out.addLine("define('VELBO_SCHLUESSEL_HASH', " + phpString(server.secretHash) + ");");
-    out.addLine("define('VELBO_FRAGEN', " + number(questionCount) + ");");
-    out.addLine("define('VELBO_LOESCHEN_NACH_TAGEN', " + number(std::size_t(std::max(server.deleteAfterDays, 0))) + ");");
+    out.addLine("define('VELBO_FRAGEN', " + numberText(questionCount) + ");");
+    out.addLine("define('VELBO_LOESCHEN_NACH_TAGEN', " + numberText(std::size_t(std::max(server.deleteAfterDays, 0))) + ");");
     out.addLine("define('VELBO_DB_DATEI', " + phpString(server.databaseFile) + ");");
     out.addLine("define('VELBO_DB_SERVER', " + phpString(dsnValue(server.databaseServer)) + ");");
     out.addLine("define('VELBO_DB_NAME', " + phpString(dsnValue(server.databaseName)) + ");");
