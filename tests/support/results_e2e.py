@@ -17,11 +17,10 @@ import re
 import subprocess
 import sys
 import urllib.parse
-import urllib.request
 from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from results_peer import Failed, check, free_port, post_result, request, running  # noqa: E402
+from results_peer import check, free_port, post_result, report, request, running  # noqa: E402
 
 # The questions in the order of the question file: text, answers, right
 # answers (from 1), scoring.
@@ -131,12 +130,8 @@ def scenario(cli, workdir):
         fields = form.fields({2: ["2", "3"], 3: ["A", "E"]})
         fields["question1[]"] = [form.value[(1, "Blau")]]
         fields["question2[]"].append("e")
-        raw = "&".join("%s=%s" % (k, v) for k, vs in fields.items() for v in (vs if isinstance(vs, list) else [vs]))
-        raw = raw.replace("question1[]", "question1%5B%5D", 1)
-        req = urllib.request.Request(base + "/result.php", data=raw.encode("utf-8"))
-        with urllib.request.urlopen(req, timeout=30) as r:
-            page = r.read().decode("utf-8")
-        check("keine g&uuml;ltige Auswahl" in page or "keine gültige Auswahl" in page, "hostile form page: %s" % page)
+        page = post_result(base, fields)
+        check("(keine g&uuml;ltige Auswahl)" in page, "hostile form page: %s" % page)
         hostile = "1::0;2:1,2:1;3:1,3:1"
         check(shown_points(page) == stored_points(hostile), "page shows %r" % shown_points(page))
         expected[form.token] = ("", "2", hostile)
@@ -184,13 +179,7 @@ def scenario(cli, workdir):
 
 def main():
     cli, workdir = sys.argv[1:3]
-    try:
-        scenario(cli, os.path.realpath(workdir))
-    except (Failed, subprocess.TimeoutExpired) as e:
-        print("FAILED:", e, file=sys.stderr)
-        return 1
-    print("OK")
-    return 0
+    return report(lambda: scenario(cli, os.path.realpath(workdir)))
 
 
 if __name__ == "__main__":
