@@ -12,6 +12,7 @@
 #include "generator/OutputFile.h"
 #include "questions/QuestionRec.h"
 #include "settings/QuizOptions.h"
+#include "settings/ResultsSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +34,6 @@ struct ResultsServer {
     QString databasePort; // as typed; empty: the default port
 };
 
-inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
 inline const QString ResultsStorageName = QStringLiteral("ergebnisse-speicher.php");
 inline const QString ResultsFolderName = QStringLiteral("ergebnisse-daten");
 

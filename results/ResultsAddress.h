@@ -3,12 +3,12 @@
 // ("Quiz-Adresse=" in [PHP-Einstellungen] of "Velbo.ini") followed by
 // "ergebnisse.php". Only HTTPS goes out; plain HTTP only to this machine
 // (127.0.0.0/8, ::1, localhost).
+#include "settings/ResultsSettings.h"
+
 #include <QString>
 #include <QUrl>
 
 namespace velbo {
-
-inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
 
 struct ResultsEndpoint {
     QUrl url;      // valid when there is no error
