@@ -214,7 +214,7 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
 }
 
 void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
-                          const QByteArray &poolKey)
+                          const QByteArray &poolKey, ScoringCode scoring)
 {
     const std::size_t count = questionRecords.size();
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(count);
@@ -223,7 +223,8 @@ void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords,
 
     out.addLine("<?php");
     out.addLine("  $notall = false;");
-    appendDetailedScoring(out, questionRecords, options);
+    if (scoring == ScoringCode::Write)
+        appendDetailedScoring(out, questionRecords, options);
     if (drawn) {
         appendSignedOrder(out, drawn, count, poolKey);
         out.addLine("  if (count($order) != " + scored + ") { echo \"" + m.messageOpen

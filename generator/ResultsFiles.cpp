@@ -1,6 +1,7 @@
 #include "generator/ResultsFiles.h"
 
 #include "generator/DetailedResult.h"
+#include "generator/QuestionHtml.h"
 #include "generator/QuestionPool.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
@@ -128,38 +129,43 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
         out.addLine(line.view());
     }
     out.addLine(");");
-    // Each question's right answers (those it has), whether it scores in
-    // parts, whether it has check boxes, and its number of answers: what
-    // the result page scores by.
-    out.addLine("$velbo_richtig = array(");
-    for (std::size_t i = 0; i < count; ++i) {
-        const QuestionRec &rec = questionRecords[i];
+    if (usesQuestionDetails(questionRecords)) {
+        // The result page's own reading and scoring, written here once for
+        // both: what is stored is what the page shows.
+        appendDetailedScoring(out, questionRecords, options);
+        out.addLine("$velbo_werten = function ($q) use ($quiz, $chosenOf, $pointsOf, $velbo_buchstaben) {");
+        out.addLine("  $c = $chosenOf($quiz[$q - 1], isset($_POST['question' . $q]) ? $_POST['question' . $q] : null);");
+        out.addLine("  if ($c === null) { return null; }");
+        out.addLine("  $n = array();");
+        out.addLine("  foreach ($c as $l => $t) { $n[] = $velbo_buchstaben[$l]; }");
+        out.addLine("  sort($n);");
+        out.addLine("  $p = $pointsOf($quiz[$q - 1], $c);");
+        out.addLine("  return array($n, $p[0] / $p[1]);");
+        out.addLine("};");
+    } else {
+        // Radio buttons: each question's right letter, as the page compares
+        // it (the backquote, which no answer carries, where none is marked).
         line.clear();
-        line.append("  ");
-        appendNumber(line, i + 1);
-        line.append(" => array(array(");
-        bool first = true;
-        for (const int r : rightAnswersOf(rec)) {
-            if (r < 1 || std::size_t(r) > rec.answers.size())
-                continue;
-            if (!first)
-                line.append(", ");
-            first = false;
-            appendNumber(line, std::uint64_t(r));
+        line.append("$velbo_richtig = array(");
+        for (std::size_t i = 0; i < count; ++i) {
+            line.append(i ? ", " : "");
+            appendNumber(line, i + 1);
+            line.append(" => \"");
+            appendPhpLetter(line, 96 + std::uint64_t(questionRecords[i].rightAnswer));
+            line.append('"');
         }
-        line.append(scoresInParts(rec, options) ? "), true, " : "), false, ");
-        line.append(hasSeveralRightAnswers(rec) ? "true, " : "false, ");
-        appendNumber(line, rec.answers.size());
-        line.append("),");
+        line.append(");");
         out.addLine(line.view());
+        out.addLine("$velbo_werten = function ($q) use ($velbo_buchstaben, $velbo_richtig) {");
+        out.addLine("  return velbo_antwort($q, $velbo_buchstaben, $velbo_richtig[$q]);");
+        out.addLine("};");
     }
-    out.addLine(");");
     if (drawn && !poolKey.isEmpty())
         appendPoolShown(out, drawn, count, poolKey);
     else
         out.addLine(count ? "$velbo_gezeigt = range(1, " + numberText(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
     out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + numberText(drawn && !poolKey.isEmpty() ? drawn : count)
-                + ", $velbo_buchstaben, $velbo_richtig)) { return; }");
+                + ", $velbo_werten)) { return; }");
     out.addLine("?>");
 }
 
@@ -310,30 +316,14 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  return velbo_verbinden()->exec('DELETE FROM velbo_ergebnisse');",
         "}",
         "",
-        "// The chosen answers of question $q as answer numbers, ascending, read",
-        "// as the result page reads them: a list for check boxes no longer than",
-        "// the answers, one letter for radio buttons, only letters of its answers.",
-        "// null when the question was not answered.",
-        "function velbo_antwort($q, $buchstaben, $frage) {",
+        "// A question with radio buttons of a quiz without details, read and",
+        "// scored as its result page does: null when it was not answered, else",
+        "// the chosen answer and its point (1 for the right letter, else 0).",
+        "function velbo_antwort($q, $buchstaben, $richtig) {",
         "  if (empty($_POST['question' . $q])) { return null; }",
         "  $v = $_POST['question' . $q];",
-        "  if ($frage[2]) { $liste = is_array($v) && count($v) <= $frage[3] ? $v : array(); }",
-        "  else { $liste = is_string($v) ? array($v) : array(); }",
-        "  $gewaehlt = array();",
-        "  foreach ($liste as $x) {",
-        "    if (is_string($x) && isset($buchstaben[$x]) && $buchstaben[$x] <= $frage[3]) { $gewaehlt[$buchstaben[$x]] = true; }",
-        "  }",
-        "  $gewaehlt = array_keys($gewaehlt);",
-        "  sort($gewaehlt);",
-        "  return $gewaehlt;",
-        "}",
-        "",
-        "function velbo_punkte($gewaehlt, $richtig, $teile) {",
-        "  if (count($richtig) == 0) { return 0; }",
-        "  if (!$teile) { return $gewaehlt == $richtig ? 1 : 0; }",
-        "  $p = 0;",
-        "  foreach ($gewaehlt as $g) { $p += in_array($g, $richtig, true) ? 1 : -1; }",
-        "  return max(0, $p / count($richtig));",
+        "  $gewaehlt = is_string($v) && isset($buchstaben[$v]) ? array($buchstaben[$v]) : array();",
+        "  return array($gewaehlt, is_string($v) && $v === $richtig ? 1 : 0);",
         "}",
         "",
         "function velbo_zahl($x) {",
@@ -361,8 +351,10 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "",
         "// On the result page before the scoring: false when the page must stop",
         "// here (the form did not arrive whole, or could not be stored).",
-        "// $gezeigt: the questions shown, null for a form the page rejects.",
-        "function velbo_sammeln($gezeigt, $anzahl, $buchstaben, $richtig) {",
+        "// $gezeigt: the questions shown, null for a form the page rejects;",
+        "// $werten($q): null when question $q is not answered, else its chosen",
+        "// answer numbers and its points as the page scores them.",
+        "function velbo_sammeln($gezeigt, $anzahl, $werten) {",
         "  $angekommen = 0;",
         "  foreach ($_POST as $name => $wert) {",
         "    if (preg_match('/^question[0-9]+$/', $name)) { $angekommen++; }",
@@ -375,11 +367,10 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  $teile = array();",
         "  $punkte = 0;",
         "  foreach ($gezeigt as $q) {",
-        "    $g = velbo_antwort($q, $buchstaben, $richtig[$q]);",
-        "    if ($g === null) { return true; }",
-        "    $p = velbo_punkte($g, $richtig[$q][0], $richtig[$q][1]);",
-        "    $punkte += $p;",
-        "    $teile[] = $q . ':' . implode(',', $g) . ':' . velbo_zahl($p);",
+        "    $w = $werten($q);",
+        "    if ($w === null) { return true; }",
+        "    $punkte += $w[1];",
+        "    $teile[] = $q . ':' . implode(',', $w[0]) . ':' . velbo_zahl($w[1]);",
         "  }",
         "  $token = isset($_POST['token']) && is_string($_POST['token']) ? $_POST['token'] : '';",
         "  if (!preg_match('/^[A-Za-z0-9]{1,64}$/', $token)) { velbo_hinweis(VELBO_TEXT_OHNE_TOKEN); return true; }",
@@ -488,7 +479,10 @@ void writeCollectingQuiz(const QString &outputDirectory, const QString &quizTitl
     }
     OutputFile file(outputDirectory + QStringLiteral("result.inc"));
     appendResultCollection(file, questionRecords, options, drawn, poolKey);
-    genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
+    if (usesQuestionDetails(questionRecords))
+        genDetailedResultInc(file, questionRecords, options, poolKey, ScoringCode::Written);
+    else
+        genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
     file.commit();
 }
 
