@@ -9,13 +9,6 @@
 namespace velbo {
 namespace {
 
-QByteArray number(std::size_t n)
-{
-    LineBuilder b;
-    appendNumber(b, n);
-    return b.view().toByteArray();
-}
-
 // A text of ours as HTML inside a PHP double-quoted string.
 QByteArray quotedText(const QString &text)
 {
@@ -94,10 +87,10 @@ void appendQuestionData(LineBuilder &line, const QuestionRec &rec, const QuizOpt
 // only when it names every question exactly once.
 void appendShownOrder(LineSink &out, std::size_t count)
 {
-    const QByteArray n = number(count);
+    const QByteArray n = numberText(count);
     out.addLine("  $order = range(1, " + n + ");");
     out.addLine("  if (isset($_POST['order']) && is_string($_POST['order']) && strlen($_POST['order']) <= "
-                + number(count * 6) + ") {");
+                + numberText(count * 6) + ") {");
     out.addLine("    $sent = explode(',', $_POST['order']);");
     out.addLine("    $seen = array();");
     out.addLine("    foreach ($sent as $s) {");
@@ -221,16 +214,17 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
 }
 
 void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
-                          const QByteArray &poolKey)
+                          const QByteArray &poolKey, ScoringCode scoring)
 {
     const std::size_t count = questionRecords.size();
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(count);
     const ResultMarkup m = resultMarkup(options.accessible);
-    const QByteArray scored = number(drawn ? drawn : count);
+    const QByteArray scored = numberText(drawn ? drawn : count);
 
     out.addLine("<?php");
     out.addLine("  $notall = false;");
-    appendDetailedScoring(out, questionRecords, options);
+    if (scoring == ScoringCode::Write)
+        appendDetailedScoring(out, questionRecords, options);
     if (drawn) {
         appendSignedOrder(out, drawn, count, poolKey);
         out.addLine("  if (count($order) != " + scored + ") { echo \"" + m.messageOpen

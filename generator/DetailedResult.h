@@ -26,9 +26,13 @@ bool scoresInParts(const QuestionRec &rec, const QuizOptions &options);
 // explanation HTML, right answers HTML).
 void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options);
 
+// Whether "result.inc" writes the scoring itself or finds it written above
+// it (by the collection of results, which stores the points it gives).
+enum class ScoringCode : bool { Write, Written };
+
 // The whole "result.inc": every question, in the order shown with shuffled
 // questions, or with a pool (poolKey not empty) the signed questions drawn.
 void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
-                          const QByteArray &poolKey);
+                          const QByteArray &poolKey, ScoringCode scoring = ScoringCode::Write);
 
 } // namespace velbo

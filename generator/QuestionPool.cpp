@@ -11,17 +11,10 @@ namespace velbo {
 
 namespace {
 
-QByteArray number(std::size_t n)
-{
-    LineBuilder b;
-    appendNumber(b, n);
-    return b.view().toByteArray();
-}
-
 // The longest "order" a form of drawn numbers up to count can send.
 std::size_t longestOrder(std::size_t drawn, std::size_t count)
 {
-    return drawn * (std::size_t(number(count).size()) + 1);
+    return drawn * (std::size_t(numberText(count).size()) + 1);
 }
 
 } // namespace
@@ -35,15 +28,15 @@ QByteArray newPoolKey()
 
 void appendPoolDraw(LineSink &out, std::size_t drawn, std::size_t count, bool keepOrder)
 {
-    const QByteArray last = number(count - 1);
+    const QByteArray last = numberText(count - 1);
     // The first drawn places of a shuffle (Fisher-Yates) from the system's
     // random source.
     out.addLine("$pick = range(0, " + last + ");");
-    out.addLine("for ($i = 0; $i < " + number(drawn) + "; $i++) {");
+    out.addLine("for ($i = 0; $i < " + numberText(drawn) + "; $i++) {");
     out.addLine("  $j = random_int($i, " + last + ");");
     out.addLine("  $t = $pick[$i]; $pick[$i] = $pick[$j]; $pick[$j] = $t;");
     out.addLine("}");
-    out.addLine("$pick = array_slice($pick, 0, " + number(drawn) + ");");
+    out.addLine("$pick = array_slice($pick, 0, " + numberText(drawn) + ");");
     if (keepOrder)
         out.addLine("sort($pick);");
     out.addLine("$drawn = array();");
@@ -61,14 +54,14 @@ void appendPoolFields(LineSink &out, const QByteArray &key)
 
 void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
 {
-    const QByteArray m = number(count);
+    const QByteArray m = numberText(count);
     // Only the questions drawn for this visit, as signed by quiz.inc: each a
     // number of a question, none twice, as many as drawn.
     out.addLine("  $order = array();");
     out.addLine("  $seen = array();");
     out.addLine("  if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order'])");
     out.addLine("      && is_string($_POST['signatur']) && strlen($_POST['order']) <= "
-                + number(longestOrder(drawn, count)));
+                + numberText(longestOrder(drawn, count)));
     out.addLine("      && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
     out.addLine("    foreach (explode(',', $_POST['order']) as $s) {");
     out.addLine("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + m
@@ -83,7 +76,7 @@ void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std
                       bool accessible)
 {
     const std::size_t count = questionRecords.size();
-    const QByteArray n = number(drawn);
+    const QByteArray n = numberText(drawn);
     LineBuilder line;
     out.addLine("<?php");
     out.addLine("  $notall = false;");

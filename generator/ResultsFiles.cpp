@@ -1,5 +1,8 @@
 #include "generator/ResultsFiles.h"
 
+#include "generator/DetailedResult.h"
+#include "generator/QuestionHtml.h"
+#include "generator/QuestionPool.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
@@ -12,11 +15,6 @@
 
 namespace velbo {
 namespace {
-
-QByteArray number(std::size_t n)
-{
-    return QByteArray::number(qulonglong(n));
-}
 
 // A PHP double-quoted string of the text's UTF-8: letters, digits and a few
 // harmless signs as they are, every other byte as "\xHH", so that no typed
@@ -86,36 +84,13 @@ private:
     bool m_opened = false;
 };
 
-bool scoresInParts(const QuestionRec &rec, const QuizOptions &options)
-{
-    if (!hasSeveralRightAnswers(rec))
-        return false;
-    switch (rec.details.get().scoring) {
-    case Scoring::Partial:
-        return true;
-    case Scoring::AllOrNothing:
-        return false;
-    case Scoring::QuizSetting:
-        break;
-    }
-    return options.partialCredit;
-}
-
 // The PHP that sets "$velbo_gezeigt" to the numbers of the questions of a
-// pool's form when its signature holds, else to null.
+// pool's form when its signature holds, else to null: the order the result
+// page takes.
 void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
 {
-    out.addLine("$velbo_gezeigt = array();");
-    out.addLine("if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order']) && is_string($_POST['signatur'])");
-    out.addLine("    && strlen($_POST['order']) <= " + number(drawn * (number(count).size() + 1))
-                + " && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
-    out.addLine("  foreach (explode(',', $_POST['order']) as $s) {");
-    out.addLine("    if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + number(count)
-                + " || in_array((int)$s, $velbo_gezeigt, true)) { $velbo_gezeigt = array(); break; }");
-    out.addLine("    $velbo_gezeigt[] = (int)$s;");
-    out.addLine("  }");
-    out.addLine("}");
-    out.addLine("if (count($velbo_gezeigt) != " + number(drawn) + ") { $velbo_gezeigt = null; }");
+    appendSignedOrder(out, drawn, count, key);
+    out.addLine("$velbo_gezeigt = count($order) == " + numberText(drawn) + " ? $order : null;");
 }
 
 } // namespace
@@ -154,29 +129,43 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
         out.addLine(line.view());
     }
     out.addLine(");");
-    // Each question's right answers and whether it scores in parts.
-    out.addLine("$velbo_richtig = array(");
-    for (std::size_t i = 0; i < count; ++i) {
+    if (usesQuestionDetails(questionRecords)) {
+        // The result page's own reading and scoring, written here once for
+        // both: what is stored is what the page shows.
+        appendDetailedScoring(out, questionRecords, options);
+        out.addLine("$velbo_werten = function ($q) use ($quiz, $chosenOf, $pointsOf, $velbo_buchstaben) {");
+        out.addLine("  $c = $chosenOf($quiz[$q - 1], isset($_POST['question' . $q]) ? $_POST['question' . $q] : null);");
+        out.addLine("  if ($c === null) { return null; }");
+        out.addLine("  $n = array();");
+        out.addLine("  foreach ($c as $l => $t) { $n[] = $velbo_buchstaben[$l]; }");
+        out.addLine("  sort($n);");
+        out.addLine("  $p = $pointsOf($quiz[$q - 1], $c);");
+        out.addLine("  return array($n, $p[0] / $p[1]);");
+        out.addLine("};");
+    } else {
+        // Radio buttons: each question's right letter, as the page compares
+        // it (the backquote, which no answer carries, where none is marked).
         line.clear();
-        line.append("  ");
-        appendNumber(line, i + 1);
-        line.append(" => array(array(");
-        const std::vector<int> right = rightAnswersOf(questionRecords[i]);
-        for (std::size_t r = 0; r < right.size(); ++r) {
-            if (r)
-                line.append(", ");
-            appendNumber(line, std::uint64_t(right[r]));
+        line.append("$velbo_richtig = array(");
+        for (std::size_t i = 0; i < count; ++i) {
+            line.append(i ? ", " : "");
+            appendNumber(line, i + 1);
+            line.append(" => \"");
+            appendPhpLetter(line, 96 + std::uint64_t(questionRecords[i].rightAnswer));
+            line.append('"');
         }
-        line.append(scoresInParts(questionRecords[i], options) ? "), true)," : "), false),");
+        line.append(");");
         out.addLine(line.view());
+        out.addLine("$velbo_werten = function ($q) use ($velbo_buchstaben, $velbo_richtig) {");
+        out.addLine("  return velbo_antwort($q, $velbo_buchstaben, $velbo_richtig[$q]);");
+        out.addLine("};");
     }
-    out.addLine(");");
     if (drawn && !poolKey.isEmpty())
         appendPoolShown(out, drawn, count, poolKey);
     else
-        out.addLine(count ? "$velbo_gezeigt = range(1, " + number(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
-    out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + number(drawn && !poolKey.isEmpty() ? drawn : count)
-                + ", $velbo_buchstaben, $velbo_richtig)) { return; }");
+        out.addLine(count ? "$velbo_gezeigt = range(1, " + numberText(count) + ");" : QByteArray("$velbo_gezeigt = array();"));
+    out.addLine("if (!velbo_sammeln($velbo_gezeigt, " + numberText(drawn && !poolKey.isEmpty() ? drawn : count)
+                + ", $velbo_werten)) { return; }");
     out.addLine("?>");
 }
 
@@ -188,8 +177,8 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
     out.addLine("// Requested on its own it answers 404 and shows nothing.");
     out.addLine("if (!defined('VELBO_ERGEBNISSE')) { http_response_code(404); exit; }");
     out.addLine("define('VELBO_SCHLUESSEL_HASH', " + phpString(server.secretHash) + ");");
-    out.addLine("define('VELBO_FRAGEN', " + number(questionCount) + ");");
-    out.addLine("define('VELBO_LOESCHEN_NACH_TAGEN', " + number(std::size_t(std::max(server.deleteAfterDays, 0))) + ");");
+    out.addLine("define('VELBO_FRAGEN', " + numberText(questionCount) + ");");
+    out.addLine("define('VELBO_LOESCHEN_NACH_TAGEN', " + numberText(std::size_t(std::max(server.deleteAfterDays, 0))) + ");");
     out.addLine("define('VELBO_DB_DATEI', " + phpString(server.databaseFile) + ");");
     out.addLine("define('VELBO_DB_SERVER', " + phpString(dsnValue(server.databaseServer)) + ");");
     out.addLine("define('VELBO_DB_NAME', " + phpString(dsnValue(server.databaseName)) + ");");
@@ -327,25 +316,14 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  return velbo_verbinden()->exec('DELETE FROM velbo_ergebnisse');",
         "}",
         "",
-        "// The chosen answers of question $q as answer numbers, ascending.",
-        "function velbo_antwort($q, $buchstaben) {",
-        "  if (!isset($_POST['question' . $q])) { return array(); }",
+        "// A question with radio buttons of a quiz without details, read and",
+        "// scored as its result page does: null when it was not answered, else",
+        "// the chosen answer and its point (1 for the right letter, else 0).",
+        "function velbo_antwort($q, $buchstaben, $richtig) {",
+        "  if (empty($_POST['question' . $q])) { return null; }",
         "  $v = $_POST['question' . $q];",
-        "  $gewaehlt = array();",
-        "  foreach (is_array($v) ? $v : array($v) as $x) {",
-        "    if (is_string($x) && isset($buchstaben[$x])) { $gewaehlt[$buchstaben[$x]] = true; }",
-        "  }",
-        "  $gewaehlt = array_keys($gewaehlt);",
-        "  sort($gewaehlt);",
-        "  return $gewaehlt;",
-        "}",
-        "",
-        "function velbo_punkte($gewaehlt, $richtig, $teile) {",
-        "  if (count($richtig) == 0) { return 0; }",
-        "  if (!$teile) { return $gewaehlt == $richtig ? 1 : 0; }",
-        "  $p = 0;",
-        "  foreach ($gewaehlt as $g) { $p += in_array($g, $richtig, true) ? 1 : -1; }",
-        "  return max(0, $p / count($richtig));",
+        "  $gewaehlt = is_string($v) && isset($buchstaben[$v]) ? array($buchstaben[$v]) : array();",
+        "  return array($gewaehlt, is_string($v) && $v === $richtig ? 1 : 0);",
         "}",
         "",
         "function velbo_zahl($x) {",
@@ -373,8 +351,10 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "",
         "// On the result page before the scoring: false when the page must stop",
         "// here (the form did not arrive whole, or could not be stored).",
-        "// $gezeigt: the questions shown, null for a form the page rejects.",
-        "function velbo_sammeln($gezeigt, $anzahl, $buchstaben, $richtig) {",
+        "// $gezeigt: the questions shown, null for a form the page rejects;",
+        "// $werten($q): null when question $q is not answered, else its chosen",
+        "// answer numbers and its points as the page scores them.",
+        "function velbo_sammeln($gezeigt, $anzahl, $werten) {",
         "  $angekommen = 0;",
         "  foreach ($_POST as $name => $wert) {",
         "    if (preg_match('/^question[0-9]+$/', $name)) { $angekommen++; }",
@@ -387,11 +367,10 @@ void resultsStorageLines(LineSink &out, const ResultsServer &server, std::size_t
         "  $teile = array();",
         "  $punkte = 0;",
         "  foreach ($gezeigt as $q) {",
-        "    $g = velbo_antwort($q, $buchstaben);",
-        "    if (count($g) == 0) { return true; }",
-        "    $p = velbo_punkte($g, $richtig[$q][0], $richtig[$q][1]);",
-        "    $punkte += $p;",
-        "    $teile[] = $q . ':' . implode(',', $g) . ':' . velbo_zahl($p);",
+        "    $w = $werten($q);",
+        "    if ($w === null) { return true; }",
+        "    $punkte += $w[1];",
+        "    $teile[] = $q . ':' . implode(',', $w[0]) . ':' . velbo_zahl($w[1]);",
         "  }",
         "  $token = isset($_POST['token']) && is_string($_POST['token']) ? $_POST['token'] : '';",
         "  if (!preg_match('/^[A-Za-z0-9]{1,64}$/', $token)) { velbo_hinweis(VELBO_TEXT_OHNE_TOKEN); return true; }",
@@ -500,7 +479,10 @@ void writeCollectingQuiz(const QString &outputDirectory, const QString &quizTitl
     }
     OutputFile file(outputDirectory + QStringLiteral("result.inc"));
     appendResultCollection(file, questionRecords, options, drawn, poolKey);
-    genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
+    if (usesQuestionDetails(questionRecords))
+        genDetailedResultInc(file, questionRecords, options, poolKey, ScoringCode::Written);
+    else
+        genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
     file.commit();
 }
 

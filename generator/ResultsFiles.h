@@ -12,6 +12,7 @@
 #include "generator/OutputFile.h"
 #include "questions/QuestionRec.h"
 #include "settings/QuizOptions.h"
+#include "settings/ResultsSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +34,6 @@ struct ResultsServer {
     QString databasePort; // as typed; empty: the default port
 };
 
-inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
 inline const QString ResultsStorageName = QStringLiteral("ergebnisse-speicher.php");
 inline const QString ResultsFolderName = QStringLiteral("ergebnisse-daten");
 
@@ -49,7 +49,9 @@ std::unique_ptr<LineSink> collectingQuizSink(LineSink &target);
 
 // The PHP at the head of "result.inc" that checks the form arrived whole
 // (PHP's max_input_vars drops the last fields of a long form), scores the
-// questions shown and stores the submission once per token. drawn: the
+// questions shown and stores the submission once per token. The scoring is
+// the result page's: for questions with details the one of DetailedResult.h,
+// which the page then does not write again (writeCollectingQuiz). drawn: the
 // questions a pool shows, 0 when all are shown; poolKey as in QuestionPool.h.
 void appendResultCollection(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
                             std::size_t drawn, const QByteArray &poolKey);

@@ -143,6 +143,13 @@ void appendNumber(LineBuilder &out, std::uint64_t value)
     out.append(p, std::size_t(end - p));
 }
 
+QByteArray numberText(std::uint64_t value)
+{
+    LineBuilder b;
+    appendNumber(b, value);
+    return b.view().toByteArray();
+}
+
 namespace {
 
 void appendPlainHtmlText(LineBuilder &out, QStringView text)

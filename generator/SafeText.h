@@ -25,5 +25,6 @@ void appendPhpDoubleQuoted(LineBuilder &out, QByteArrayView ascii);
 
 // A decimal number.
 void appendNumber(LineBuilder &out, std::uint64_t value);
+QByteArray numberText(std::uint64_t value);
 
 } // namespace velbo

@@ -1,18 +1,8 @@
 #include "results/ResultsAddress.h"
 
-#include "settings/IniFile.h"
-
 #include <QHostAddress>
 
 namespace velbo {
-
-QString readQuizAddressSetting(const QString &settingsPath)
-{
-    IniFile ini;
-    if (!ini.load(settingsPath))
-        return {};
-    return ini.readString(u"PHP-Einstellungen", u"Quiz-Adresse", QString()).trimmed();
-}
 
 bool isLoopbackHost(const QString &host)
 {

@@ -3,16 +3,12 @@
 // ("Quiz-Adresse=" in [PHP-Einstellungen] of "Velbo.ini") followed by
 // "ergebnisse.php". Only HTTPS goes out; plain HTTP only to this machine
 // (127.0.0.0/8, ::1, localhost).
+#include "settings/ResultsSettings.h"
+
 #include <QString>
 #include <QUrl>
 
 namespace velbo {
-
-inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
-
-// The value of "Quiz-Adresse=" in the settings file at settingsPath, empty
-// when it is missing. (Read here until the settings carry it.)
-QString readQuizAddressSetting(const QString &settingsPath);
 
 struct ResultsEndpoint {
     QUrl url;      // valid when there is no error

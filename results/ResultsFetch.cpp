@@ -11,7 +11,8 @@ namespace velbo {
 ResultsAccess resultsAccess(const QString &programDirectory, PasswordKeychain &keychain)
 {
     ResultsAccess access;
-    const ResultsEndpoint endpoint = resultsEndpoint(readQuizAddressSetting(programDirectory + SettingsFileName));
+    const QuizSettings settings = readSettingsFile(programDirectory + SettingsFileName, programDirectory);
+    const ResultsEndpoint endpoint = resultsEndpoint(settings.results.quizAddress);
     if (!endpoint.error.isEmpty()) {
         access.error = endpoint.error;
         return access;

@@ -13,6 +13,10 @@ namespace velbo {
 
 inline constexpr int MaxDeleteAfterDays = 3650;
 
+// The teacher's endpoint in the quiz directory, which the generated quiz
+// carries and the program fetches from.
+inline const QString ResultsEndpointName = QStringLiteral("ergebnisse.php");
+
 struct ResultsSettings {
     QString quizAddress;     // "Quiz-Adresse": the quiz directory, e.g. https://schule.example/quiz/
     int deleteAfterDays = 0; // "Ergebnisse löschen nach Tagen": 0 = at the end of the school year

@@ -6,14 +6,10 @@
 //   node formula_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { cliAndOut, makeWork, runInBrowser, writeQuestionFile } from './quiz_site.mjs';
-
-const require = createRequire(import.meta.url);
-const axePath = require.resolve('axe-core/axe.min.js');
-const vnuJar = join(dirname(require.resolve('vnu-jar/package.json')), 'build', 'dist', 'vnu.jar');
+import { checkAxe, vnu } from './page_checks.mjs';
 
 const { cli, outDir } = cliAndOut();
 
@@ -39,19 +35,6 @@ assert.equal(gen.stderr, '', 'nothing on stderr');
 const quizInc = readFileSync(join(site, 'quiz.inc'), 'latin1');
 assert.ok(!/[\x80-\xff]/.test(quizInc), 'quiz.inc is ASCII');
 assert.ok(!quizInc.includes('<script'), 'no script in quiz.inc');
-
-const checkAxe = async (page, what) => {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() => window.axe.run(document));
-  const found = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`);
-  assert.deepEqual(found, [], `axe-core on ${what}`);
-  assert.ok(result.passes.length > 10, `axe-core ran its rules on ${what}`);
-};
-
-const vnu = (files) => {
-  const r = spawnSync('java', ['-jar', vnuJar, '--errors-only', ...files], { encoding: 'utf8' });
-  assert.equal(r.status, 0, `Nu HTML Checker:\n${r.stderr}${r.stdout}`);
-};
 
 // Every math element: MathML, rendered with a size of its own.
 const mathBoxes = (page) => page.$$eval('math', (all) => all.map((m) => {

@@ -8,14 +8,10 @@
 //   node quiz_options_e2e.mjs --cli PATH/velbo-cli --out OUTPUT_DIR
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { cliAndOut, makeWork, runInBrowser, writeQuestionFile } from './quiz_site.mjs';
-
-const require = createRequire(import.meta.url);
-const axePath = require.resolve('axe-core/axe.min.js');
-const vnuJar = join(dirname(require.resolve('vnu-jar/package.json')), 'build', 'dist', 'vnu.jar');
+import { checkAxe, vnu } from './page_checks.mjs';
 
 const { cli, outDir } = cliAndOut();
 
@@ -48,19 +44,6 @@ const readForm = (page) => page.$$eval('#velbo fieldset', (sets) => sets.map((fs
   });
   return { legend, answers };
 }));
-
-const checkAxe = async (page, what) => {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() => window.axe.run(document));
-  const found = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`);
-  assert.deepEqual(found, [], `axe-core on ${what}`);
-  assert.ok(result.passes.length > 10, `axe-core ran its rules on ${what}`);
-};
-
-const vnu = (files, extra = []) => {
-  const r = spawnSync('java', ['-jar', vnuJar, '--errors-only', ...extra, ...files], { encoding: 'utf8' });
-  assert.equal(r.status, 0, `Nu HTML Checker:\n${r.stderr}${r.stdout}`);
-};
 
 await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)/.test(phpLog) }, async ({ browser, base }) => {
   // Shuffling: other orders within a bounded number of loads, numbered and

@@ -569,39 +569,48 @@ def mariadb_scenario(quizdir, secret, port, user, password, database):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def main():
-    scenario, quizdir, secret, *rest = sys.argv[1:]
-    quizdir = os.path.realpath(quizdir)
+def report(run):
+    """Runs run(); 0 and "OK", or 1 and what went wrong."""
     try:
-        if scenario == "sqlite":
-            sqlite_scenario(quizdir, secret)
-        elif scenario == "retention":
-            retention_scenario(quizdir, secret, int(rest[0]))
-        elif scenario == "cut":
-            cut_scenario(quizdir, secret, int(rest[0]))
-        elif scenario == "pool":
-            pool_scenario(quizdir, secret, int(rest[0]))
-        elif scenario == "broken":
-            broken_scenario(quizdir, secret)
-        elif scenario == "noext":
-            missing_extension_scenario(quizdir, secret)
-        elif scenario == "lock":
-            lock_scenario(quizdir, secret)
-        elif scenario == "load":
-            load_scenario(quizdir, secret)
-        elif scenario == "access":
-            access_scenario(quizdir, secret)
-        elif scenario == "apache":
-            apache_scenario(quizdir, secret)
-        elif scenario == "mariadb":
-            mariadb_scenario(quizdir, secret, int(rest[0]), rest[1], rest[2], rest[3])
-        else:
-            raise Failed("unknown scenario " + scenario)
-    except Failed as e:
+        run()
+    except (Failed, subprocess.TimeoutExpired) as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
     print("OK")
     return 0
+
+
+def run_scenario(scenario, quizdir, secret, rest):
+    if scenario == "sqlite":
+        sqlite_scenario(quizdir, secret)
+    elif scenario == "retention":
+        retention_scenario(quizdir, secret, int(rest[0]))
+    elif scenario == "cut":
+        cut_scenario(quizdir, secret, int(rest[0]))
+    elif scenario == "pool":
+        pool_scenario(quizdir, secret, int(rest[0]))
+    elif scenario == "broken":
+        broken_scenario(quizdir, secret)
+    elif scenario == "noext":
+        missing_extension_scenario(quizdir, secret)
+    elif scenario == "lock":
+        lock_scenario(quizdir, secret)
+    elif scenario == "load":
+        load_scenario(quizdir, secret)
+    elif scenario == "access":
+        access_scenario(quizdir, secret)
+    elif scenario == "apache":
+        apache_scenario(quizdir, secret)
+    elif scenario == "mariadb":
+        mariadb_scenario(quizdir, secret, int(rest[0]), rest[1], rest[2], rest[3])
+    else:
+        raise Failed("unknown scenario " + scenario)
+
+
+def main():
+    scenario, quizdir, secret, *rest = sys.argv[1:]
+    quizdir = os.path.realpath(quizdir)
+    return report(lambda: run_scenario(scenario, quizdir, secret, rest))
 
 
 if __name__ == "__main__":
