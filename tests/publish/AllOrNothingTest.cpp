@@ -224,6 +224,16 @@ TEST_F(FtpAllOrNothingTest, AMissingDirectoryIsNamedAndCreatedWhenWanted)
     EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), (QStringList{"quiz.inc", "result.inc", "style.css"}));
 }
 
+FtpOptions ftpsOptions(FtpsTestServers *servers)
+{
+    FtpOptions o;
+    o.port = servers->port(QStringLiteral("good"));
+    o.timeoutSeconds = 10;
+    o.security.protocol = TransferProtocol::Ftps;
+    o.security.caFile = servers->caFile();
+    return o;
+}
+
 // FTPS: one connection, one TLS handshake and one login for the whole run.
 TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
 {
@@ -232,22 +242,43 @@ TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
     AllOrNothing run;
     const QString dir = servers->home() + QStringLiteral("/htdocs");
     QDir(dir).removeRecursively();
-    run.fill(dir);
+    run.fill(dir, 300 * 1024);
     servers->clearLog();
-    FtpOptions o;
-    o.port = servers->port(QStringLiteral("good"));
-    o.timeoutSeconds = 10;
-    o.security.protocol = TransferProtocol::Ftps;
-    o.security.caFile = servers->caFile();
     PublishRequest r = run.request(SecureUser);
     r.password = SecurePassword;
-    const PublishResult result = publishUploads(r, {}, o);
+    const PublishResult result = publishUploads(r, {}, ftpsOptions(servers));
     EXPECT_FALSE(result.failed) << result.message.toStdString();
     EXPECT_EQ(listing(dir), run.published());
     const QStringList log = servers->log();
     EXPECT_EQ(log.count(QStringLiteral("AUTH TLS")), 1);
     EXPECT_EQ(log.count(QStringLiteral("USER velbo")), 1);
     EXPECT_EQ(log.filter(QStringLiteral("STOR ")).size(), 5);
+}
+
+// Files larger than the server takes in before it reads, many data
+// connections: the TLS 1.3 server sends its session tickets on each data
+// connection, now and then only after the client has written the whole file
+// into the buffers. A data connection closed before the server closes it is
+// then reset, and the end of the file still in the buffers is lost (cut at
+// 112 KiB or so). It happens in a few runs out of ten; thirty runs in a row
+// must all arrive whole.
+TEST(FtpsAllOrNothingTest, LargeFilesArriveWholeRunAfterRun)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    const QString dir = servers->home() + QStringLiteral("/htdocs");
+    for (int i = 0; i < 30; ++i) {
+        const int kib = 300 + 100 * (i % 3);
+        SCOPED_TRACE(QStringLiteral("run %1, %2 KiB").arg(i + 1).arg(kib).toStdString());
+        AllOrNothing run;
+        QDir(dir).removeRecursively();
+        run.fill(dir, kib * 1024);
+        PublishRequest r = run.request(SecureUser);
+        r.password = SecurePassword;
+        const PublishResult result = publishUploads(r, {}, ftpsOptions(servers));
+        ASSERT_FALSE(result.failed) << result.message.toStdString();
+        EXPECT_EQ(listing(dir), run.published());
+    }
 }
 
 class SftpAllOrNothingTest : public ::testing::Test, public AllOrNothing {
