@@ -1,5 +1,6 @@
 #include "publish/CurlSupport.h"
 
+#include "publish/CloseAfterPeer.h"
 #include "publish/FtpCancel.h"
 
 #include <sys/socket.h>
@@ -70,6 +71,16 @@ int onCloseSocket(void *user, curl_socket_t fd)
     return ::close(fd);
 }
 
+// The socket stays watched while the server is awaited, so that a cancel
+// ends the wait.
+int onCloseSocketAfterPeer(void *user, curl_socket_t fd)
+{
+    const auto *how = static_cast<const PeerClose *>(user);
+    awaitPeerClose(fd, how->limit);
+    how->cancel->unwatch(fd);
+    return ::close(fd);
+}
+
 } // namespace
 
 void watchSockets(CURL *easy, FtpCancel *cancel)
@@ -78,6 +89,13 @@ void watchSockets(CURL *easy, FtpCancel *cancel)
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, cancel);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, cancel);
+}
+
+void watchSocketsClosingAfterPeer(CURL *easy, PeerClose *close)
+{
+    watchSockets(easy, close->cancel);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocketAfterPeer);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, close);
 }
 
 CURLcode runMulti(CURLM *multi, FtpCancel &cancel, StepClock &clock, std::chrono::steady_clock::duration timeout)

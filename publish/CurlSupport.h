@@ -60,6 +60,15 @@ struct AddedHandle {
 // which may be closed after the step that opened it.)
 void watchSockets(CURL *easy, FtpCancel *cancel);
 
+// How the sockets of an FTPS connection are closed: after the server has
+// closed its side, for at most the given time (see CloseAfterPeer.h). Must
+// outlive the connection, like the canceller.
+struct PeerClose {
+    FtpCancel *cancel = nullptr;
+    std::chrono::milliseconds limit{0};
+};
+void watchSocketsClosingAfterPeer(CURL *easy, PeerClose *close);
+
 // Where a step of a transfer stands: when its current part began (the
 // start, a command sent, the latest progress), the bytes the server had not
 // yet taken from the buffers at the last look, and whether the time ran out.

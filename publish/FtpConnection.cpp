@@ -221,6 +221,7 @@ struct FtpConnection::Impl {
     FtpCancel *cancel = nullptr;
     std::optional<QByteArray> urlHost;
     bool secure = false;
+    PeerClose peerClose; // before easy and multi: their sockets are closed with it
     CurlEasy easy;
     MultiHandle multi; // after easy: goes first
     std::optional<TlsCertificateCheck> tls;
@@ -258,6 +259,7 @@ FtpConnection::FtpConnection(const ServerAddress &address, const FtpOptions &opt
     d->timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : 1;
     if (d->secure)
         d->tls.emplace(options.security, address.host, options.port);
+    d->peerClose = {d->cancel, std::chrono::seconds(d->timeoutSeconds)};
 }
 
 FtpConnection::~FtpConnection()
@@ -351,7 +353,13 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    watchSockets(h, cancel);
+    // FTPS: a data connection is closed only after the server has closed
+    // it (or the step's time is up), so that session tickets it sends late
+    // cannot reset the connection and cut off the end of an upload.
+    if (secure)
+        watchSocketsClosingAfterPeer(h, &peerClose);
+    else
+        watchSockets(h, cancel);
     // The time-outs of each part are kept by runMulti(), which also sees
     // the progress a slow server makes while it drains the buffers. Only the
     // wait for the confirmation after the last byte is libcurl's own: the

@@ -4,10 +4,13 @@
 #include "support/FtpTestServer.h"
 #include "support/SecureTestServers.h"
 #include "support/TestFiles.h"
+#include "support/VsftpdTestServer.h"
 #include "publish/PublishRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -224,6 +227,16 @@ TEST_F(FtpAllOrNothingTest, AMissingDirectoryIsNamedAndCreatedWhenWanted)
     EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), (QStringList{"quiz.inc", "result.inc", "style.css"}));
 }
 
+FtpOptions ftpsOptions(FtpsTestServers *servers)
+{
+    FtpOptions o;
+    o.port = servers->port(QStringLiteral("good"));
+    o.timeoutSeconds = 10;
+    o.security.protocol = TransferProtocol::Ftps;
+    o.security.caFile = servers->caFile();
+    return o;
+}
+
 // FTPS: one connection, one TLS handshake and one login for the whole run.
 TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
 {
@@ -232,22 +245,64 @@ TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
     AllOrNothing run;
     const QString dir = servers->home() + QStringLiteral("/htdocs");
     QDir(dir).removeRecursively();
-    run.fill(dir);
+    run.fill(dir, 300 * 1024);
     servers->clearLog();
-    FtpOptions o;
-    o.port = servers->port(QStringLiteral("good"));
-    o.timeoutSeconds = 10;
-    o.security.protocol = TransferProtocol::Ftps;
-    o.security.caFile = servers->caFile();
     PublishRequest r = run.request(SecureUser);
     r.password = SecurePassword;
-    const PublishResult result = publishUploads(r, {}, o);
+    const PublishResult result = publishUploads(r, {}, ftpsOptions(servers));
     EXPECT_FALSE(result.failed) << result.message.toStdString();
     EXPECT_EQ(listing(dir), run.published());
     const QStringList log = servers->log();
     EXPECT_EQ(log.count(QStringLiteral("AUTH TLS")), 1);
     EXPECT_EQ(log.count(QStringLiteral("USER velbo")), 1);
     EXPECT_EQ(log.filter(QStringLiteral("STOR ")).size(), 5);
+}
+
+// Files larger than the server takes in before it reads, many data
+// connections: a TLS 1.3 server sends its session tickets on each data
+// connection, now and then only after the client has written the whole file
+// into the buffers. A data connection closed before the server closes it is
+// then reset, and the end of the file still in the buffers is lost (cut at
+// 112 KiB or so). It happens in some runs out of ten; every run must arrive
+// whole. dir is the server directory as seen from here.
+void expectLargeFilesArriveWhole(int runs, const QString &dir, const QString &user, const QString &password,
+                                 const FtpOptions &options)
+{
+    for (int i = 0; i < runs; ++i) {
+        const int kib = 300 + 100 * (i % 3);
+        SCOPED_TRACE(QStringLiteral("run %1, %2 KiB").arg(i + 1).arg(kib).toStdString());
+        AllOrNothing run;
+        for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir + QLatin1Char('/') + name);
+        run.fill(dir, kib * 1024);
+        PublishRequest r = run.request(user);
+        r.password = password;
+        const PublishResult result = publishUploads(r, {}, options);
+        ASSERT_FALSE(result.failed) << result.message.toStdString();
+        EXPECT_EQ(listing(dir), run.published());
+    }
+}
+
+TEST(FtpsAllOrNothingTest, LargeFilesArriveWholeRunAfterRun)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    expectLargeFilesArriveWhole(30, servers->home() + QStringLiteral("/htdocs"), SecureUser, SecurePassword,
+                                ftpsOptions(servers));
+}
+
+// The same against vsftpd, which sends its tickets late more often.
+TEST(VsftpdAllOrNothingTest, LargeFilesArriveWholeRunAfterRun)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    const QString certificates = QFileInfo(servers->caFile()).path() + QLatin1Char('/');
+    VsftpdTestServer vsftpd;
+    ASSERT_TRUE(vsftpd.start(certificates + QStringLiteral("good.pem"), certificates + QStringLiteral("good.key")));
+    FtpOptions o = ftpsOptions(servers);
+    o.port = vsftpd.port();
+    expectLargeFilesArriveWhole(10, vsftpd.home() + QStringLiteral("/htdocs"), QStringLiteral("anonymous"),
+                                QStringLiteral("gast"), o);
 }
 
 class SftpAllOrNothingTest : public ::testing::Test, public AllOrNothing {

@@ -31,11 +31,10 @@ Listing listing(const QString &dir)
 }
 
 // Bytes that a text transfer or a cut would change: every byte value, line
-// ends of both kinds, several chunks and TLS records. (Not much over 100 KiB:
-// the FTPS test server with libcurl 7.88 cuts larger files on the second and
-// later data connections of a session now and then; the size check reports
-// that as a failed upload.)
-QByteArray pictureBytes(char seed, int size = 60 * 1024)
+// ends of both kinds, several chunks and TLS records, and more than the
+// buffers of a data connection hold (a connection closed too early loses
+// the end of such a file).
+QByteArray pictureBytes(char seed, int size = 500 * 1024)
 {
     QByteArray b = "\x89PNG\r\n\x1a\n";
     for (int i = 0; b.size() < size; ++i)
