@@ -63,6 +63,9 @@ ResultsOptionsBox::ResultsOptionsBox(QWidget *parent) : QGroupBox(QStringLiteral
     deleteAfterDays->setObjectName(QStringLiteral("deleteAfterDaysBox"));
     deleteAfterDays->setRange(0, MaxDeleteAfterDays);
     deleteAfterDays->setSpecialValueText(QStringLiteral("Schuljahresende"));
+    // Wide enough for the whole word beside the arrows, whatever the style.
+    deleteAfterDays->setMinimumWidth(deleteAfterDays->sizeHint().width() +
+                                     deleteAfterDays->fontMetrics().horizontalAdvance(QStringLiteral("nn")));
     const QString daysTip = QStringLiteral("Der Server löscht ältere Ergebnisse bei jedem Speichern; "
                                            "„Schuljahresende“: alles vor dem letzten 1. August.");
     deleteAfterDays->setAccessibleName(QStringLiteral("Löschen nach Tagen"));

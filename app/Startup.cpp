@@ -54,6 +54,7 @@ void saveTabs(QWidget &form, const QString &directory)
     };
     const Shot shots[] = {{"questionsPage", "fragenliste.png"},
                           {"settingsPage", "einstellungen.png"},
+                          {"quizOptionsPage", "quiz-optionen.png"},
                           {"resultsPage", "ergebnisse.png"},
                           {"helpPage", "hilfe.png"}};
     QDir().mkpath(directory);

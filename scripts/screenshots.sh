@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main window's three tabs with a sample quiz, taken under
-# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, ergebnisse.png,
+# Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, quiz-optionen.png,
+# ergebnisse.png,
 # hilfe.png; the
 # settings tab once more with yellow questions on white and the quiz options
 # on: kontrast.png; the progress window during an upload, taken by the
