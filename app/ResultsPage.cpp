@@ -166,34 +166,55 @@ void ResultsPage::cancelForClose()
     cancel();
 }
 
-void ResultsPage::fetch()
+std::optional<ResultsAccess> ResultsPage::requestAccess()
 {
     if (running())
-        return;
+        return std::nullopt;
     m_closing = false;
     const Context context = m_context();
-    const ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
+    ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
     if (!access.ok()) {
         information(this, access.error);
-        return;
+        return std::nullopt;
     }
+    return access;
+}
+
+std::optional<ResultsOutcome> ResultsPage::runRequest(const QString &step,
+                                                      const std::function<ResultsOutcome(ResultsQuery &)> &request)
+{
     ResultsQuery query;
     m_query = &query;
-    setRunning(true, QStringLiteral("Ergebnisse werden abgeholt…"));
+    setRunning(true, step);
     const auto ends = qScopeGuard([this] {
         m_query = nullptr;
         setRunning(false, {});
         Q_EMIT requestEnded();
     });
-    const ResultsOutcome outcome =
-        fetchResults(query, access, context.programDirectory, [this](qint64 received, qint64 total) {
-            if (total > 0) {
-                m_progress->setRange(0, 1000);
-                m_progress->setValue(int(1000 * received / total));
-            }
-        });
+    ResultsOutcome outcome = request(query);
     if (m_closing)
+        return std::nullopt;
+    return outcome;
+}
+
+void ResultsPage::fetch()
+{
+    const std::optional<ResultsAccess> access = requestAccess();
+    if (!access)
         return;
+    const QString programDirectory = m_context().programDirectory;
+    const std::optional<ResultsOutcome> ran =
+        runRequest(QStringLiteral("Ergebnisse werden abgeholt…"), [&](ResultsQuery &query) {
+            return fetchResults(query, *access, programDirectory, [this](qint64 received, qint64 total) {
+                if (total > 0) {
+                    m_progress->setRange(0, 1000);
+                    m_progress->setValue(int(1000 * received / total));
+                }
+            });
+        });
+    if (!ran)
+        return;
+    const ResultsOutcome &outcome = *ran;
     if (!outcome.ok) {
         m_status->setText(outcome.cancelled ? QStringLiteral("Abholen abgebrochen.") : QString());
         if (!outcome.cancelled)
@@ -201,7 +222,7 @@ void ResultsPage::fetch()
         return;
     }
     m_status->setText(outcome.message);
-    StoredResults stored = loadStoredResults(context.programDirectory);
+    StoredResults stored = loadStoredResults(programDirectory);
     m_results = std::move(stored.results);
     showResults();
 }
@@ -233,31 +254,20 @@ void ResultsPage::exportCsv()
 
 void ResultsPage::deleteOnServer()
 {
-    if (running())
+    const std::optional<ResultsAccess> access = requestAccess();
+    if (!access)
         return;
-    m_closing = false;
-    const Context context = m_context();
-    const ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
-    if (!access.ok()) {
-        information(this, access.error);
-        return;
-    }
     if (question(this, QStringLiteral("Ergebnisse löschen"),
                  QStringLiteral("Alle Ergebnisse dieses Quiz auf dem Server unwiderruflich löschen?\n\nDie hier "
                                 "abgeholten Ergebnisse (ergebnisse.txt) bleiben."),
                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
         return;
-    ResultsQuery query;
-    m_query = &query;
-    setRunning(true, QStringLiteral("Ergebnisse werden auf dem Server gelöscht…"));
-    const auto ends = qScopeGuard([this] {
-        m_query = nullptr;
-        setRunning(false, {});
-        Q_EMIT requestEnded();
-    });
-    const ResultsOutcome outcome = deleteResults(query, access);
-    if (m_closing)
+    const std::optional<ResultsOutcome> ran =
+        runRequest(QStringLiteral("Ergebnisse werden auf dem Server gelöscht…"),
+                   [&](ResultsQuery &query) { return deleteResults(query, *access); });
+    if (!ran)
         return;
+    const ResultsOutcome &outcome = *ran;
     m_status->setText(outcome.ok ? outcome.message
                                  : outcome.cancelled ? QStringLiteral("Löschen abgebrochen.") : QString());
     if (!outcome.ok && !outcome.cancelled)

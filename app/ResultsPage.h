@@ -5,6 +5,7 @@
 // submissions, the spread of the scores and per question how often each
 // answer was chosen; "Als CSV exportieren" and "Auf dem Server löschen".
 #include "keychain/PasswordKeychain.h"
+#include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
 #include "results/ResultsStatistics.h"
 
@@ -54,6 +55,13 @@ private:
     void fetch();
     void exportCsv();
     void deleteOnServer();
+    // The access for a request to the server; nothing when one runs already
+    // or none can be made (then the user was told why).
+    std::optional<ResultsAccess> requestAccess();
+    // Runs one request with the step shown and Abbrechen at hand; nothing
+    // when the window closed meanwhile.
+    std::optional<ResultsOutcome> runRequest(const QString &step,
+                                             const std::function<ResultsOutcome(ResultsQuery &)> &request);
     void cancel();
     void setRunning(bool running, const QString &step);
     void showResults();
