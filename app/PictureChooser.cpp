@@ -1,5 +1,7 @@
 #include "app/PictureChooser.h"
 
+#include "app/GermanFileDialog.h"
+
 #include "questions/QuestionTable.h"
 
 #include <QDialog>
@@ -37,16 +39,10 @@ QString choosePictureFile(QWidget *parent, const QString &startDirectory)
     QFileDialog dialog(parent, QStringLiteral("Bild wählen"), startDirectory);
     dialog.setObjectName(QStringLiteral("pictureFileDialog"));
     dialog.setAccessibleName(QStringLiteral("Bilddatei wählen"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    useGermanLabels(dialog, QStringLiteral("Öffnen"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters({QStringLiteral("Bilder (*.png *.jpg *.jpeg *.gif *.webp *.svg)")});
-    dialog.resize(700, 440);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

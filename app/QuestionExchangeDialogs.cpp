@@ -1,5 +1,6 @@
 #include "app/QuestionExchangeDialogs.h"
 
+#include "app/GermanFileDialog.h"
 #include "app/GridHistory.h"
 #include "app/MessageBoxes.h"
 #include "exchange/PictureFolderSnapshot.h"
@@ -36,26 +37,15 @@ QString listed(const QStringList &lines, int more = 0)
     return text;
 }
 
-void germanLabels(QFileDialog &dialog)
-{
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-    dialog.resize(700, 440);
-}
-
 QString chooseImportFile(QWidget *parent)
 {
     if (importSeam())
         return importSeam()();
     QFileDialog dialog(parent, QStringLiteral("Fragen importieren"), QDir::currentPath());
-    germanLabels(dialog);
+    useGermanLabels(dialog, QStringLiteral("Öffnen"));
     dialog.setAccessibleName(QStringLiteral("Datei zum Importieren wählen"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
     QStringList filters{QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)")};
     for (const ExchangeFormatInfo &f : exchangeFormats())
         filters << f.fileFilter;
@@ -71,11 +61,10 @@ std::optional<ExportChoice> chooseExportFile(QWidget *parent)
     if (exportSeam())
         return exportSeam()();
     QFileDialog dialog(parent, QStringLiteral("Fragen exportieren"), QDir::currentPath());
-    germanLabels(dialog);
+    useGermanLabels(dialog, QStringLiteral("Speichern"));
     dialog.setAccessibleName(QStringLiteral("Datei und Format zum Exportieren wählen"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
     QStringList filters;
     for (const ExchangeFormatInfo &f : exchangeFormats())
         filters << f.fileFilter;

@@ -1,5 +1,6 @@
 #include "app/ResultsPage.h"
 
+#include "app/GermanFileDialog.h"
 #include "app/MessageBoxes.h"
 #include "app/ResultsCharts.h"
 #include "results/ResultsCsv.h"
@@ -232,19 +233,13 @@ void ResultsPage::exportCsv()
     if (!m_results)
         return;
     QFileDialog dialog(this, QStringLiteral("Ergebnisse als CSV exportieren"), m_context().programDirectory);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    useGermanLabels(dialog, QStringLiteral("Speichern"));
     dialog.setAccessibleName(QStringLiteral("Datei für die Ergebnisse wählen"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("CSV-Dateien (*.csv)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QStringLiteral("ergebnisse.csv"));
-    dialog.resize(700, 440);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
