@@ -38,11 +38,12 @@ QString typeName(const QString &type)
     return QStringLiteral("Frage vom Typ „%1“").arg(type);
 }
 
-// The characters of the element the reader stands on, up to its end; the
-// tags of child elements are dropped. Nesting is counted, not recursed.
-QString readAllText(QXmlStreamReader &xml, bool &cut)
+// Walks the element the reader stands on up to its end and hands each
+// piece of its text, child elements' text included, to take. Nesting is
+// counted, not recursed.
+template <typename Take>
+void walkElementText(QXmlStreamReader &xml, Take take)
 {
-    QString text;
     qint64 depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
@@ -54,15 +55,25 @@ QString readAllText(QXmlStreamReader &xml, bool &cut)
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
-            if (text.size() + xml.text().size() <= MaxImportText)
-                text += xml.text();
-            else
-                cut = true; // no quiz text is that long
+            take(xml.text());
             break;
         default:
             break;
         }
     }
+}
+
+// The characters of the element the reader stands on, up to its end; the
+// tags of child elements are dropped.
+QString readAllText(QXmlStreamReader &xml, bool &cut)
+{
+    QString text;
+    walkElementText(xml, [&](QStringView piece) {
+        if (text.size() + piece.size() <= MaxImportText)
+            text += piece;
+        else
+            cut = true; // no quiz text is that long
+    });
     return text;
 }
 
@@ -108,30 +119,17 @@ void readEmbeddedFile(QXmlStreamReader &xml, EmbeddedFiles &into)
     const bool base64 = attributes.value(QLatin1String("encoding")) == QLatin1String("base64");
     QByteArray chars;
     bool tooLarge = false;
-    qint64 depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            for (const QChar c : xml.text()) {
-                if (c.isSpace())
-                    continue;
-                if (chars.size() >= MaxBase64Chars) {
-                    tooLarge = true;
-                    break;
-                }
-                chars += c.unicode() < 0x80 ? char(c.unicode()) : '!'; // no base64 character
+    walkElementText(xml, [&](QStringView piece) {
+        for (const QChar c : piece) {
+            if (c.isSpace())
+                continue;
+            if (chars.size() >= MaxBase64Chars) {
+                tooLarge = true;
+                break;
             }
-            break;
-        default:
-            break;
+            chars += c.unicode() < 0x80 ? char(c.unicode()) : '!'; // no base64 character
         }
-    }
+    });
     if (into.files.count(key))
         return; // the first of a name counts
     EmbeddedFile file;
