@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -143,12 +144,17 @@ TEST(QuizPreview, WithoutPhpAStaticPageSaysThatScoringNeedsAServer)
 
 TEST(QuizPreview, NoQuestionsIsAnErrorAndLeavesNothing)
 {
-    const QStringList before = QDir::temp().entryList({QStringLiteral("velbo-vorschau-*")});
+    // A temporary folder of its own: other tests make previews at the same time.
+    testsupport::TempDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).canonicalPath());
     try {
         QuizPreview preview(QStringLiteral("Leer"), QuestionTable(), QuizSettings{}, QString());
         ADD_FAILURE() << "no error";
     } catch (const Failure &f) {
         EXPECT_EQ(f.message(), QStringLiteral("Keine Quizdaten vorhanden!"));
     }
-    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("velbo-vorschau-*")}), before);
+    EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("velbo-vorschau-*")}), QStringList());
 }
