@@ -143,6 +143,11 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)
   ].join('\r\n'));
   const regen = spawnSync(cli, ['generate'], { cwd: work, encoding: 'utf8' });
   assert.equal(regen.status, 0, `velbo-cli generate with a pool: ${regen.stderr}`);
+  // The server shows the new quiz once it serves it (bounded): a quiz of all
+  // five questions still being served from before the regeneration is not
+  // what the pool is tested for.
+  const servedFieldsets = async () => ((await (await fetch(`${base}/quiz.php`)).text()).match(/<fieldset/g) || []).length;
+  for (let i = 0; i < 50 && (await servedFieldsets()) !== 2; i++) await new Promise((r) => setTimeout(r, 100));
   const drawnNames = new Set();
   for (let load = 0; load < 40; load++) {
     await page.goto(`${base}/quiz.php`);
