@@ -49,6 +49,43 @@ TEST(HtmlFragment, AllowListKeepsFormattingAndDropsWhatRuns)
     }
 }
 
+TEST(HtmlFragment, AttributeValuesStayInsideTheirQuotes)
+{
+    // Every attribute the allow-list keeps, with values that try to end
+    // their quotes and add one of their own: a number where a number
+    // belongs, else the value goes; where text belongs it stays text.
+    const std::pair<const char *, const char *> cases[] = {
+        {"<table><tr><td colspan='2\" onmouseover=\"alert(1)'>a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><td rowspan='2\" onmouseover=\"alert(1)'>a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><th colspan='2\"onclick=\"x' rowspan=\"1' x='\">a</th></tr></table>",
+         "<table><tr><th>a</th></tr></table>"},
+        {"<table><tr><td colspan=2\"onmouseover=\"x\" rowspan=3>a</td></tr></table>",
+         "<table><tr><td rowspan=\"3\">a</td></tr></table>"},
+        {"<table><tr><td colspan=\"2&quot; onmouseover=&quot;x\">a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><td colspan=\"2&#34;onmouseover=x\" rowspan='4'>a</td></tr></table>",
+         "<table><tr><td rowspan=\"4\">a</td></tr></table>"},
+        {"<ol start='3\" onclick=\"alert(1)'><li>a</li></ol>", "<ol><li>a</li></ol>"},
+        {"<ol type='a\" style=\"x'><li>a</li></ol>", "<ol><li>a</li></ol>"},
+        {"<ol type=\"i&quot;onclick=x\" start=\"2\"><li>a</li></ol>", "<ol start=\"2\"><li>a</li></ol>"},
+        {"<ol type='I' start='7'><li>a</li></ol>", "<ol type=\"I\" start=\"7\"><li>a</li></ol>"},
+        {"<img src='https://x.de/a.png\" onerror=\"alert(1)'>",
+         "<img src=\"https://x.de/a.png&quot; onerror=&quot;alert(1)\">"},
+        {"<img src=\"https://x.de/a.png\" alt='x\" onerror=\"alert(1)' width='10\" onload=\"x' height=\"5\">",
+         "<img src=\"https://x.de/a.png\" alt=\"x&quot; onerror=&quot;alert(1)\" height=\"5\">"},
+        {"<img src=\"https://x.de/a.png\" alt=\"&lt;/p&gt;&#39;&amp;\" width=\"7'\" height=5>",
+         "<img src=\"https://x.de/a.png\" alt=\"&lt;/p&gt;'&amp;\" height=\"5\">"},
+    };
+    for (const auto &[html, fragment] : cases) {
+        QStringList removed;
+        EXPECT_EQ(safeHtmlFragment(u(html), &removed), u(fragment)) << html;
+        EXPECT_EQ(removed, QStringList()) << html; // nothing was an attribute of its own
+        EXPECT_EQ(safeHtmlFragment(u(fragment)), u(fragment)) << html;
+    }
+}
+
 TEST(HtmlFragment, PlainTextStaysLiteralAndComesBack)
 {
     const std::pair<const char *, const char *> cases[] = {
