@@ -86,6 +86,36 @@ TEST(HtmlFragment, AttributeValuesStayInsideTheirQuotes)
     }
 }
 
+TEST(HtmlFragment, ScriptUrlsWrittenWithCharacterReferencesAreNamed)
+{
+    // As a browser reads them: numeric references with or without ";", and
+    // tabs and line breaks inside the scheme, typed or as references.
+    const std::pair<const char *, const char *> cases[] = {
+        {"<a href=\"&#106;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#x6A;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#X6a;&#X61;vascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#0000106;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#106avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"j&#x61vascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"javascript&#58alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#9;script:alert(1)\">L</a>", "L"},
+        {"<a href=\"jav&#9ascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#x0A;script:alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#13;scr&#10;ipt:alert(1)\">L</a>", "L"},
+        {"<a href=\"java\nscr\r\nipt:alert(1)\">L</a>", "L"},
+        {"<a href='\tJaVa&#x09;ScRiPt:alert(1)'>L</a>", "L"},
+        {"<img src=\"&#106;avascript:alert(1)\">Bild", "Bild"},
+        {"<img src=\"jav&#x0D;ascript&#x3A;alert(1)\">Bild", "Bild"},
+    };
+    for (const auto &[html, fragment] : cases) {
+        QStringList removed;
+        EXPECT_EQ(safeHtmlFragment(u(html), &removed), u(fragment)) << html;
+        EXPECT_EQ(removed, QStringList{QStringLiteral("javascript:")}) << html;
+    }
+    // A reference that spells an image's own address keeps the image.
+    EXPECT_EQ(safeHtmlFragment(u("<img src=\"&#104;ttps://x.de/a.png\">")), u("<img src=\"https://x.de/a.png\">"));
+}
+
 TEST(HtmlFragment, PlainTextStaysLiteralAndComesBack)
 {
     const std::pair<const char *, const char *> cases[] = {
