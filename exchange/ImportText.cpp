@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace velbo {
 
 QString decodeImportText(QByteArrayView bytes)
@@ -73,25 +75,52 @@ const QHash<QString, char16_t> &namedEntities()
     return table;
 }
 
-// The character of a reference between & and ; or none.
-bool decodeReference(QStringView name, QString &out)
+// The character of a named reference between & and ; or none.
+bool decodeNamedReference(QStringView name, QString &out)
 {
-    if (name.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        const uint code = (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
-        if (!ok || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        const char32_t c = char32_t(code);
-        out += QString::fromUcs4(&c, 1);
-        return true;
-    }
     const auto it = namedEntities().constFind(name.toString());
     if (it == namedEntities().constEnd())
         return false;
     out += QChar(*it);
     return true;
+}
+
+// A numeric reference at `at` as a browser reads it: "&#" and decimal
+// digits or "&#x" and hex digits, the ";" after them optional. Its length,
+// with its character appended to out; 0 when there is none, or it names no
+// character a text may hold (control characters but blanks).
+qsizetype decodeNumericReference(QStringView text, qsizetype at, QString &out)
+{
+    qsizetype i = at + 2;
+    if (i > text.size() || text[at + 1] != u'#')
+        return 0;
+    const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
+    if (hex)
+        ++i;
+    const qsizetype digits = i;
+    char32_t code = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        int value = -1;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        if (value < 0)
+            break;
+        code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(value), 0x110000);
+    }
+    if (i == digits)
+        return 0;
+    const bool blank = code == u'\t' || code == u'\n' || code == u'\f' || code == u'\r';
+    if ((code < 0x20 && !blank) || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    out += QString::fromUcs4(&code, 1);
+    if (i < text.size() && text[i] == u';')
+        ++i;
+    return i - at;
 }
 
 } // namespace
@@ -104,9 +133,13 @@ QString decodeEntities(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('&')) {
-            // A reference is short: look for its ";" a few characters on only.
+            if (const qsizetype length = decodeNumericReference(text, i, out)) {
+                i += length - 1;
+                continue;
+            }
+            // A named reference is short: look for its ";" a few characters on only.
             const qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';')) + i + 1;
-            if (semi > i + 1 && decodeReference(QStringView(text).mid(i + 1, semi - i - 1), out)) {
+            if (semi > i + 1 && decodeNamedReference(QStringView(text).mid(i + 1, semi - i - 1), out)) {
                 i = semi;
                 continue;
             }

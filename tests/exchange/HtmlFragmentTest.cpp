@@ -49,6 +49,73 @@ TEST(HtmlFragment, AllowListKeepsFormattingAndDropsWhatRuns)
     }
 }
 
+TEST(HtmlFragment, AttributeValuesStayInsideTheirQuotes)
+{
+    // Every attribute the allow-list keeps, with values that try to end
+    // their quotes and add one of their own: a number where a number
+    // belongs, else the value goes; where text belongs it stays text.
+    const std::pair<const char *, const char *> cases[] = {
+        {"<table><tr><td colspan='2\" onmouseover=\"alert(1)'>a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><td rowspan='2\" onmouseover=\"alert(1)'>a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><th colspan='2\"onclick=\"x' rowspan=\"1' x='\">a</th></tr></table>",
+         "<table><tr><th>a</th></tr></table>"},
+        {"<table><tr><td colspan=2\"onmouseover=\"x\" rowspan=3>a</td></tr></table>",
+         "<table><tr><td rowspan=\"3\">a</td></tr></table>"},
+        {"<table><tr><td colspan=\"2&quot; onmouseover=&quot;x\">a</td></tr></table>",
+         "<table><tr><td>a</td></tr></table>"},
+        {"<table><tr><td colspan=\"2&#34;onmouseover=x\" rowspan='4'>a</td></tr></table>",
+         "<table><tr><td rowspan=\"4\">a</td></tr></table>"},
+        {"<ol start='3\" onclick=\"alert(1)'><li>a</li></ol>", "<ol><li>a</li></ol>"},
+        {"<ol type='a\" style=\"x'><li>a</li></ol>", "<ol><li>a</li></ol>"},
+        {"<ol type=\"i&quot;onclick=x\" start=\"2\"><li>a</li></ol>", "<ol start=\"2\"><li>a</li></ol>"},
+        {"<ol type='I' start='7'><li>a</li></ol>", "<ol type=\"I\" start=\"7\"><li>a</li></ol>"},
+        {"<img src='https://x.de/a.png\" onerror=\"alert(1)'>",
+         "<img src=\"https://x.de/a.png&quot; onerror=&quot;alert(1)\">"},
+        {"<img src=\"https://x.de/a.png\" alt='x\" onerror=\"alert(1)' width='10\" onload=\"x' height=\"5\">",
+         "<img src=\"https://x.de/a.png\" alt=\"x&quot; onerror=&quot;alert(1)\" height=\"5\">"},
+        {"<img src=\"https://x.de/a.png\" alt=\"&lt;/p&gt;&#39;&amp;\" width=\"7'\" height=5>",
+         "<img src=\"https://x.de/a.png\" alt=\"&lt;/p&gt;'&amp;\" height=\"5\">"},
+    };
+    for (const auto &[html, fragment] : cases) {
+        QStringList removed;
+        EXPECT_EQ(safeHtmlFragment(u(html), &removed), u(fragment)) << html;
+        EXPECT_EQ(removed, QStringList()) << html; // nothing was an attribute of its own
+        EXPECT_EQ(safeHtmlFragment(u(fragment)), u(fragment)) << html;
+    }
+}
+
+TEST(HtmlFragment, ScriptUrlsWrittenWithCharacterReferencesAreNamed)
+{
+    // As a browser reads them: numeric references with or without ";", and
+    // tabs and line breaks inside the scheme, typed or as references.
+    const std::pair<const char *, const char *> cases[] = {
+        {"<a href=\"&#106;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#x6A;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#X6a;&#X61;vascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#0000106;avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"&#106avascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"j&#x61vascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"javascript&#58alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#9;script:alert(1)\">L</a>", "L"},
+        {"<a href=\"jav&#9ascript:alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#x0A;script:alert(1)\">L</a>", "L"},
+        {"<a href=\"java&#13;scr&#10;ipt:alert(1)\">L</a>", "L"},
+        {"<a href=\"java\nscr\r\nipt:alert(1)\">L</a>", "L"},
+        {"<a href='\tJaVa&#x09;ScRiPt:alert(1)'>L</a>", "L"},
+        {"<img src=\"&#106;avascript:alert(1)\">Bild", "Bild"},
+        {"<img src=\"jav&#x0D;ascript&#x3A;alert(1)\">Bild", "Bild"},
+    };
+    for (const auto &[html, fragment] : cases) {
+        QStringList removed;
+        EXPECT_EQ(safeHtmlFragment(u(html), &removed), u(fragment)) << html;
+        EXPECT_EQ(removed, QStringList{QStringLiteral("javascript:")}) << html;
+    }
+    // A reference that spells an image's own address keeps the image.
+    EXPECT_EQ(safeHtmlFragment(u("<img src=\"&#104;ttps://x.de/a.png\">")), u("<img src=\"https://x.de/a.png\">"));
+}
+
 TEST(HtmlFragment, PlainTextStaysLiteralAndComesBack)
 {
     const std::pair<const char *, const char *> cases[] = {

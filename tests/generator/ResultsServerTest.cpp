@@ -55,11 +55,17 @@ void writeQuiz(const TempDir &dir, const QuestionRecords &records, const Results
     genPHP_Files(dir.withSlash(), options, QStringLiteral("Test"));
 }
 
-// Runs a scenario of the peer; its complaint is the failure message.
-void runPeer(const QString &scenario, const TempDir &dir, const QStringList &more = {})
+// Runs a scenario of the peer, in the machine's time zone or in `zone`;
+// its complaint is the failure message.
+void runPeer(const QString &scenario, const TempDir &dir, const QStringList &more = {}, const QString &zone = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!zone.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), zone);
+        p.setProcessEnvironment(env);
+    }
     p.start(testsupport::systemPython(),
             QStringList{QStringLiteral(VELBO_SOURCE_DIR "/tests/support/results_peer.py"), scenario, dir.path(), Secret}
                 + more);
@@ -126,11 +132,45 @@ TEST(ResultsServer, StoresFetchesAndDeletesWithSqlite)
 
 TEST(ResultsServer, OldSubmissionsGoOnTheNextWrite)
 {
-    for (const int days : {0, 3}) {
-        SCOPED_TRACE(days);
+    // The rows are written in the store's own zone a few minutes either
+    // side of its limit; the zone of the machine changes nothing.
+    for (const char *zone : {"UTC", "Europe/Berlin", "America/New_York"})
+        for (const int days : {0, 3}) {
+            SCOPED_TRACE(std::string(zone) + ", " + std::to_string(days) + " days");
+            TempDir dir;
+            writeQuiz(dir, fourQuestions(), sqliteServer(days));
+            runPeer(QStringLiteral("retention"), dir, {QString::number(days)}, QString::fromLatin1(zone));
+        }
+}
+
+TEST(ResultsServer, OnlyTheWholeHashOfTheSecretLetsItIn)
+{
+    // The stored hash is set here, as no secret with a chosen hash can be
+    // found: one that differs from the secret's in a single digit, or is a
+    // digit shorter or longer, lets the secret neither fetch nor delete.
+    const QString right = sqliteServer().secretHash;
+    const auto otherDigit = [&right](qsizetype at) {
+        QString h = right;
+        h[at] = h[at] == u'0' ? u'1' : u'0';
+        return h;
+    };
+    const struct {
+        const char *what;
+        QString storedHash;
+    } cases[] = {
+        {"last digit", otherDigit(right.size() - 1)},
+        {"seventeenth digit", otherDigit(16)},
+        {"first digit", otherDigit(0)},
+        {"a digit short", right.chopped(1)},
+        {"a digit more", right + u'0'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
-        writeQuiz(dir, fourQuestions(), sqliteServer(days));
-        runPeer(QStringLiteral("retention"), dir, {QString::number(days)});
+        ResultsServer server = sqliteServer();
+        server.secretHash = c.storedHash;
+        writeQuiz(dir, fourQuestions(), server);
+        runPeer(QStringLiteral("refused"), dir);
     }
 }
 

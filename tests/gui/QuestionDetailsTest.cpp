@@ -382,8 +382,9 @@ TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
                  if (l->text().endsWith(QLatin1Char(':')) && !l->buddy())
                      labelsWithoutBuddy << l->objectName();
              // Tab from the first field on, through the question's fields to
-             // the answers'.
-             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+             // the answers', once the dialog is the active window (only then
+             // does a label's key reach its field).
+             ASSERT_TRUE(waitUntil([d] { return QApplication::activeWindow() == d && d->focusWidget(); }, 30000));
              QWidget *w = d->focusWidget();
              for (int i = 0; i < 8 && w; ++i) {
                  order << w->objectName();
@@ -409,20 +410,29 @@ TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
                                   "answerPicture1Choose", "feedbackEdit2", "answerPicture2Choose", "feedbackEdit3",
                                   "explanationEdit"}));
 
-    QTimer::singleShot(50, [&] {
+    // The context menu runs an event loop of its own: its entry is chosen
+    // from there, as soon as the menu is open.
+    activate();
+    QTimer menuWatch;
+    bool menuSeen = false;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible())
             return;
+        menuSeen = true;
+        menuWatch.stop();
         menu->close();
         for (QAction *a : menu->actions())
             if (a->text().startsWith(QStringLiteral("Details")))
                 a->trigger();
     });
-    activate();
+    menuWatch.start(10);
     const QRect r = grid().visualRect(cell(2, 3));
     QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(), grid().viewport()->mapToGlobal(r.center()));
     QApplication::sendEvent(grid().viewport(), &event);
-    guitest::settle();
+    menuWatch.stop();
+    EXPECT_TRUE(menuSeen) << "no context menu";
+    EXPECT_TRUE(waitUntil([&] { return order.size() > 9; }, 30000));
     EXPECT_EQ(order.value(9), QStringLiteral("Details zu Frage 3"));
 
     // Strg+D while a question is typed: the typed text counts.

@@ -2,10 +2,13 @@
 // "Velbo.ini", shown again at the next start and used by "PHP-Quiz
 // erstellen".
 #include "GuiTestSupport.h"
+#include "generator/PhpDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -28,7 +31,7 @@ protected:
 
 } // namespace
 
-TEST_F(QuizPool, TypedNumberIsKeptAndDrawsThatManyQuestions)
+TEST_F(QuizPool, TypedNumberIsKeptAndEachVisitDrawsThatManyQuestions)
 {
     Window &f = start();
     auto *box = &control<QSpinBox>(f, "questionsPerVisitBox");
@@ -68,6 +71,21 @@ TEST_F(QuizPool, TypedNumberIsKeptAndDrawsThatManyQuestions)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(readBytes(path(QStringLiteral("quiz.inc"))).contains("hash_hmac('sha256'"));
     EXPECT_TRUE(readBytes(path(QStringLiteral("result.inc"))).contains(" von 1 Fragen richtig beantwortet"));
+    // Real PHP shows each visit one of the two questions.
+    writeBytes(path(QStringLiteral("visits.php")),
+               "<?php for ($i = 0; $i < 8; $i++) { include 'quiz.inc'; echo \"\\f\"; }");
+    const testsupport::ProcessResult visits = gentest::php(prog(), {QStringLiteral("visits.php")});
+    ASSERT_EQ(visits.exitCode, 0) << visits.err.toStdString();
+    EXPECT_EQ(visits.err.toStdString(), "");
+    static const QRegularExpression radio(QStringLiteral("<input type=\"radio\" name=\"(question\\d+)\""));
+    const QList<QByteArray> pages = visits.out.split('\f');
+    ASSERT_EQ(pages.size(), 9);
+    for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+        QSet<QString> shown;
+        for (const QRegularExpressionMatch &m : radio.globalMatch(QString::fromUtf8(pages[i])))
+            shown.insert(m.captured(1));
+        EXPECT_EQ(shown.size(), 1) << "visit " << i << ": " << pages[i].toStdString();
+    }
 
     ASSERT_TRUE(closeWindow());
     const QByteArray ini = readBytes(path(QStringLiteral("Velbo.ini")));

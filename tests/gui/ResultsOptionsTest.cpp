@@ -31,7 +31,7 @@ const char *const Controls[] = {"collectResults",    "quizAddressEdit",  "delete
 
 } // namespace
 
-TEST_F(ResultsOptions, TickedAndFilledTheQuizStoresItsResults)
+TEST_F(ResultsOptions, TickedAndFilledGeneratingWritesTheStoreAndTheOptionsStay)
 {
     Window &f = start();
     showPage(f, "quizOptionsPage");

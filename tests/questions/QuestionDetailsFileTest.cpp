@@ -218,3 +218,68 @@ TEST(QuestionDetailsFile, ADetailedFileStaysLoadableInEveryEncoding)
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[3].details.get().explanation, QStringLiteral("π ≈ 3,14"));
 }
+
+TEST(QuestionDetailsFile, LineBreaksTabsBarsAndPercentSignsStayInTheirDetail)
+{
+    // What a teacher may type or paste into the details, with signs the file
+    // escapes and a "%41" that only looks like an escape.
+    const QString awkward = QStringLiteral("a\rb\nc\r\nd\te|f 100 % sicher %41 %");
+    const QString inField = QStringLiteral("a%0Db%0Ac%0D%0Ad%09e|f 100 %25 sicher %2541 %25");
+    const QString inPicture = QStringLiteral("a%0Db%0Ac%0D%0Ad%09e%7Cf 100 %25 sicher %2541 %25");
+    QuestionTable t;
+    t.setRowCount(2);
+    t.setCellText(0, 1, QStringLiteral("Frage"));
+    for (int c = 1; c <= 3; ++c) {
+        t.setCellText(c, 1, QString(QChar(u'a' + c - 1)));
+        t.addCheckBox(c, 1, c == 2);
+    }
+    QuestionDetails d;
+    d.explanation = awkward + QStringLiteral(" E");
+    d.questionPicture = picture("frage.png", 40, 30, "");
+    d.questionPicture.alt = awkward + QStringLiteral(" B");
+    for (size_t i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        d.setFeedback(i, awkward + QStringLiteral(" R") + n);
+        d.setAnswerPicture(i, Picture{QStringLiteral("antwort") + n + QStringLiteral(".png"), 20, 10,
+                                      awkward + QStringLiteral(" B") + n});
+    }
+    t.setRowDetails(1, d);
+
+    const QStringList lines = questionFileLines(t, QStringLiteral("T"));
+    TempDir dir;
+    QuestionLines text{lines, TextEncoding::Ansi};
+    saveQuestionLines(text, dir.file(QuestionFileName));
+    // In the file: the lines as they were given, each ended by CR LF, no
+    // other line break anywhere; the terminator holds every detail escaped.
+    const QByteArray bytes = testsupport::readBytes(dir.file(QuestionFileName));
+    QList<QByteArray> fileLines = bytes.split('\n');
+    ASSERT_EQ(fileLines.takeLast(), QByteArray());
+    ASSERT_EQ(fileLines.size(), lines.size()) << bytes.toStdString();
+    for (qsizetype i = 0; i < fileLines.size(); ++i) {
+        ASSERT_TRUE(fileLines[i].endsWith('\r')) << i;
+        fileLines[i].chop(1);
+        EXPECT_FALSE(fileLines[i].contains('\r')) << i;
+        EXPECT_EQ(QString::fromLatin1(fileLines[i]), lines[i]) << i;
+    }
+    const auto field = [&](const char *key, const char *end) {
+        return QStringLiteral("\t") + QLatin1String(key) + QLatin1Char('=') + inField + QLatin1String(end);
+    };
+    const auto pictureField = [&](const char *key, const char *file, const char *end) {
+        return QStringLiteral("\t") + QLatin1String(key) + QLatin1Char('=') + QLatin1String(file) + inPicture +
+               QLatin1String(end);
+    };
+    EXPECT_EQ(lines.last(), QStringLiteral("*") + field("erklaerung", " E") + field("rueckmeldung1", " R1") +
+                                field("rueckmeldung2", " R2") + field("rueckmeldung3", " R3") +
+                                pictureField("bild", "frage.png|40|30|", " B") +
+                                pictureField("bild1", "antwort1.png|20|10|", " B1") +
+                                pictureField("bild2", "antwort2.png|20|10|", " B2") +
+                                pictureField("bild3", "antwort3.png|20|10|", " B3"));
+
+    // Read back, by the program and by the generation run: every text as typed.
+    const QuestionRecords records = recordsAfterSave(lines);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].answers.size(), 3u);
+    EXPECT_EQ(records[0].answers[2].text(), QStringLiteral("c"));
+    EXPECT_EQ(records[0].rightAnswer, 2);
+    EXPECT_EQ(records[0].details.get(), d);
+}

@@ -10,6 +10,7 @@ runs, stops them and exits 0, or prints what went wrong and exits 1.
 Every wait is bounded.
 """
 import contextlib
+import datetime
 import hashlib
 import os
 import re
@@ -25,6 +26,7 @@ import time
 import urllib.error
 import urllib.parse
 import urllib.request
+import zoneinfo
 from concurrent.futures import ThreadPoolExecutor
 
 PHP = "/usr/bin/php"
@@ -217,28 +219,47 @@ def sqlite_scenario(quizdir, secret):
         check(cols == ["id", "zeit", "kuerzel", "punkte", "von", "antworten"], "columns %r" % cols)
 
 
+# The zone the store keeps its times in, whatever the machine's zone is.
+STORE_ZONE = zoneinfo.ZoneInfo("Europe/Berlin")
+
+
+def store_time(t):
+    """A moment as the store writes it: to the minute, in its own zone."""
+    return datetime.datetime.fromtimestamp(t, STORE_ZONE).strftime("%Y-%m-%d %H:%M")
+
+
+def retention_limit(now, days):
+    """The moment before which a write deletes: DAYS back, or with 0 the
+    last 1 August that has passed, midnight in the store's zone."""
+    if days:
+        return now - days * 86400
+    today = datetime.datetime.fromtimestamp(now, STORE_ZONE)
+    year = today.year if (today.month, today.day) >= (8, 1) else today.year - 1
+    return datetime.datetime(year, 8, 1, tzinfo=STORE_ZONE).timestamp()
+
+
 def retention_scenario(quizdir, secret, days):
     server, port = php_server(quizdir)
     base = "http://127.0.0.1:%d" % port
     with server:
         post_result(base, Quiz(base).fields(RIGHT))
-        now = time.time()
-        old_ok = time.strftime("%Y-%m-%d %H:%M", time.localtime(now - (days - 1) * 86400)) if days else None
+        # Rows a few minutes either side of the limit, far more than the
+        # seconds between here and the server's clock.
+        limit = retention_limit(time.time(), days)
+        rows = {"alt": "2000-01-01 10:00", "knappdavor": store_time(limit - 300),
+                "knappdanach": store_time(limit + 300)}
         with contextlib.closing(sqlite3.connect(database_file(quizdir, secret))) as db:
-            db.execute("INSERT INTO velbo_ergebnisse VALUES ('alt1', '2000-01-01 10:00', '', '1', '4', '')")
-            if days:
-                old = time.strftime("%Y-%m-%d %H:%M", time.localtime(now - (days + 1) * 86400))
-                db.execute("INSERT INTO velbo_ergebnisse VALUES ('alt2', ?, '', '1', '4', '')", (old,))
-                db.execute("INSERT INTO velbo_ergebnisse VALUES ('jung', ?, '', '1', '4', '')", (old_ok,))
+            for name, when in rows.items():
+                db.execute("INSERT INTO velbo_ergebnisse VALUES (?, ?, '', '1', '4', '')", (name, when))
             db.commit()
         before = {r[0] for r in fetch(base, secret)[1]}
-        check("alt1" in before, "the old row went before a write")
+        check(set(rows) <= before, "rows went before a write: %r" % before)
         post_result(base, Quiz(base).fields(RIGHT))
         after = {r[0] for r in fetch(base, secret)[1]}
-        check("alt1" not in after and "alt2" not in after, "old rows stayed: %r" % after)
-        check(len(after) == (3 if days else 2), "rows after the write: %r" % after)
-        if days:
-            check("jung" in after, "a row within the days went")
+        check("alt" not in after and "knappdavor" not in after,
+              "rows before the limit %s stayed: %r %r" % (store_time(limit), rows, after))
+        check("knappdanach" in after, "a row after the limit %s went: %r %r" % (store_time(limit), rows, after))
+        check(len(after) == 3, "rows after the write: %r" % after)
 
 
 def cut_scenario(quizdir, secret, questions):
@@ -433,6 +454,22 @@ def access_checks(base, secret, quizdir, apache):
                     check(secret.encode() not in fh.read(), "%s holds the secret" % f)
 
 
+def refused_scenario(quizdir, secret):
+    """The storage keeps a hash that is not the secret's: the secret gets
+    403 for both actions, and the results stay as they are."""
+    server, port = php_server(quizdir)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        quiz = Quiz(base)
+        post_result(base, quiz.fields(RIGHT))
+        for action in ("abholen", "loeschen"):
+            status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": action})
+            check(status == 403 and body == "Zugriff verweigert.".encode(), "%s: %d %r" % (action, status, body[:100]))
+    with contextlib.closing(sqlite3.connect(database_file(quizdir, secret))) as db:
+        ids = [r[0] for r in db.execute("SELECT id FROM velbo_ergebnisse")]
+    check(ids == [quiz.token], "rows after the refused tries: %r" % ids)
+
+
 def access_scenario(quizdir, secret):
     server, port = php_server(quizdir)
     base = "http://127.0.0.1:%d" % port
@@ -597,6 +634,8 @@ def run_scenario(scenario, quizdir, secret, rest):
         lock_scenario(quizdir, secret)
     elif scenario == "load":
         load_scenario(quizdir, secret)
+    elif scenario == "refused":
+        refused_scenario(quizdir, secret)
     elif scenario == "access":
         access_scenario(quizdir, secret)
     elif scenario == "apache":
