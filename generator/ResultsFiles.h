@@ -42,9 +42,10 @@ inline const QString ResultsFolderName = QStringLiteral("ergebnisse-daten");
 // that the web server can write to it).
 QStringList resultsUploadedFiles();
 
-// "quiz.inc" with collection: the lines of target, with a token per form, the
-// field "Kürzel" after the opening of the form, and a last field before its
-// end that shows the form arrived whole.
+// "quiz.inc" with collection: the lines of target, with a token the storage
+// issues for each visit (signed with a key from the secret's hash, checked
+// when the form comes back), the field "Kürzel" after the opening of the
+// form, and a last field before its end that shows the form arrived whole.
 std::unique_ptr<LineSink> collectingQuizSink(LineSink &target);
 
 // The PHP at the head of "result.inc" that checks the form arrived whole

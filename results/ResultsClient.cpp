@@ -7,15 +7,19 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace velbo {
 namespace {
 
-QByteArray formBody(const QString &secret, ResultsAction action)
+QByteArray formBody(const QString &secret, ResultsAction action, const ResultsFormFields &fields)
 {
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("schluessel"), secret);
     form.addQueryItem(QStringLiteral("aktion"),
                       action == ResultsAction::Fetch ? QStringLiteral("abholen") : QStringLiteral("loeschen"));
+    for (const auto &[name, value] : fields)
+        form.addQueryItem(name, value);
     return form.query(QUrl::FullyEncoded).toUtf8();
 }
 
@@ -33,6 +37,11 @@ QString statusError(int status, const QUrl &url)
         return QStringLiteral("Unter %1 gibt es keine Ergebnisse: das Quiz wurde noch nicht mit „Ergebnisse sammeln“ "
                               "hochgeladen, oder die Quiz-Adresse stimmt nicht.")
             .arg(url.toDisplayString());
+    if (status == 507)
+        return ServerFullMessage;
+    if (status == 503)
+        return QStringLiteral("Der Server ist gerade nicht bereit (HTTP 503): die Datenbank ist nicht erreichbar oder "
+                              "ausgelastet. Bitte später noch einmal versuchen.");
     if (status >= 300 && status < 400)
         return QStringLiteral("Der Server leitet %1 weiter (HTTP %2); bitte die Quiz-Adresse prüfen.")
             .arg(url.toDisplayString())
@@ -58,6 +67,14 @@ QString connectionError(const QNetworkReply &reply, const QUrl &url)
 
 } // namespace
 
+QString resultsTimeoutMessage(const QUrl &endpoint, std::chrono::milliseconds allowed)
+{
+    return QStringLiteral("Die Abfrage bei %1 dauerte länger als %2 Sekunden und wurde beendet; nichts wurde "
+                          "übernommen. Ist der Server gerade überlastet oder die Verbindung sehr langsam?")
+        .arg(endpoint.host())
+        .arg((allowed.count() + 999) / 1000);
+}
+
 void ResultsQuery::cancel()
 {
     m_cancelled = true;
@@ -66,7 +83,7 @@ void ResultsQuery::cancel()
 }
 
 ResultsReply ResultsQuery::run(const QUrl &endpoint, const QString &secret, ResultsAction action,
-                               const Progress &progress)
+                               const Progress &progress, const ResultsFormFields &fields, QDeadlineTimer deadline)
 {
     m_cancelled = false;
     ResultsReply answer;
@@ -79,7 +96,7 @@ ResultsReply ResultsQuery::run(const QUrl &endpoint, const QString &secret, Resu
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(int(stallTimeout.count()));
 
-    QNetworkReply *reply = manager.post(request, formBody(secret, action));
+    QNetworkReply *reply = manager.post(request, formBody(secret, action, fields));
     QByteArray body;
     QString failure; // the request was ended here for this reason
     QEventLoop loop;
@@ -109,10 +126,11 @@ ResultsReply ResultsQuery::run(const QUrl &endpoint, const QString &secret, Resu
     QTimer clock;
     clock.setSingleShot(true);
     QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
-        stop(QStringLiteral("Zeitüberschreitung bei der Verbindung zu %1.").arg(endpoint.host()));
+        stop(resultsTimeoutMessage(endpoint, timeout));
     });
     if (!reply->isFinished()) {
-        clock.start(timeout);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        clock.start(std::max(std::min(timeout, left), std::chrono::milliseconds(0)));
         m_loop = &loop;
         loop.exec();
         m_loop = nullptr;

@@ -31,10 +31,16 @@ struct ResultsOutcome {
     bool cancelled = false;
     QString message; // for the user: what was done, or why not
     qint64 count = 0; // submissions fetched or deleted
+    qint64 skipped = 0; // lines of the list passed over as broken
 };
 
-// Fetches the results and keeps them as "ergebnisse.txt" in
-// programDirectory; a reply that is refused leaves the file as it was.
+// Submissions asked for in one request.
+inline constexpr int ResultsPageSize = 2000;
+
+// Fetches the results, page after page, within query.timeout in all, and
+// keeps them as "ergebnisse.txt" in programDirectory ordered by time;
+// broken lines are passed over and counted in the message; a reply that
+// is refused leaves the file as it was.
 ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, const QString &programDirectory,
                             const ResultsQuery::Progress &progress = {});
 

@@ -16,6 +16,12 @@ public:
     explicit LineCursor(QByteArrayView text) : m_text(text) {}
     bool atEnd() const { return m_pos >= m_text.size(); }
     int number() const { return m_number; }
+    // The next line without taking it, "\r" and all.
+    QByteArrayView peek() const
+    {
+        const qsizetype end = m_text.indexOf('\n', m_pos);
+        return m_text.sliced(m_pos, (end < 0 ? m_text.size() : end) - m_pos);
+    }
     QByteArrayView next()
     {
         const qsizetype end = m_text.indexOf('\n', m_pos);
@@ -33,6 +39,12 @@ private:
     qsizetype m_pos = 0;
     int m_number = 0;
 };
+
+// A reply saved by an editor may start with the UTF-8 byte-order mark.
+QByteArrayView withoutByteOrderMark(QByteArrayView reply)
+{
+    return reply.startsWith("\xEF\xBB\xBF") ? reply.sliced(3) : reply;
+}
 
 bool isDigit(char c)
 {
@@ -287,14 +299,14 @@ const QString TooLarge = QStringLiteral("Die Antwort des Servers ist größer al
 
 } // namespace
 
-ResultsReading readResults(QByteArrayView reply)
+ResultsReading readResults(QByteArrayView reply, bool keepLines)
 {
     ResultsReading reading;
     if (reply.size() > MaxResultsReplyBytes) {
         reading.error = TooLarge;
         return reading;
     }
-    LineCursor lines(reply);
+    LineCursor lines(withoutByteOrderMark(reply));
     const QByteArrayView first = lines.next();
     if (first != Header) {
         reading.error = notAReply(first);
@@ -309,33 +321,42 @@ ResultsReading readResults(QByteArrayView reply)
     results.questionCount = int(*questions);
     QSet<QString> ids;
     qsizetype answered = 0;
+    const auto skip = [&](const QString &reason) {
+        if (reading.skipped++ == 0)
+            reading.skippedReason = QStringLiteral("Zeile %1: %2").arg(lines.number()).arg(reason);
+    };
     for (;;) {
         if (lines.atEnd()) {
             reading.error = defective(lines.number(), QStringLiteral("die Liste endet ohne „ENDE“; sie kam nicht ganz an"));
             return reading;
         }
         const QByteArrayView line = lines.next();
+        if (line.startsWith("WEITER ") && reading.next.isEmpty()) {
+            const QByteArrayView id = line.sliced(7);
+            if (!isToken(id) || lines.atEnd() || !lines.peek().startsWith("ENDE")) {
+                reading.error = defective(lines.number(), QStringLiteral("„WEITER“ ohne Kennung oder nicht vor „ENDE“"));
+                return reading;
+            }
+            reading.next = id.toByteArray();
+            continue;
+        }
         if (line.startsWith("ENDE")) {
             const std::optional<qint64> count = keywordNumber(line, "ENDE");
-            if (!count || *count != qint64(results.submissions.size())) {
+            if (!count || *count != qint64(results.submissions.size()) + reading.skipped) {
                 reading.error = defective(lines.number(), QStringLiteral("„ENDE“ nennt nicht die Zahl der Einsendungen"));
                 return reading;
             }
             break;
         }
-        if (qsizetype(results.submissions.size()) >= MaxResultsLines) {
-            reading.error = defective(lines.number(), QStringLiteral("mehr als %1 Einsendungen").arg(MaxResultsLines));
-            return reading;
-        }
         QString reason;
         std::optional<Submission> s = submission(line, results.questionCount, reason);
         if (!s) {
-            reading.error = defective(lines.number(), reason);
-            return reading;
+            skip(reason);
+            continue;
         }
         if (ids.contains(s->id)) {
-            reading.error = defective(lines.number(), QStringLiteral("eine Einsendung steht doppelt in der Liste"));
-            return reading;
+            skip(QStringLiteral("eine Einsendung steht doppelt in der Liste"));
+            continue;
         }
         ids.insert(s->id);
         answered += qsizetype(s->answers.size());
@@ -344,6 +365,8 @@ ResultsReading readResults(QByteArrayView reply)
                                                           .arg(MaxResultsAnsweredQuestions));
             return reading;
         }
+        if (keepLines)
+            reading.lines.push_back(line.toByteArray() + '\n');
         results.submissions.push_back(std::move(*s));
     }
     if (!lines.atEnd()) {
@@ -361,7 +384,7 @@ DeletionReading readDeletion(QByteArrayView reply)
         reading.error = QStringLiteral("Die Antwort des Servers auf das Löschen ist zu lang.");
         return reading;
     }
-    LineCursor lines(reply);
+    LineCursor lines(withoutByteOrderMark(reply));
     const QByteArrayView first = lines.next();
     if (first != Header) {
         reading.error = notAReply(first);

@@ -9,9 +9,13 @@
 //
 // <kuerzel> is percent-encoded UTF-8; <antworten> holds one item per
 // question shown, "<question>:<answers>:<points>", joined by ";", the
-// answers as numbers from 1 joined by ",". The reply of a deletion is
-// "VELBO-ERGEBNISSE 1" and "GELOESCHT <count>". Anything else is refused
-// with a message; nothing of a refused reply is kept.
+// answers as numbers from 1 joined by ",". One page of a longer list ends
+// in "WEITER <id>" before "ENDE": the next page holds the ids after it. The
+// reply of a deletion is "VELBO-ERGEBNISSE 1" and "GELOESCHT <count>". A
+// byte-order mark before the reply is passed over. A submission line that
+// breaks the format is passed over and counted; a reply that is not such a
+// list, that came cut off or that goes beyond the bounds below is refused
+// with a message, and nothing of it is kept.
 #include <QByteArrayView>
 #include <QString>
 #include <QVarLengthArray>
@@ -21,7 +25,6 @@
 namespace velbo {
 
 inline constexpr qsizetype MaxResultsReplyBytes = qsizetype(64) << 20; // 64 MiB
-inline constexpr qsizetype MaxResultsLines = 100000;
 inline constexpr int MaxResultsQuestions = 10000;
 // The most answers a question of the question file can have.
 inline constexpr int MaxResultsAnswers = 1000;
@@ -54,11 +57,16 @@ struct Results {
 
 struct ResultsReading {
     std::optional<Results> results;
-    QString error; // when there are none: why, in German
+    QString error;         // when there are none: why, in German
+    qsizetype skipped = 0; // submission lines passed over
+    QString skippedReason; // the first of them: its line and what is wrong
+    QByteArray next;       // "WEITER": the last id of this page of a longer list
+    // When asked for: the lines of the submissions read, each with its "\n".
+    std::vector<QByteArray> lines;
 };
 
-// Reads a reply to "abholen".
-ResultsReading readResults(QByteArrayView reply);
+// Reads a reply to "abholen"; keepLines fills reading.lines.
+ResultsReading readResults(QByteArrayView reply, bool keepLines = false);
 
 struct DeletionReading {
     std::optional<qint64> deleted;

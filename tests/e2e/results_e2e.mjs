@@ -41,7 +41,7 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse|
     // The pseudonym field, named by its label, and the two hidden fields.
     const pseudonym = page.getByLabel('Kürzel (nicht den echten Namen):');
     assert.equal(await pseudonym.getAttribute('maxlength'), '12');
-    assert.match(await page.locator('input[type=hidden][name=token]').getAttribute('value'), /^[0-9a-f]{32}$/);
+    assert.match(await page.locator('input[type=hidden][name=token]').getAttribute('value'), /^[0-9a-f]{64}$/);
     assert.equal(await page.locator('input[type=hidden][name=velbo_ende]').count(), 1);
     await pseudonym.fill('Jörg 7b');
     await page.getByLabel('Specht', { exact: false }).check();

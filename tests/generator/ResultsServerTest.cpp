@@ -109,7 +109,8 @@ TEST(ResultsFiles, GeneratedPhpIsValidAndHoldsOnlyTheHash)
     EXPECT_TRUE(readBytes(dir.file(QStringLiteral("ergebnisse-daten/.htaccess"))).contains("Require all denied"));
     // The form carries a token, the pseudonym field and its last field.
     const QByteArray quiz = readBytes(dir.file(QStringLiteral("quiz.inc")));
-    EXPECT_TRUE(quiz.contains("name=\"token\" value=\"<?php echo bin2hex(random_bytes(16)); ?>\""));
+    EXPECT_TRUE(quiz.contains("name=\"token\" value=\"<?php"));
+    EXPECT_TRUE(quiz.contains("echo velbo_token_neu(); ?>\""));
     EXPECT_TRUE(quiz.contains("maxlength=\"12\""));
     EXPECT_TRUE(quiz.contains("K&uuml;rzel (nicht den echten Namen):"));
     EXPECT_TRUE(quiz.contains("<input type=\"hidden\" name=\"velbo_ende\" value=\"1\">\r\n</form>"));
@@ -182,6 +183,44 @@ TEST(ResultsServer, FormCutByMaxInputVarsIsSaidNotScored)
         records.push_back(gentest::recWithAnswers("Frage?", 1, 3));
     writeQuiz(dir, records, sqliteServer());
     runPeer(QStringLiteral("cut"), dir, {QStringLiteral("30")});
+}
+
+TEST(ResultsServer, FormCutAmongTickedBoxesCountsTheAnswersSent)
+{
+    // Three questions of ten boxes each: every question arrives in part, the
+    // form does not; what the pupil reads counts the answers, not the questions.
+    TempDir dir;
+    QuestionRecords records;
+    for (int i = 0; i < 3; ++i) {
+        QuestionRec r = gentest::recWithAnswers("Frage?", 1, 10);
+        QuestionDetails d;
+        d.rightAnswers = {1, 2};
+        r.details = DetailsRef(d);
+        records.push_back(r);
+    }
+    writeQuiz(dir, records, sqliteServer());
+    runPeer(QStringLiteral("cutboxes"), dir);
+}
+
+TEST(ResultsServer, OnlyFormsWithATokenThisServerIssuedAreStored)
+{
+    TempDir dir;
+    writeQuiz(dir, fourQuestions(), sqliteServer());
+    runPeer(QStringLiteral("tokens"), dir);
+}
+
+TEST(ResultsServer, NoStoredTextBreaksALineOfTheList)
+{
+    TempDir dir;
+    writeQuiz(dir, fourQuestions(), sqliteServer());
+    runPeer(QStringLiteral("jam"), dir);
+}
+
+TEST(ResultsServer, TheListComesInPagesOfTheSizeAsked)
+{
+    TempDir dir;
+    writeQuiz(dir, fourQuestions(), sqliteServer());
+    runPeer(QStringLiteral("pages"), dir);
 }
 
 TEST(ResultsServer, PoolStoresOnlyTheQuestionsDrawn)

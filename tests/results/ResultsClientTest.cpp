@@ -79,13 +79,20 @@ TEST_F(ResultsFetching, HostileRepliesLeaveTheKeptResultsAsTheyWere)
          "header('Content-Length: ' . (65 << 20)); $mb = str_repeat(\"x\", 1 << 20); for ($i = 0; $i < 65; $i++) echo $mb;",
          "größer als 64 MiB"},
         {"a login page", "echo '<html><body>Anmelden</body></html>';", "keine Ergebnisliste"},
-        {"a line of a million fields",
-         "echo \"VELBO-ERGEBNISSE 1\\nFRAGEN 4\\np\\t2026-12-17 10:00\\t\\t1\\t4\\t\" . "
-         "str_repeat('1:1:1;', 1000000) . \"1:1:1\\nENDE 1\\n\";",
-         "mehr Antworten als Fragen"},
         {"a reply cut off", "echo \"VELBO-ERGEBNISSE 1\\nFRAGEN 4\\n\";", "nicht ganz an"},
         {"a server error", "http_response_code(500); echo 'Fehler';", "HTTP 500"},
         {"a redirect", "header('Location: http://127.0.0.1:1/anderswo.php', true, 307);", "leitet"},
+        {"a full disk", "http_response_code(507); echo 'Der Speicher auf dem Server ist voll.';", "Speicher auf dem Server ist voll"},
+        {"a busy server", "http_response_code(503);", "HTTP 503"},
+        {"a page that promises more and sends none",
+         "echo \"VELBO-ERGEBNISSE 1\\nFRAGEN 4\\nWEITER x9\\nENDE 0\\n\";", "schickt aber keine"},
+        {"pages that go round in circles",
+         "echo \"VELBO-ERGEBNISSE 1\\nFRAGEN 4\\nx9\\t2026-12-17 10:24\\t\\t4\\t4\\t1:2:1\\nWEITER x9\\nENDE 1\\n\";",
+         "noch einmal"},
+        {"pages of different quizzes",
+         "$n = (int)@file_get_contents(__DIR__ . '/n') + 1; file_put_contents(__DIR__ . '/n', $n);"
+         "echo \"VELBO-ERGEBNISSE 1\\nFRAGEN $n\\nx$n\\t2026-12-17 10:24\\t\\t1\\t1\\t1:1:1\\nWEITER x$n\\nENDE 1\\n\";",
+         "änderte sich"},
     };
     for (const auto &c : cases) {
         writeBytes(resultsFile(), "alt");
@@ -95,6 +102,72 @@ TEST_F(ResultsFetching, HostileRepliesLeaveTheKeptResultsAsTheyWere)
         EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.message))) << c.what << ": " << outcome.message.toStdString();
         EXPECT_EQ(readBytes(resultsFile()), "alt") << c.what;
     }
+}
+
+TEST_F(ResultsFetching, ABrokenLineIsPassedOverAndTheOthersAreKept)
+{
+    // Lines a server of an older quiz may still hold, among the good ones.
+    const struct {
+        const char *what;
+        QString line;
+        const char *reason;
+    } cases[] = {
+        {"a line separator in the pseudonym", QStringLiteral("b1\t2026-12-17 10:23\tAn%E2%80%A8na\t1\t4\t1:2:1"), "Kürzel"},
+        {"a paragraph separator left raw", QStringLiteral("b1\t2026-12-17 10:23\t\u2029\t1\t4\t1:2:1"), "Kürzel"},
+        {"a line of a million fields",
+         QStringLiteral("b1\t2026-12-17 10:23\t\t1\t4\t") + QStringLiteral("1:1:1;").repeated(1000000)
+             + QStringLiteral("1:1:1"),
+         "mehr Antworten als Fragen"},
+        {"a submission twice", testsupport::sampleResultLines()[0], "doppelt"},
+    };
+    for (const auto &c : cases) {
+        QStringList lines = testsupport::sampleResultLines();
+        lines.insert(1, c.line);
+        server.setResults(4, lines);
+        const ResultsOutcome outcome = fetchResults(query, access(), dir.withSlash());
+        ASSERT_TRUE(outcome.ok) << c.what << ": " << outcome.message.toStdString();
+        EXPECT_EQ(outcome.count, 3) << c.what;
+        EXPECT_EQ(outcome.skipped, 1) << c.what;
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("1 Zeile übersprungen"))) << c.what;
+        EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << outcome.message.toStdString();
+        EXPECT_EQ(readBytes(resultsFile()), testsupport::sampleReply()) << c.what;
+    }
+}
+
+TEST_F(ResultsFetching, AReplyWithAByteOrderMarkIsRead)
+{
+    server.setRawReply("echo \"\\xEF\\xBB\\xBF\"; readfile(__DIR__ . '/vorlage.txt');");
+    writeBytes(server.siteFile(QStringLiteral("vorlage.txt")), testsupport::sampleReply());
+    const ResultsOutcome outcome = fetchResults(query, access(), dir.withSlash());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.count, 3);
+    EXPECT_EQ(readBytes(resultsFile()), testsupport::sampleReply());
+    writeBytes(server.siteFile(QStringLiteral("vorlage.txt")), "VELBO-ERGEBNISSE 1\nGELOESCHT 3\n");
+    EXPECT_TRUE(deleteResults(query, access()).ok);
+}
+
+TEST_F(ResultsFetching, AFullDiskOnTheServerIsSaidWhenDeleting)
+{
+    server.setRawReply("http_response_code(507); echo \"Der Speicher auf dem Server ist voll.\\n\";");
+    const ResultsOutcome outcome = deleteResults(query, access());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, ServerFullMessage);
+}
+
+TEST_F(ResultsFetching, ATricklingServerIsLeftWhenTheTimeIsUp)
+{
+    // A byte every 100 ms: never still long enough for the stall time-out.
+    server.setRawReply("echo \"VELBO-ERGEBNISSE 1\\nFRAGEN 4\\n\"; flush();"
+                       "for ($i = 0; $i < 600; $i++) { echo ' '; flush(); usleep(100000); }");
+    query.timeout = std::chrono::milliseconds(1500);
+    query.stallTimeout = std::chrono::milliseconds(1000);
+    writeBytes(resultsFile(), "alt");
+    const ResultsOutcome outcome = fetchResults(query, access(), dir.withSlash());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.message, resultsTimeoutMessage(QUrl(server.endpoint()), query.timeout));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("länger als 2 Sekunden"))) << outcome.message.toStdString();
+    EXPECT_EQ(readBytes(resultsFile()), "alt");
 }
 
 TEST_F(ResultsFetching, AnEndlessReplyIsCutOffAtTheLimitWhileItStreams)
@@ -259,5 +332,5 @@ TEST(ResultsOverTls, AnUntrustedCertificateGetsNoSecretATrustedOneWorks)
     QSslConfiguration::setDefaultConfiguration(before);
     EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(readBytes(serverDir.file(QStringLiteral("requests.log"))),
-              "schluessel=" + testsupport::TestResultsSecret.toLatin1() + "&aktion=abholen\n");
+              "schluessel=" + testsupport::TestResultsSecret.toLatin1() + "&aktion=abholen&max=2000\n");
 }

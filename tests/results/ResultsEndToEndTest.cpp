@@ -13,7 +13,11 @@
 
 using namespace testsupport;
 
-TEST(ResultsEndToEnd, GeneratedQuizStoresWhatThePageScoredAndTheCliReadsIt)
+namespace {
+
+// Runs results_e2e.py with its scenario in a new folder; the secret went to
+// the keychain, not into "Velbo.ini".
+void runEndToEnd(const QStringList &more)
 {
     velbo::PasswordKeychain keychain;
     ASSERT_TRUE(keychain.available()) << "no Secret Service on the session bus";
@@ -22,8 +26,9 @@ TEST(ResultsEndToEnd, GeneratedQuizStoresWhatThePageScoredAndTheCliReadsIt)
 
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(systemPython(), {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/results_e2e.py"),
-                             QStringLiteral(VELBO_CLI_PATH), dir.path()});
+    p.start(systemPython(), QStringList{QStringLiteral(VELBO_SOURCE_DIR "/tests/support/results_e2e.py"),
+                                        QStringLiteral(VELBO_CLI_PATH), dir.path()}
+                                + more);
     ASSERT_TRUE(p.waitForStarted(10000));
     if (!p.waitForFinished(240000)) {
         p.terminate();
@@ -37,4 +42,16 @@ TEST(ResultsEndToEnd, GeneratedQuizStoresWhatThePageScoredAndTheCliReadsIt)
     // The secret went to the keychain, not into "Velbo.ini".
     EXPECT_FALSE(readBytes(dir.file(QStringLiteral("Velbo.ini"))).contains("Ergebnisse-Schl"));
     EXPECT_TRUE(keychain.remove(account));
+}
+
+} // namespace
+
+TEST(ResultsEndToEnd, GeneratedQuizStoresWhatThePageScoredAndTheCliReadsIt)
+{
+    runEndToEnd({});
+}
+
+TEST(ResultsEndToEnd, AHundredThousandRowsAndABrokenOneDoNotLockTheTeacherOut)
+{
+    runEndToEnd({QStringLiteral("large")});
 }

@@ -53,6 +53,8 @@ TEST(ResultsReader, AcceptsTheEdgesOfWhatIsAllowed)
          reply(1, {"p\t2026-08-01 23:59\t%C3%84%C3%96%C3%9Cabcdefghi\t0\t1\t1::0"})},
         {"a token of 64 characters", reply(1, {QByteArray(64, 'Z') + "\t2026-08-01 23:59\t\t0\t1\t1::0"})},
         {"points with six decimals", reply(1, {"p\t2026-08-01 23:59\t\t0.333333\t1\t1:1,2:0.333333"})},
+        {"a byte-order mark before it", "\xEF\xBB\xBF" + reply(1, {"p\t2026-08-01 23:59\t\t0\t1\t1::0"})},
+        {"a page of a longer list", "VELBO-ERGEBNISSE 1\nFRAGEN 1\np\t2026-08-01 23:59\t\t0\t1\t1::0\nWEITER p\nENDE 1\n"},
     };
     for (const Case &c : cases) {
         const ResultsReading reading = readResults(c.text);
@@ -71,43 +73,73 @@ TEST(ResultsReader, RefusesBrokenAndHostileRepliesWithAMessage)
         {"empty", "", "keine Ergebnisliste"},
         {"an HTML page", "<!DOCTYPE html><html>Login</html>", "keine Ergebnisliste"},
         {"another version", "VELBO-ERGEBNISSE 2\nFRAGEN 1\nENDE 0\n", "keine Ergebnisliste"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + reply(2, {}), "keine Ergebnisliste"},
         {"no FRAGEN", "VELBO-ERGEBNISSE 1\nENDE 0\n", "Zeile 2"},
         {"too many questions", reply(10001, {}), "FRAGEN"},
         {"zero questions", reply(0, {}), "FRAGEN"},
         {"cut off before ENDE", "VELBO-ERGEBNISSE 1\nFRAGEN 2\n" + ok + "\n", "nicht ganz an"},
         {"ENDE with a wrong count", "VELBO-ERGEBNISSE 1\nFRAGEN 2\n" + ok + "\nENDE 2\n", "ENDE"},
         {"something after ENDE", reply(2, {ok}) + "mehr\n", "nach „ENDE“"},
-        {"five fields", reply(2, {"p\t2026-08-01 10:00\t\t1\t2"}), "sechs Felder"},
-        {"seven fields", reply(2, {ok + "\tx"}), "sechs Felder"},
-        {"a token with a slash", reply(2, {"../x\t2026-08-01 10:00\t\t1\t2\t1:1:1"}), "Kennung"},
-        {"a token of 65 characters", reply(2, {QByteArray(65, 'a') + "\t2026-08-01 10:00\t\t1\t2\t1:1:1"}), "Kennung"},
-        {"an empty token", reply(2, {"\t2026-08-01 10:00\t\t1\t2\t1:1:1"}), "Kennung"},
-        {"a duplicate token", reply(2, {ok, ok}), "doppelt"},
-        {"month 13", reply(2, {"p\t2026-13-01 10:00\t\t1\t2\t1:1:1"}), "Zeit"},
-        {"seconds", reply(2, {"p\t2026-08-01 10:00:00\t\t1\t2\t1:1:1"}), "Zeit"},
-        {"a raw blank in the pseudonym", reply(2, {"p\t2026-08-01 10:00\ta b\t1\t2\t1:1:1"}), "Kürzel"},
-        {"a pseudonym of 13 characters", reply(2, {"p\t2026-08-01 10:00\tabcdefghijklm\t1\t2\t1:1:1"}), "Kürzel"},
-        {"a pseudonym of broken UTF-8", reply(2, {"p\t2026-08-01 10:00\t%C3%28\t1\t2\t1:1:1"}), "Kürzel"},
-        {"a line break in the pseudonym", reply(2, {"p\t2026-08-01 10:00\ta%0Ab\t1\t2\t1:1:1"}), "Kürzel"},
-        {"a cut percent escape", reply(2, {"p\t2026-08-01 10:00\tab%4\t1\t2\t1:1:1"}), "Kürzel"},
-        {"points above the maximum", reply(2, {"p\t2026-08-01 10:00\t\t3\t2\t1:1:1"}), "Punkte"},
-        {"negative points", reply(2, {"p\t2026-08-01 10:00\t\t-1\t2\t1:1:1"}), "Punkte"},
-        {"points in exponent form", reply(2, {"p\t2026-08-01 10:00\t\t1e3\t2\t1:1:1"}), "Punkte"},
-        {"a maximum above the questions", reply(2, {"p\t2026-08-01 10:00\t\t1\t3\t1:1:1"}), "Punkte"},
-        {"question 0", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t0:1:1"}), "Fragennummer"},
-        {"a question beyond the quiz", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t3:1:1"}), "Fragennummer"},
-        {"a question answered twice", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:1:1;1:2:0"}), "doppelt beantwortet"},
-        {"more items than questions", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:1:1;2:1:0;1:1:0"}), "mehr Antworten"},
-        {"an item of two parts", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:1"}), "Frage:Antworten:Punkte"},
-        {"answer 0", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:0:1"}), "Antwortnummer"},
-        {"an empty answer in a list", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:1,,2:1"}), "Antwortnummer"},
-        {"an answer chosen twice", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:2,2:1"}), "doppelt gewählt"},
-        {"question points above 1", reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:1:1.5"}), "zwischen 0 und 1"},
+        {"WEITER not right before ENDE", "VELBO-ERGEBNISSE 1\nFRAGEN 2\nWEITER p\n" + ok + "\nENDE 1\n", "WEITER"},
+        {"WEITER with no id", "VELBO-ERGEBNISSE 1\nFRAGEN 2\n" + ok + "\nWEITER ../p\nENDE 1\n", "WEITER"},
     };
     for (const Case &c : cases) {
         const ResultsReading reading = readResults(c.text);
         EXPECT_FALSE(reading.results) << c.what;
         EXPECT_TRUE(reading.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << reading.error.toStdString();
+    }
+}
+
+TEST(ResultsReader, PassesOverABrokenLineAndCountsIt)
+{
+    const QByteArray before = "p\t2026-08-01 10:00\t\t1\t2\t1:1:1;2:2:0";
+    const QByteArray after = "q\t2026-08-01 10:01\tAnna\t0\t2\t1:2:0;2:2:0";
+    struct Case {
+        const char *what;
+        QByteArray line;
+        const char *reason; // a part of the reason
+    } cases[] = {
+        {"five fields", "r\t2026-08-01 10:00\t\t1\t2", "sechs Felder"},
+        {"seven fields", "r\t2026-08-01 10:00\t\t1\t2\t1:1:1\tx", "sechs Felder"},
+        {"a token with a slash", "../x\t2026-08-01 10:00\t\t1\t2\t1:1:1", "Kennung"},
+        {"a token of 65 characters", QByteArray(65, 'a') + "\t2026-08-01 10:00\t\t1\t2\t1:1:1", "Kennung"},
+        {"an empty token", "\t2026-08-01 10:00\t\t1\t2\t1:1:1", "Kennung"},
+        {"a duplicate token", before, "doppelt"},
+        {"month 13", "r\t2026-13-01 10:00\t\t1\t2\t1:1:1", "Zeit"},
+        {"seconds", "r\t2026-08-01 10:00:00\t\t1\t2\t1:1:1", "Zeit"},
+        {"a raw blank in the pseudonym", "r\t2026-08-01 10:00\ta b\t1\t2\t1:1:1", "Kürzel"},
+        {"a pseudonym of 13 characters", "r\t2026-08-01 10:00\tabcdefghijklm\t1\t2\t1:1:1", "Kürzel"},
+        {"a pseudonym of broken UTF-8", "r\t2026-08-01 10:00\t%C3%28\t1\t2\t1:1:1", "Kürzel"},
+        {"a line break in the pseudonym", "r\t2026-08-01 10:00\ta%0Ab\t1\t2\t1:1:1", "Kürzel"},
+        {"a line separator in the pseudonym", "r\t2026-08-01 10:00\ta%E2%80%A8b\t1\t2\t1:1:1", "Kürzel"},
+        {"a paragraph separator in the pseudonym", "r\t2026-08-01 10:00\t%E2%80%A9\t1\t2\t1:1:1", "Kürzel"},
+        {"a raw line separator in the pseudonym", "r\t2026-08-01 10:00\t\xE2\x80\xA8\t1\t2\t1:1:1", "Kürzel"},
+        {"a cut percent escape", "r\t2026-08-01 10:00\tab%4\t1\t2\t1:1:1", "Kürzel"},
+        {"points above the maximum", "r\t2026-08-01 10:00\t\t3\t2\t1:1:1", "Punkte"},
+        {"negative points", "r\t2026-08-01 10:00\t\t-1\t2\t1:1:1", "Punkte"},
+        {"points in exponent form", "r\t2026-08-01 10:00\t\t1e3\t2\t1:1:1", "Punkte"},
+        {"a maximum above the questions", "r\t2026-08-01 10:00\t\t1\t3\t1:1:1", "Punkte"},
+        {"question 0", "r\t2026-08-01 10:00\t\t1\t2\t0:1:1", "Fragennummer"},
+        {"a question beyond the quiz", "r\t2026-08-01 10:00\t\t1\t2\t3:1:1", "Fragennummer"},
+        {"a question answered twice", "r\t2026-08-01 10:00\t\t1\t2\t1:1:1;1:2:0", "doppelt beantwortet"},
+        {"more items than questions", "r\t2026-08-01 10:00\t\t1\t2\t1:1:1;2:1:0;1:1:0", "mehr Antworten"},
+        {"an item of two parts", "r\t2026-08-01 10:00\t\t1\t2\t1:1", "Frage:Antworten:Punkte"},
+        {"answer 0", "r\t2026-08-01 10:00\t\t1\t2\t1:0:1", "Antwortnummer"},
+        {"an empty answer in a list", "r\t2026-08-01 10:00\t\t1\t2\t1:1,,2:1", "Antwortnummer"},
+        {"an answer chosen twice", "r\t2026-08-01 10:00\t\t1\t2\t1:2,2:1", "doppelt gewählt"},
+        {"question points above 1", "r\t2026-08-01 10:00\t\t1\t2\t1:1:1.5", "zwischen 0 und 1"},
+    };
+    for (const Case &c : cases) {
+        const ResultsReading reading = readResults(reply(2, {before, c.line, after}), true);
+        ASSERT_TRUE(reading.results) << c.what << ": " << reading.error.toStdString();
+        EXPECT_EQ(reading.skipped, 1) << c.what;
+        EXPECT_TRUE(reading.skippedReason.startsWith(QStringLiteral("Zeile 4: "))) << c.what;
+        EXPECT_TRUE(reading.skippedReason.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << reading.skippedReason.toStdString();
+        // The others are read, and kept as they came.
+        ASSERT_EQ(reading.results->submissions.size(), 2u) << c.what;
+        EXPECT_EQ(reading.results->submissions[1].pseudonym, QStringLiteral("Anna")) << c.what;
+        EXPECT_EQ(reading.lines, (std::vector<QByteArray>{before + '\n', after + '\n'})) << c.what;
     }
 }
 
@@ -119,25 +151,25 @@ TEST(ResultsReader, RefusesHugeRepliesBeforeSplittingThem)
         items += "1:1:1;";
     items.chop(1);
     ResultsReading reading = readResults(reply(10000, {"p\t2026-08-01 10:00\t\t1\t2\t" + items}));
-    EXPECT_FALSE(reading.results);
-    EXPECT_TRUE(reading.error.contains(QStringLiteral("mehr Antworten als Fragen"))) << reading.error.toStdString();
+    ASSERT_TRUE(reading.results) << reading.error.toStdString();
+    EXPECT_EQ(reading.skipped, 1);
+    EXPECT_TRUE(reading.skippedReason.contains(QStringLiteral("mehr Antworten als Fragen")))
+        << reading.skippedReason.toStdString();
 
     QByteArray answers = "1";
     for (int i = 0; i < 1000000; ++i)
         answers += ",1";
     reading = readResults(reply(2, {"p\t2026-08-01 10:00\t\t1\t2\t1:" + answers + ":1"}));
-    EXPECT_FALSE(reading.results);
-    EXPECT_TRUE(reading.error.contains(QStringLiteral("mehr als 1000"))) << reading.error.toStdString();
+    ASSERT_TRUE(reading.results) << reading.error.toStdString();
+    EXPECT_TRUE(reading.skippedReason.contains(QStringLiteral("mehr als 1000"))) << reading.skippedReason.toStdString();
 
-    // More than 100 000 submissions.
+    // Any number of submissions within the bytes and the answered questions.
     QList<QByteArray> lines;
-    for (int i = 0; i <= MaxResultsLines; ++i)
+    for (int i = 0; i <= 100000; ++i)
         lines << "p" + QByteArray::number(i) + "\t2026-08-01 10:00\t\t0\t1\t";
     reading = readResults(reply(1, lines));
-    EXPECT_FALSE(reading.results);
-    EXPECT_TRUE(reading.error.contains(QStringLiteral("mehr als 100000"))) << reading.error.toStdString();
-    lines.removeLast();
-    EXPECT_TRUE(readResults(reply(1, lines)).results);
+    ASSERT_TRUE(reading.results) << reading.error.toStdString();
+    EXPECT_EQ(reading.results->submissions.size(), 100001u);
 
     // More than four million answered questions in all (here 401 pupils with 10 000 each).
     QByteArray items10000;
@@ -169,6 +201,7 @@ TEST(ResultsReader, ReadsTheReplyToADeletion)
     } cases[] = {
         {"VELBO-ERGEBNISSE 1\nGELOESCHT 31\n", 31},
         {"VELBO-ERGEBNISSE 1\nGELOESCHT 0", 0},
+        {"\xEF\xBB\xBFVELBO-ERGEBNISSE 1\nGELOESCHT 2\n", 2},
         {"VELBO-ERGEBNISSE 1\nGELOESCHT\n", std::nullopt},
         {"VELBO-ERGEBNISSE 1\nGELOESCHT 3\nmehr\n", std::nullopt},
         {"VELBO-ERGEBNISSE 1\nFRAGEN 3\nENDE 0\n", std::nullopt},

@@ -99,6 +99,8 @@ public:
     // PHP code that writes the reply to "abholen" instead.
     void setRawReply(const QByteArray &php) { writeBytes(m_site.file(QStringLiteral("roh.php")), "<?php\n" + php); }
     void setSlow() { writeBytes(m_site.file(QStringLiteral("langsam")), {}); }
+    // A file beside the stand-in, for a raw reply to read.
+    QString siteFile(const QString &name) const { return m_site.file(name); }
     // The submission lines still stored.
     QStringList storedLines() const
     {

@@ -1,19 +1,23 @@
 #!/usr/bin/python3
 """Result collection from end to end, with the real pieces only.
 
-Usage: results_e2e.py VELBO_CLI WORKDIR
+Usage: results_e2e.py VELBO_CLI WORKDIR [large]
 
 Writes a question file and "Velbo.ini" into WORKDIR, generates the
 collecting quiz with "velbo-cli generate" (the results secret goes where the
 program keeps it: the keychain of the session bus, or else "Velbo.ini"),
 serves it with php -S on loopback, sends forms as a browser would, then
-fetches, shows, exports and deletes with "velbo-cli results". Exits 0, or
+fetches, shows, exports and deletes with "velbo-cli results". With "large",
+the store holds 100,001 more rows and one broken row beside the pupils' and
+the fetch must bring them all but the broken one. Exits 0, or
 prints what went wrong and exits 1. Every wait is bounded; php -S is stopped.
 """
 import csv
+import glob
 import io
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 import urllib.parse
@@ -90,7 +94,7 @@ def stored_points(answers):
     return [Fraction(item.split(":")[2]).limit_denominator(1000) for item in answers.split(";")]
 
 
-def scenario(cli, workdir):
+def make_quiz(cli, workdir):
     site = os.path.join(workdir, "quiz")
     os.mkdir(site)
     port = free_port()
@@ -101,6 +105,11 @@ def scenario(cli, workdir):
                  "Ergebnisse sammeln=1\r\nQuiz-Adresse=http://127.0.0.1:%d/\r\n" % (site, port)).encode("utf-8"))
     rc, out, err = run_cli(cli, workdir, "generate")
     check(rc == 0, "velbo-cli generate: %d %s" % (rc, err))
+    return site, port
+
+
+def scenario(cli, workdir):
+    site, port = make_quiz(cli, workdir)
 
     # Each form: what is ticked, the pseudonym, the answers to be stored
     # (question-file numbering) and the total.
@@ -177,9 +186,45 @@ def scenario(cli, workdir):
         check(rc == 0 and out == "0 Einsendungen abgeholt und in ergebnisse.txt gespeichert.\n", "second fetch: %r %r" % (out, err))
 
 
+def large_scenario(cli, workdir):
+    site, port = make_quiz(cli, workdir)
+    php = running(["/usr/bin/php", "-S", "127.0.0.1:%d" % port, "-t", site], port)
+    base = "http://127.0.0.1:%d" % port
+    with php:
+        # Pupils, one of them with separators in the pseudonym.
+        sent = {}
+        for kuerzel, kept in (("Anna", "Anna"), ("Bo\u2028b\u2029", "Bob"), ("Carl", "Carl")):
+            form = Form(base)
+            page = post_result(base, form.fields({1: ["Blau"], 2: ["2", "3"], 3: ["A", "E"]}, kuerzel))
+            check("Ihre Antworten wurden gespeichert." in page, "not stored: %s" % page)
+            sent[form.token] = kept
+        files = glob.glob(os.path.join(site, "ergebnisse-daten", ".ht-*.sqlite"))
+        check(len(files) == 1, "database files %r" % files)
+        with sqlite3.connect(files[0]) as db:
+            db.executemany("INSERT INTO velbo_ergebnisse VALUES (?, '2026-01-01 10:00', 'Flut', '1', '3', "
+                           "'1:2:1;2:3:0;3:2:0')", (("f%06d" % i,) for i in range(100001)))
+            # A row no quiz of this program stores: a question the quiz does not have.
+            db.execute("INSERT INTO velbo_ergebnisse VALUES ('kaputt', '2026-01-02 10:00', 'X', '1', '3', '9:1:1')")
+        db.close()
+        rc, out, err = run_cli(cli, workdir, "results", "fetch")
+        check(rc == 0 and out.startswith("100004 Einsendungen abgeholt und in ergebnisse.txt gespeichert. "
+                                         "1 Zeile übersprungen"), "fetch: %d %r %r" % (rc, out, err))
+        check("Fragennummer" in out, "the reason of the line passed over: %r" % out)
+        with open(os.path.join(workdir, "ergebnisse.txt"), "rb") as f:
+            lines = f.read().decode("utf-8").split("\n")
+        check(lines[:2] == ["VELBO-ERGEBNISSE 1", "FRAGEN 3"] and lines[-2:] == ["ENDE 100004", ""], "kept: %r" % lines[-3:])
+        rows = [l.split("\t") for l in lines[2:-2]]
+        check([r[1] for r in rows] == sorted(r[1] for r in rows), "not kept in the order of time")
+        pupils = {r[0]: urllib.parse.unquote(r[2]) for r in rows if r[0] in sent}
+        check(pupils == sent, "pupils %r, sent %r" % (pupils, sent))
+        rc, out, err = run_cli(cli, workdir, "results", "show")
+        check(rc == 0 and out.startswith("Einsendungen: 100004\n"), "show: %d %r %r" % (rc, out[:200], err))
+
+
 def main():
     cli, workdir = sys.argv[1:3]
-    return report(lambda: scenario(cli, os.path.realpath(workdir)))
+    run = large_scenario if sys.argv[3:] == ["large"] else scenario
+    return report(lambda: run(cli, os.path.realpath(workdir)))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ Every wait is bounded.
 import contextlib
 import datetime
 import hashlib
+import hmac
 import os
 import re
 import shutil
@@ -145,6 +146,21 @@ def fetch(base, secret):
     return int(lines[1].split()[1]), rows
 
 
+def fetch_page(base, secret, after, most):
+    """One page of the list: its rows and the id the next page starts after (or None)."""
+    status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "abholen", "nach": after,
+                                                        "max": str(most)})
+    check(status == 200, "abholen nach %r: %d %r" % (after, status, body[:200]))
+    lines = body.decode("utf-8").split("\n")
+    check(lines[0] == "VELBO-ERGEBNISSE 1" and lines[1].startswith("FRAGEN ") and lines[-1] == "", "page %r" % body[:200])
+    rows = lines[2:-2]
+    following = None
+    if rows and rows[-1].startswith("WEITER "):
+        following = rows.pop()[len("WEITER "):]
+    check(lines[-2] == "ENDE %d" % len(rows), "last line %r for %d rows" % (lines[-2], len(rows)))
+    return [r.split("\t") for r in rows], following
+
+
 def delete(base, secret):
     status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "loeschen"})
     check(status == 200, "loeschen: %d" % status)
@@ -271,6 +287,28 @@ def cut_scenario(quizdir, secret, questions):
         check("max_input_vars" in page, "no word on the cut form: %s" % page[:2000])
         check("von %d auf dem Server angekommen" % questions in page, "count of questions: %s" % page[:2000])
         check("Fragen richtig beantwortet" not in page, "the cut form was scored")
+        check(fetch(base, secret)[1] == [], "the cut form was stored")
+
+
+def cut_boxes_scenario(quizdir, secret):
+    server, port = php_server(quizdir, ["-d", "max_input_vars=20"])
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        quiz = Quiz(base)
+        boxes = {}
+        for name, value in re.findall(r'<input type="checkbox" name="(question\d+)\[\]" id="[^"]*" value="([^"]*)"', quiz.page):
+            boxes.setdefault(name, []).append(value)
+        check(sorted(boxes) == ["question1", "question2", "question3"], "boxes %r" % boxes)
+        # 8 + 8 + 4 ticked: with the token and the pseudonym 22 fields; the server takes 21 of them
+        # (PHP counts one past max_input_vars), every question in part, the last box and the end not.
+        fields = [("token", quiz.token), ("kuerzel", "")]
+        for name, ticked in (("question1", 8), ("question2", 8), ("question3", 4)):
+            fields += [(name + "[]", v) for v in boxes[name][:ticked]]
+        fields.append(("velbo_ende", "1"))
+        status, body, _ = request(base, "/result.php", fields)
+        page = body.decode("utf-8", "replace")
+        check(status == 200 and "max_input_vars" in page, "no word on the cut form: %s" % page[:2000])
+        check("nur 19 von 20 auf dem Server angekommen" in page, "count of answers: %s" % page[:3000])
         check(fetch(base, secret)[1] == [], "the cut form was stored")
 
 
@@ -606,6 +644,124 @@ def mariadb_scenario(quizdir, secret, port, user, password, database):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def form_token(secret, when, random_part=None):
+    """A token as quiz.php issues it, made here with the quiz's key."""
+    key = hmac.new(hashlib.sha256(secret.encode()).hexdigest().encode(), b"velbo-formular", hashlib.sha256).digest()
+    part = (random_part or os.urandom(12).hex()) + "%08x" % int(when)
+    return part + hmac.new(key, part.encode(), hashlib.sha256).hexdigest()[:32]
+
+
+def tokens_scenario(quizdir, secret):
+    server, port = php_server(quizdir, workers=4)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        # Pupils who open the quiz and send it are stored.
+        pupils = [Quiz(base) for _ in range(3)]
+        for i, quiz in enumerate(pupils):
+            check(re.fullmatch(r"[0-9a-f]{64}", quiz.token), "token %r" % quiz.token)
+            page = post_result(base, quiz.fields(RIGHT, "Kind%d" % i))
+            check("Ihre Antworten wurden gespeichert." in page, "a real pupil was not stored: %s" % page)
+        stored = sorted(fetch(base, secret)[1])
+        check(sorted(r[0] for r in stored) == sorted(q.token for q in pupils), "rows %r" % stored)
+        real = pupils[0].token
+        now = time.time()
+        flipped = ("0" if real[0] != "0" else "1") + real[1:]
+        forged = {
+            "one letter": "a",
+            "random hex": os.urandom(32).hex(),
+            "random hex of the old length": os.urandom(16).hex(),
+            "a day and more old": form_token(secret, now - 86400 - 120),
+            "from the future": form_token(secret, now + 3600),
+            "made with another key": form_token("f" * 64, now),
+            "a changed random part": flipped,
+            "a changed time": real[:24] + "%08x" % (int(now) - 10) + real[32:],
+            "a changed HMAC": real[:40] + ("0" if real[40] != "0" else "1") + real[41:],
+            "upper case": real.upper(),
+            "a list": None,
+        }
+        for what, token in forged.items():
+            fields = pupils[1].fields(RIGHT, "Fake")
+            if token is None:
+                del fields["token"]
+                fields["token[]"] = real
+            else:
+                fields["token"] = token
+            page = post_result(base, fields)
+            check("nicht gespeichert" in page and "veraltet" in page, "%s: %s" % (what, page))
+        # Sent again, changed: still the first one, stored once.
+        for quiz in pupils:
+            page = post_result(base, quiz.fields({1: 1, 2: 2, 3: 1, 4: 2}, "Wieder"))
+            check("schon gesendet" in page, "replay: %s" % page)
+        check(sorted(fetch(base, secret)[1]) == stored, "forged or replayed forms changed the results")
+        # A token made right now with the quiz's key is taken: the check is the key and the time, nothing else.
+        fields = pupils[0].fields(RIGHT, "Test")
+        fields["token"] = form_token(secret, now)
+        check("Ihre Antworten wurden gespeichert." in post_result(base, fields), "a right token was refused")
+
+
+def jam_scenario(quizdir, secret):
+    server, port = php_server(quizdir)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        names = {"Anna": "Anna", "Bo\u2028b": "Bob", "\u2029Carl\x85": "Carl", "Do\u200bra\u00a0": "Dora\u00a0",
+                 "Emil\u0007\u000b\u000c": "Emil"}
+        sent = {}
+        for typed, kept in names.items():
+            quiz = Quiz(base)
+            check("gespeichert" in post_result(base, quiz.fields(RIGHT, typed)), "not stored: %r" % typed)
+            sent[quiz.token] = kept
+        # Rows an older quiz stored as they came: a separator, a tab and line ends in their fields.
+        with contextlib.closing(sqlite3.connect(database_file(quizdir, secret))) as db:
+            db.execute("INSERT INTO velbo_ergebnisse VALUES ('alt1', '2026-01-01 10:00', ?, '4', '4', ?)",
+                       ("Fr\u2028itz\t\n", "1:2:1;2:1:1;3:3:1;4:1:1"))
+            db.execute("INSERT INTO velbo_ergebnisse VALUES ('alt2', '2026-01-01 10:01', 'G', '4', '4', ?)",
+                       ("1:2:1;2:1:1\r\n;3:3:1;4:1:1\u2029",))
+            db.commit()
+        sent["alt1"] = "Fritz"
+        status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "abholen"})
+        check(status == 200, "abholen: %d" % status)
+        text = body.decode("utf-8")
+        for bad in ("\u2028", "\u2029", "\x85", "\r", "\x0b", "\x0c"):
+            check(bad not in text, "%r in the reply" % bad)
+        rows = fetch(base, secret)[1]
+        got = {r[0]: urllib.parse.unquote(r[2]) for r in rows}
+        check(all(got[t] == k for t, k in sent.items()), "pseudonyms %r, want %r" % (got, sent))
+        check([r[5] for r in rows if r[0] == "alt2"] == ["1:2:1;2:1:1;3:3:1;4:1:1"],
+              "answers of alt2: %r" % [r for r in rows if r[0] == "alt2"])
+
+
+def pages_scenario(quizdir, secret):
+    server, port = php_server(quizdir)
+    base = "http://127.0.0.1:%d" % port
+    with server:
+        post_result(base, Quiz(base).fields(RIGHT, "Erste"))
+        with contextlib.closing(sqlite3.connect(database_file(quizdir, secret))) as db:
+            db.executemany("INSERT INTO velbo_ergebnisse VALUES (?, ?, 'P', '1', '4', '1:1:0;2:1:1;3:1:0;4:2:0')",
+                           [("z%02d" % i, "2026-01-01 10:%02d" % i) for i in range(9)])
+            db.commit()
+        everything = fetch(base, secret)[1]
+        check(len(everything) == 10, "rows %r" % everything)
+        for most in (1, 3, 10, 11):
+            got, after, pages = [], "", 0
+            while True:
+                rows, following = fetch_page(base, secret, after, most)
+                pages += 1
+                check(len(rows) <= most, "%d rows on a page of %d" % (len(rows), most))
+                check(rows == sorted(rows), "a page not in the order of the ids: %r" % rows)
+                got += rows
+                if following is None:
+                    break
+                check(len(rows) == most and following == rows[-1][0], "WEITER %r after %r" % (following, rows))
+                after = following
+            check(sorted(got) == sorted(everything), "pages of %d: %r" % (most, got))
+            check(pages == -(-10 // most), "%d pages of %d" % (pages, most))
+        # No or a wrong page size: the whole list, in the order of time.
+        for most in ("", "x", "-1"):
+            status, body, _ = request(base, "/ergebnisse.php", {"schluessel": secret, "aktion": "abholen", "max": most})
+            check(status == 200 and body.count(b"\n") == 13 and b"WEITER" not in body, "max=%r: %r" % (most, body[:300]))
+        check(fetch_page(base, secret, "zzz", 5) == ([], None), "a page after the last id")
+
+
 def report(run):
     """Runs run(); 0 and "OK", or 1 and what went wrong."""
     try:
@@ -640,6 +796,14 @@ def run_scenario(scenario, quizdir, secret, rest):
         access_scenario(quizdir, secret)
     elif scenario == "apache":
         apache_scenario(quizdir, secret)
+    elif scenario == "cutboxes":
+        cut_boxes_scenario(quizdir, secret)
+    elif scenario == "tokens":
+        tokens_scenario(quizdir, secret)
+    elif scenario == "jam":
+        jam_scenario(quizdir, secret)
+    elif scenario == "pages":
+        pages_scenario(quizdir, secret)
     elif scenario == "mariadb":
         mariadb_scenario(quizdir, secret, int(rest[0]), rest[1], rest[2], rest[3])
     else:

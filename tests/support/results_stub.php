@@ -4,8 +4,8 @@
 // itself, which the test writes:
 //   schluessel.sha256  the SHA-256 of the secret, in hexadecimal
 //   daten.txt          the number of questions, then one submission line each
-//   roh.php            when there: run instead of the reply to "abholen"
-//                      (a hostile or broken server)
+//   roh.php            when there: run instead of the reply to any action
+//                      (a hostile or broken server; $aktion names it)
 //   langsam            when there: the reply starts, then stops for 30 s
 // Every accepted request appends its action to anfragen.txt.
 header('Content-Type: text/plain; charset=utf-8');
@@ -30,13 +30,13 @@ if (file_exists("$dir/langsam")) {
     sleep(30);
     exit;
 }
+if (file_exists("$dir/roh.php")) {
+    include "$dir/roh.php";
+    exit;
+}
 $lines = file("$dir/daten.txt", FILE_IGNORE_NEW_LINES);
 $questions = (int) array_shift($lines);
 if ($aktion === 'abholen') {
-    if (file_exists("$dir/roh.php")) {
-        include "$dir/roh.php";
-        exit;
-    }
     echo "VELBO-ERGEBNISSE 1\nFRAGEN $questions\n";
     foreach ($lines as $line)
         echo "$line\n";
