@@ -2,7 +2,9 @@
 
 #include "keychain/ResultsSecret.h"
 #include "results/ResultsAddress.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsStore.h"
+#include "results/ResultsWords.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
 
@@ -46,17 +48,16 @@ ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, co
         outcome.message = reading.error;
         return outcome;
     }
+    ArchiveUpdate kept;
     try {
-        storeResults(programDirectory, reply.body);
+        kept = addToArchive(programDirectory, *reading.results);
     } catch (const Failure &f) {
         outcome.message = f.message();
         return outcome;
     }
     outcome.ok = true;
     outcome.count = qint64(reading.results->submissions.size());
-    outcome.message = QStringLiteral("%1 Einsendungen abgeholt und in %2 gespeichert.")
-                          .arg(outcome.count)
-                          .arg(ResultsFileName);
+    outcome.message = fetchedMessage(outcome.count, kept);
     return outcome;
 }
 
@@ -80,7 +81,7 @@ ResultsOutcome deleteResults(ResultsQuery &query, const ResultsAccess &access)
     }
     outcome.ok = true;
     outcome.count = *reading.deleted;
-    outcome.message = QStringLiteral("Auf dem Server gelöscht: %1 Einsendungen.").arg(outcome.count);
+    outcome.message = QStringLiteral("Auf dem Server gelöscht: %1.").arg(submissionCount(outcome.count));
     return outcome;
 }
 

@@ -33,8 +33,9 @@ struct ResultsOutcome {
     qint64 count = 0; // submissions fetched or deleted
 };
 
-// Fetches the results and keeps them as "ergebnisse.txt" in
-// programDirectory; a reply that is refused leaves the file as it was.
+// Fetches the results and adds the new ones to "ergebnisse.txt" in
+// programDirectory (see ResultsArchive.h); a reply that is refused leaves
+// the file as it was.
 ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, const QString &programDirectory,
                             const ResultsQuery::Progress &progress = {});
 
