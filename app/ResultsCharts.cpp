@@ -1,5 +1,6 @@
 #include "app/ResultsCharts.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
@@ -12,6 +13,8 @@ const QColor RightColor(0x2E, 0x8B, 0x3A);
 const QColor TextColor(0x20, 0x20, 0x20);
 constexpr int AnswerRow = 17;
 constexpr int TitleRow = 20;
+constexpr int MinimumWidth = 260;
+constexpr int MaximumWidth = 520;
 
 } // namespace
 
@@ -27,6 +30,13 @@ void ScoreHistogram::setStatistics(const ResultsStatistics &statistics)
 {
     m_bars = statistics.histogram;
     m_inPoints = statistics.histogramInPoints;
+    // Wide enough for the labels, within bounds; labels wider than their
+    // bar alternate between two lines.
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const HistogramBar &bar : m_bars)
+        widest = std::max(widest, fm.horizontalAdvance(bar.label));
+    setFixedWidth(std::clamp(int(m_bars.size()) * (widest + 8) + 12, MinimumWidth, MaximumWidth));
     setAccessibleDescription(statistics.submissions == 0 ? QStringLiteral("Keine Einsendungen")
                                                          : histogramSummary(statistics));
     update();
@@ -52,6 +62,10 @@ void ScoreHistogram::paintEvent(QPaintEvent *)
         most = std::max(most, bar.count);
     const int n = int(m_bars.size());
     const double slot = double(area.width()) / n;
+    bool stagger = false;
+    if (m_inPoints)
+        for (const HistogramBar &bar : m_bars)
+            stagger = stagger || fm.horizontalAdvance(bar.label) > slot - 2;
     for (int i = 0; i < n; ++i) {
         const HistogramBar &bar = m_bars[i];
         const int h = int(double(area.height()) * bar.count / most);
@@ -62,7 +76,9 @@ void ScoreHistogram::paintEvent(QPaintEvent *)
                    Qt::AlignHCenter, QString::number(bar.count));
         // Labels of percent steps name the lower bound only, to fit.
         const QString label = m_inPoints ? bar.label : QString::number(i * 10);
-        p.drawText(QRectF(area.left() + i * slot, area.bottom() + 3, slot, fm.height()), Qt::AlignHCenter, label);
+        const int line = stagger && i % 2 == 1 ? 1 : 0;
+        p.drawText(QRectF(area.left() + (i - 1) * slot, area.bottom() + 3 + line * fm.height(), 3 * slot, fm.height()),
+                   Qt::AlignHCenter, label);
     }
     p.drawLine(area.bottomLeft(), area.bottomRight());
     if (!m_inPoints)
@@ -79,6 +95,34 @@ AnswerChart::AnswerChart(const QuestionStatistics &question, QWidget *parent) : 
     setToolTip(question.text);
     setMinimumHeight(sizeHint().height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("resultsQuestionTitle%1").arg(question.question));
+    QString title = question.shown == 0 ? QStringLiteral("Frage %1: nicht gezeigt").arg(question.question)
+                                        : QStringLiteral("Frage %1: %2 % richtig, %3-mal gezeigt")
+                                              .arg(question.question)
+                                              .arg(question.rightPercent())
+                                              .arg(question.shown);
+    if (!question.text.isEmpty())
+        title += QStringLiteral(" – ") + question.text;
+    m_title->setAccessibleName(title);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_title->setGeometry(4, 2, 412, TitleRow);
+}
+
+QString AnswerChart::title() const
+{
+    return m_title->accessibleName();
+}
+
+void AnswerChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_title->setGeometry(4, 2, std::max(10, width() - 8), TitleRow);
+    m_title->setText(m_title->fontMetrics().elidedText(title(), Qt::ElideRight, m_title->width()));
 }
 
 QSize AnswerChart::sizeHint() const
@@ -90,18 +134,6 @@ void AnswerChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QFontMetrics fm = fontMetrics();
-    QString title = m_question.shown == 0
-                        ? QStringLiteral("Frage %1: nicht gezeigt").arg(m_question.question)
-                        : QStringLiteral("Frage %1: %2 % richtig").arg(m_question.question).arg(m_question.rightPercent());
-    if (!m_question.text.isEmpty())
-        title += QStringLiteral(" – ") + m_question.text;
-    p.setPen(TextColor);
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
-    p.drawText(QRect(4, 2, width() - 8, TitleRow), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(bold).elidedText(title, Qt::ElideRight, width() - 8));
-    p.setFont(font());
     if (hasFocus()) {
         p.setPen(QPen(palette().highlight().color(), 1, Qt::DashLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,11 +1,14 @@
 #pragma once
 // The charts of the page "Ergebnisse", painted by hand: the spread of the
-// scores, and per question a bar for each answer showing how often it was
-// chosen, the right answers marked. Each says its numbers to assistive
+// scores, and per question its title (share right, how often shown, text)
+// and a bar for each answer showing how often it was chosen, the right
+// answers marked. Each says its numbers to assistive
 // technology in its accessible description.
 #include "results/ResultsStatistics.h"
 
 #include <QWidget>
+
+class QLabel;
 
 namespace velbo {
 
@@ -30,13 +33,18 @@ class AnswerChart : public QWidget {
 public:
     explicit AnswerChart(const QuestionStatistics &question, QWidget *parent = nullptr);
     const QuestionStatistics &question() const { return m_question; }
+    // "Frage 2: 33 % richtig, 3-mal gezeigt – Zwei?", shown above the bars
+    // (cut to the width).
+    QString title() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QuestionStatistics m_question;
+    QLabel *m_title;
 };
 
 } // namespace velbo

@@ -3,9 +3,11 @@
 #include "app/GermanFileDialog.h"
 #include "app/MessageBoxes.h"
 #include "app/ResultsCharts.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsStore.h"
+#include "results/ResultsWords.h"
 #include "tools/SaveFile.h"
 
 #include <QFileDialog>
@@ -46,6 +48,7 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     m_fetchButton = button(QStringLiteral("Ergebnisse abholen"), "resultsFetchButton", this);
     m_exportButton = button(QStringLiteral("Als CSV exportieren"), "resultsExportButton", this);
     m_deleteButton = button(QStringLiteral("Auf dem Server löschen"), "resultsDeleteButton", this);
+    m_deleteLocalButton = button(QStringLiteral("Lokale Ergebnisse löschen"), "resultsDeleteLocalButton", this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("resultsProgress"));
     m_progress->setAccessibleName(QStringLiteral("Fortschritt beim Abholen"));
@@ -54,8 +57,8 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     m_progress->hide();
     m_cancelButton = button(QStringLiteral("Abbrechen"), "resultsCancelButton", this);
     m_cancelButton->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_deleteButton, m_progress,
-                                                       m_cancelButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_deleteButton,
+                                                       m_deleteLocalButton, m_progress, m_cancelButton})
         buttons->addWidget(w);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -77,7 +80,6 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
 
     auto *charts = new QHBoxLayout;
     m_histogram = new ScoreHistogram(this);
-    m_histogram->setFixedWidth(260);
     m_questionsArea = new QScrollArea(this);
     m_questionsArea->setObjectName(QStringLiteral("resultsQuestionsArea"));
     m_questionsArea->setAccessibleName(QStringLiteral("Antworten je Frage"));
@@ -95,6 +97,7 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     connect(m_fetchButton, &QPushButton::clicked, this, &ResultsPage::fetch);
     connect(m_exportButton, &QPushButton::clicked, this, &ResultsPage::exportCsv);
     connect(m_deleteButton, &QPushButton::clicked, this, &ResultsPage::deleteOnServer);
+    connect(m_deleteLocalButton, &QPushButton::clicked, this, &ResultsPage::deleteLocal);
     connect(m_cancelButton, &QPushButton::clicked, this, &ResultsPage::cancel);
     showResults();
 }
@@ -146,6 +149,7 @@ void ResultsPage::setRunning(bool running, const QString &step)
 {
     m_fetchButton->setEnabled(!running);
     m_deleteButton->setEnabled(!running);
+    m_deleteLocalButton->setEnabled(!running);
     m_exportButton->setEnabled(!running && m_results.has_value());
     m_progress->setVisible(running);
     m_cancelButton->setVisible(running);
@@ -244,7 +248,8 @@ void ResultsPage::exportCsv()
         return;
     const QString path = dialog.selectedFiles().first();
     writeFileAtomically(path, writeResultsCsv(*m_results)); // a failure reaches the error dialog
-    m_status->setText(QStringLiteral("%1 Einsendungen nach %2 exportiert.").arg(m_results->submissions.size()).arg(path));
+    m_status->setText(
+        QStringLiteral("%1 nach %2 exportiert.").arg(submissionCount(qint64(m_results->submissions.size())), path));
 }
 
 void ResultsPage::deleteOnServer()
@@ -267,6 +272,32 @@ void ResultsPage::deleteOnServer()
                                  : outcome.cancelled ? QStringLiteral("Löschen abgebrochen.") : QString());
     if (!outcome.ok && !outcome.cancelled)
         information(this, outcome.message);
+}
+
+void ResultsPage::deleteLocal()
+{
+    if (running())
+        return;
+    const QString programDirectory = m_context().programDirectory;
+    const StoredResults stored = loadStoredResults(programDirectory);
+    if (stored.missing) {
+        information(this, QStringLiteral("Es gibt keine lokalen Ergebnisse (%1 fehlt).").arg(ResultsFileName));
+        return;
+    }
+    const QString what =
+        stored.results
+            ? QStringLiteral("%1, %2").arg(ResultsFileName, submissionCount(qint64(stored.results->submissions.size())))
+            : ResultsFileName;
+    if (question(this, QStringLiteral("Lokale Ergebnisse löschen"),
+                 QStringLiteral("Die abgeholten Ergebnisse auf diesem Rechner (%1) unwiderruflich löschen?\n\n"
+                                "Was noch auf dem Server liegt, bleibt dort und kommt beim nächsten Abholen wieder.")
+                     .arg(what),
+                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
+        return;
+    removeArchive(programDirectory); // a failure reaches the error dialog
+    m_results.reset();
+    m_status->setText(QStringLiteral("Lokale Ergebnisse gelöscht (%1).").arg(ResultsFileName));
+    showResults();
 }
 
 } // namespace velbo

@@ -3,7 +3,8 @@
 // fetched with "Ergebnisse abholen" (progress and "Abbrechen" on the page),
 // kept as "ergebnisse.txt" beside "Velbo.ini" and shown as the number of
 // submissions, the spread of the scores and per question how often each
-// answer was chosen; "Als CSV exportieren" and "Auf dem Server löschen".
+// answer was chosen; "Als CSV exportieren", "Auf dem Server löschen" and
+// "Lokale Ergebnisse löschen".
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
@@ -55,6 +56,8 @@ private:
     void fetch();
     void exportCsv();
     void deleteOnServer();
+    // Removes "ergebnisse.txt" after "Ja".
+    void deleteLocal();
     // The access for a request to the server; nothing when one runs already
     // or none can be made (then the user was told why).
     std::optional<ResultsAccess> requestAccess();
@@ -71,6 +74,7 @@ private:
     QPushButton *m_fetchButton;
     QPushButton *m_exportButton;
     QPushButton *m_deleteButton;
+    QPushButton *m_deleteLocalButton;
     QProgressBar *m_progress;
     QPushButton *m_cancelButton;
     QLabel *m_summary;

@@ -10,24 +10,25 @@ namespace {
 struct CommandForm {
     Command command;
     qsizetype argumentCount; // -1: results, which its first argument decides
-    QString option; // the one option it takes; empty: none
+    QStringList options; // the options it takes
 };
 
 const std::map<QString, CommandForm> &commandForms()
 {
     static const std::map<QString, CommandForm> forms = {
         {QStringLiteral("generate"), {Command::Generate, 0, {}}},
-        {QStringLiteral("publish"), {Command::Publish, 0, QStringLiteral("mkdir")}},
+        {QStringLiteral("publish"), {Command::Publish, 0, {QStringLiteral("mkdir")}}},
         {QStringLiteral("preview"), {Command::Preview, 0, {}}},
-        {QStringLiteral("trust"), {Command::Trust, 0, QStringLiteral("yes")}},
-        {QStringLiteral("import"), {Command::Import, 1, QStringLiteral("replace")}},
+        {QStringLiteral("trust"), {Command::Trust, 0, {QStringLiteral("yes")}}},
+        {QStringLiteral("import"), {Command::Import, 1, {QStringLiteral("replace")}}},
         {QStringLiteral("export"), {Command::Export, 2, {}}},
-        {QStringLiteral("results"), {Command::Results, -1, QStringLiteral("ja")}},
+        {QStringLiteral("results"), {Command::Results, -1, {QStringLiteral("ja"), QStringLiteral("lokal")}}},
     };
     return forms;
 }
 
-// "results fetch|show|delete" and "results export FILE"; "--ja" only with delete.
+// "results fetch|show|delete" and "results export FILE"; "--ja" and
+// "--lokal" only with delete.
 bool isResultsCall(const QStringList &arguments, bool optionGiven)
 {
     const QString what = arguments.value(0);
@@ -49,14 +50,14 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version, QCommandLineOption(QStringLiteral("mkdir")),
                        QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace")),
-                       QCommandLineOption(QStringLiteral("ja"))});
+                       QCommandLineOption(QStringLiteral("ja")), QCommandLineOption(QStringLiteral("lokal"))});
     if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
         return std::nullopt; // an option velbo-cli does not know
 
     const QStringList positional = parser.positionalArguments();
     if (parser.isSet(help) || positional.value(0) == QLatin1String("hilfe"))
         return CommandLine{};
-    const QStringList options = parser.optionNames(); // each time it was given
+    QStringList options = parser.optionNames(); // each time it was given
     if (parser.isSet(version)) {
         if (!positional.isEmpty() || options.size() != 1)
             return std::nullopt;
@@ -68,8 +69,11 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     if (form == commandForms().end() ||
         (form->second.argumentCount >= 0 && positional.size() - 1 != form->second.argumentCount))
         return std::nullopt;
-    if (options.size() > 1 || (options.size() == 1 && options[0] != form->second.option))
+    if (options.removeDuplicates() > 0) // each option at most once
         return std::nullopt;
+    for (const QString &option : options)
+        if (!form->second.options.contains(option))
+            return std::nullopt;
     if (form->second.command == Command::Results && !isResultsCall(positional.mid(1), !options.isEmpty()))
         return std::nullopt;
 
@@ -80,7 +84,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     line.createDirectory = line.command == Command::Publish && optionGiven;
     line.store = line.command == Command::Trust && optionGiven;
     line.replace = line.command == Command::Import && optionGiven;
-    line.confirmed = line.command == Command::Results && optionGiven;
+    line.confirmed = line.command == Command::Results && options.contains(QStringLiteral("ja"));
+    line.local = line.command == Command::Results && options.contains(QStringLiteral("lokal"));
     return line;
 }
 

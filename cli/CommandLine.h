@@ -14,6 +14,7 @@ struct CommandLine {
     bool store = false;           // trust --yes
     bool replace = false;         // import --replace
     bool confirmed = false;       // results delete --ja
+    bool local = false;           // results delete --lokal
 };
 
 // Reads the arguments after the program's name. "--help" (or "-h") anywhere

@@ -1,10 +1,12 @@
 #include "cli/ResultsCommands.h"
 
 #include "keychain/PasswordKeychain.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsStatistics.h"
 #include "results/ResultsStore.h"
+#include "results/ResultsWords.h"
 #include "session/QuizSession.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
@@ -50,6 +52,27 @@ int erase(const QString &workDir, Streams io, bool confirmed)
     return told(io, deleteResults(query, resultsAccess(workDir, keychain)));
 }
 
+int eraseLocal(const QString &workDir, Streams io, bool confirmed)
+{
+    if (!confirmed) {
+        const StoredResults kept = loadStoredResults(workDir);
+        const QString what = kept.results ? QStringLiteral("%1 mit %2").arg(ResultsFileName, submissionCount(
+                                                                             qint64(kept.results->submissions.size())))
+                                          : ResultsFileName;
+        io.err << QStringLiteral("Löscht %1 auf diesem Rechner, unwiderruflich (auf dem Server bleibt alles). "
+                                 "Bestätigen mit: velbo-cli results delete --lokal --ja")
+                      .arg(what)
+               << Qt::endl;
+        return Failed;
+    }
+    if (!removeArchive(workDir)) {
+        io.err << QStringLiteral("Es gibt keine lokalen Ergebnisse (%1 fehlt).").arg(ResultsFileName) << Qt::endl;
+        return Failed;
+    }
+    io.out << QStringLiteral("Lokale Ergebnisse gelöscht (%1).").arg(ResultsFileName) << Qt::endl;
+    return Ok;
+}
+
 // The results kept in workDir, or nothing with the reason on stderr.
 std::optional<Results> stored(const QString &workDir, Streams io)
 {
@@ -82,14 +105,14 @@ int exportCsv(const QString &workDir, Streams io, const QString &file)
         return Failed;
     const QString target = QDir(workDir).absoluteFilePath(file);
     writeFileAtomically(target, writeResultsCsv(*results));
-    io.out << QStringLiteral("%1 Einsendungen nach %2 geschrieben.").arg(results->submissions.size()).arg(file)
+    io.out << QStringLiteral("%1 nach %2 geschrieben.").arg(submissionCount(qint64(results->submissions.size())), file)
            << Qt::endl;
     return Ok;
 }
 
 } // namespace
 
-int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed)
+int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed, bool local)
 {
     // The directory as the window names it: the key to the secret in the keychain.
     const QString dir = QuizSession(workDir).workDir();
@@ -102,7 +125,7 @@ int results(const QString &workDir, Streams io, const QStringList &arguments, bo
         if (what == QLatin1String("export"))
             return exportCsv(dir, io, arguments.value(1));
         if (what == QLatin1String("delete"))
-            return erase(dir, io, confirmed);
+            return local ? eraseLocal(dir, io, confirmed) : erase(dir, io, confirmed);
         return Usage;
     } catch (const Failure &f) {
         io.err << f.message() << Qt::endl;

@@ -9,7 +9,8 @@
 namespace velbo::cli {
 
 // arguments: "fetch", "show", "delete" or "export" and the file.
-// "delete" deletes on the server only when confirmed (--ja).
-int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed);
+// "delete" deletes on the server only when confirmed (--ja); with local
+// (--lokal) it deletes "ergebnisse.txt" instead, also only when confirmed.
+int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed, bool local);
 
 } // namespace velbo::cli

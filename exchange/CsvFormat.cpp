@@ -3,6 +3,7 @@
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
+#include "exchange/SpreadsheetFormula.h"
 #include "tools/Ansi1252.h"
 
 #include <QStringDecoder>
@@ -143,23 +144,12 @@ bool isCsvHeader(const QStringList &fields)
 
 namespace {
 
-// Characters that make a spreadsheet read a cell as a formula (or that
-// hide its start); a cell beginning with one is written behind an apostrophe.
-bool startsFormula(QStringView cell)
-{
-    if (cell.isEmpty())
-        return false;
-    const QChar c = cell[0];
-    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
-           c == QLatin1Char('\t') || c == QLatin1Char('\r');
-}
-
 // Whether the reader takes a leading apostrophe off the cell: before a
 // formula character or before another apostrophe.
 bool hasGuardApostrophe(QStringView cell)
 {
     return cell.size() >= 2 && cell[0] == QLatin1Char('\'') &&
-           (startsFormula(cell.mid(1)) || cell[1] == QLatin1Char('\''));
+           (mayStartFormula(cell.mid(1)) || cell[1] == QLatin1Char('\''));
 }
 
 // A cell as a fragment of ours: spreadsheet cells are plain text; the
@@ -286,7 +276,7 @@ QString csvCell(QString text)
 {
     // A cell a spreadsheet would run as a formula gets an apostrophe, as
     // would one the reader would take it off.
-    if (startsFormula(text) || hasGuardApostrophe(text))
+    if (mayStartFormula(text) || hasGuardApostrophe(text))
         text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\t')))

@@ -5,6 +5,8 @@
 #include "tools/Error.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <tuple>
 
 namespace velbo {
 namespace {
@@ -39,7 +41,17 @@ QByteArray writeResultsCsv(const Results &results)
     for (int q = 1; q <= results.questionCount; ++q)
         header << QStringLiteral("Frage %1").arg(q);
     appendRow(out, header);
-    for (const Submission &s : results.submissions) {
+    // By time, then id: the order in which the class sent them, whatever
+    // order the list has.
+    std::vector<const Submission *> ordered;
+    ordered.reserve(results.submissions.size());
+    for (const Submission &s : results.submissions)
+        ordered.push_back(&s);
+    std::sort(ordered.begin(), ordered.end(), [](const Submission *a, const Submission *b) {
+        return std::tie(a->time, a->id) < std::tie(b->time, b->id);
+    });
+    for (const Submission *sent : ordered) {
+        const Submission &s = *sent;
         QStringList row{s.id, s.time, s.pseudonym, germanDecimal(s.points), germanDecimal(s.maxPoints)};
         for (int q = 0; q < results.questionCount; ++q)
             row << QString();

@@ -1,10 +1,12 @@
 #pragma once
 // The results for a spreadsheet in German settings: UTF-8 with byte-order
-// mark, ";", CR LF, one row per submission with the columns
+// mark, ";", CR LF, one row per submission, ordered by time and then id,
+// with the columns
 // "Einsendung;Zeit;Kürzel;Punkte;von;Frage 1;…;Frage N"; a question's cell
 // holds the answers chosen as letters ("a, c"), empty when none was chosen
 // or the question was not shown. Points are written with a decimal comma.
-// Every cell is formula-safe as in the question export.
+// Every cell is formula-safe as in the question export (also behind
+// leading blanks and invisible characters).
 #include "results/ResultsFormat.h"
 
 #include <QByteArray>

@@ -2,7 +2,9 @@
 
 #include "keychain/ResultsSecret.h"
 #include "results/ResultsAddress.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsStore.h"
+#include "results/ResultsWords.h"
 #include "settings/SettingsFile.h"
 #include "tools/Error.h"
 
@@ -137,8 +139,9 @@ ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, co
         outcome.message = check.error;
         return outcome;
     }
+    ArchiveUpdate archived;
     try {
-        storeResults(programDirectory, whole);
+        archived = addToArchive(programDirectory, *check.results);
     } catch (const Failure &f) {
         outcome.message = f.message();
         return outcome;
@@ -146,9 +149,7 @@ ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, co
     outcome.ok = true;
     outcome.count = qint64(kept.size());
     outcome.skipped = skipped;
-    outcome.message = QStringLiteral("%1 Einsendungen abgeholt und in %2 gespeichert.")
-                          .arg(outcome.count)
-                          .arg(ResultsFileName);
+    outcome.message = fetchedMessage(outcome.count, archived);
     if (skipped > 0)
         outcome.message += QLatin1Char(' ')
                            + QStringLiteral("%1 %2 übersprungen (nicht im Format der Liste; zuerst %3).")
@@ -178,7 +179,7 @@ ResultsOutcome deleteResults(ResultsQuery &query, const ResultsAccess &access)
     }
     outcome.ok = true;
     outcome.count = *reading.deleted;
-    outcome.message = QStringLiteral("Auf dem Server gelöscht: %1 Einsendungen.").arg(outcome.count);
+    outcome.message = QStringLiteral("Auf dem Server gelöscht: %1.").arg(submissionCount(outcome.count));
     return outcome;
 }
 

@@ -38,9 +38,9 @@ struct ResultsOutcome {
 inline constexpr int ResultsPageSize = 2000;
 
 // Fetches the results, page after page, within query.timeout in all, and
-// keeps them as "ergebnisse.txt" in programDirectory ordered by time;
-// broken lines are passed over and counted in the message; a reply that
-// is refused leaves the file as it was.
+// adds the new ones to "ergebnisse.txt" in programDirectory (see
+// ResultsArchive.h); broken lines are passed over and counted in the
+// message; a reply that is refused leaves the file as it was.
 ResultsOutcome fetchResults(ResultsQuery &query, const ResultsAccess &access, const QString &programDirectory,
                             const ResultsQuery::Progress &progress = {});
 

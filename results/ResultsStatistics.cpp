@@ -11,6 +11,9 @@ namespace {
 
 constexpr double FullPoint = 1 - 1e-9;
 constexpr int MaxPointBars = 20;
+constexpr int MaxPointsDenominator = 100;
+// Half the last place of the points as the list writes them (six after the dot).
+constexpr double SamePoints = 5e-7;
 
 int percent(double part, double whole)
 {
@@ -88,10 +91,34 @@ ResultsStatistics resultsStatistics(const Results &results, const std::vector<Qu
     stats.histogramInPoints = sameWholeMaximum;
     if (sameWholeMaximum) {
         const int maximum = int(results.submissions.front().maxPoints);
-        for (int p = 0; p <= maximum; ++p)
-            stats.histogram.push_back({QString::number(p), 0});
-        for (const Submission &s : results.submissions)
-            ++stats.histogram[std::clamp(int(std::floor(s.points + 1e-9)), 0, maximum)].count;
+        // Scores strictly between two whole points, per lower whole point.
+        struct Between {
+            int count = 0;
+            double least = 0;
+            double most = 0;
+        };
+        std::vector<int> whole(maximum + 1, 0);
+        std::vector<Between> between(maximum);
+        for (const Submission &s : results.submissions) {
+            const double points = std::clamp(s.points, 0.0, double(maximum));
+            const double nearest = std::round(points);
+            if (std::abs(points - nearest) < SamePoints) {
+                ++whole[int(nearest)];
+                continue;
+            }
+            Between &b = between[std::min(int(std::floor(points)), maximum - 1)];
+            b.least = b.count == 0 ? points : std::min(b.least, points);
+            b.most = b.count == 0 ? points : std::max(b.most, points);
+            ++b.count;
+        }
+        for (int p = 0; p <= maximum; ++p) {
+            stats.histogram.push_back({QString::number(p), whole[p]});
+            if (p < maximum && between[p].count > 0) {
+                const QString least = pointsText(between[p].least);
+                const QString most = pointsText(between[p].most);
+                stats.histogram.push_back({least == most ? least : least + QStringLiteral("–") + most, between[p].count});
+            }
+        }
     } else {
         for (int step = 0; step < 10; ++step)
             stats.histogram.push_back(
@@ -103,6 +130,22 @@ ResultsStatistics resultsStatistics(const Results &results, const std::vector<Qu
         }
     }
     return stats;
+}
+
+QString pointsText(double points)
+{
+    const double whole = std::floor(points + SamePoints);
+    const double part = points - whole;
+    if (part < SamePoints)
+        return QString::number(qint64(whole));
+    // The smallest denominator that gives the points as the list holds them.
+    for (int denominator = 2; denominator <= MaxPointsDenominator; ++denominator) {
+        const double numerator = std::round(part * denominator);
+        if (numerator >= 1 && numerator < denominator && std::abs(numerator / denominator - part) < 2 * SamePoints)
+            return (whole > 0 ? QString::number(qint64(whole)) + QLatin1Char(' ') : QString()) +
+                   QStringLiteral("%1/%2").arg(qint64(numerator)).arg(denominator);
+    }
+    return resultsDecimal(points).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString answerLetter(int answer)

@@ -37,7 +37,7 @@ struct QuestionStatistics {
 };
 
 struct HistogramBar {
-    QString label; // "3" (points) or "40–49 %"
+    QString label; // "3", "2 1/2" or "1 1/3–1 2/3" (points), or "40–49 %"
     int count = 0;
 };
 
@@ -48,11 +48,19 @@ struct ResultsStatistics {
     std::vector<QuestionStatistics> questions; // every question of the quiz, in order
 };
 
-// The histogram counts whole points (a fraction rounds down) when every
-// submission had the same whole maximum of at most 20 points, else the
-// share of the maximum in steps of ten percent (100 % with 90–99 %).
+// The histogram is in points when every submission had the same whole
+// maximum of at most 20 points: a bar for each whole point, and between two
+// whole points a bar for the scores that lie between them where there are
+// any, labelled with their points ("2 1/2"), or their least and most
+// ("1 1/3–1 2/3"). Else it shows the share of the maximum in steps of ten
+// percent (100 % with 90–99 %).
 // keys may be shorter than the quiz's questions (a changed question file).
 ResultsStatistics resultsStatistics(const Results &results, const std::vector<QuestionKey> &keys);
+
+// Points as the quiz's result page writes them: "2", "2 1/2", "1/3"; a
+// fraction with a denominator above 100 as the decimal of the list
+// ("2,713").
+QString pointsText(double points);
 
 // "a", "b", … "z", then the number: an answer's name as the quiz shows it.
 QString answerLetter(int answer);

@@ -10,11 +10,6 @@ QString resultsFilePath(const QString &programDirectory)
     return programDirectory + ResultsFileName;
 }
 
-void storeResults(const QString &programDirectory, QByteArrayView reply)
-{
-    writeFileAtomically(resultsFilePath(programDirectory), reply);
-}
-
 StoredResults loadStoredResults(const QString &programDirectory)
 {
     StoredResults stored;

@@ -1,7 +1,7 @@
 #pragma once
-// The results as last fetched, kept beside "Velbo.ini" as "ergebnisse.txt":
-// the server's reply as it came, replaced atomically, read back for the
-// statistics, the CSV export and the tab.
+// The results kept beside "Velbo.ini" as "ergebnisse.txt", in the format of
+// the server's reply (see ResultsArchive.h for how fetches add to it), read
+// back for the statistics, the CSV export and the tab.
 #include "results/ResultsFormat.h"
 
 #include <QString>
@@ -12,10 +12,6 @@ inline const QString ResultsFileName = QStringLiteral("ergebnisse.txt");
 
 // programDirectory ends in "/".
 QString resultsFilePath(const QString &programDirectory);
-
-// Replaces the file with the reply; the old file stays whole when that
-// fails (velbo::Failure).
-void storeResults(const QString &programDirectory, QByteArrayView reply);
 
 struct StoredResults {
     bool missing = false;            // no results fetched yet

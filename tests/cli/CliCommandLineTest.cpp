@@ -47,6 +47,10 @@ TEST(CliCommandLine, WhatIsNoCallEndsWith64AndTouchesNothing)
         {{"results", "show", "--ja"}, QStringLiteral("Unbekannter Befehl: results show --ja")},
         {{"results", "delete", "--yes"}, QStringLiteral("Unbekannter Befehl: results delete --yes")},
         {{"import", "a.gift", "--ja"}, QStringLiteral("Unbekannter Befehl: import a.gift --ja")},
+        {{"results", "fetch", "--lokal"}, QStringLiteral("Unbekannter Befehl: results fetch --lokal")},
+        {{"results", "delete", "--lokal", "--lokal"}, QStringLiteral("Unbekannter Befehl: results delete --lokal --lokal")},
+        {{"results", "delete", "--ja", "--ja"}, QStringLiteral("Unbekannter Befehl: results delete --ja --ja")},
+        {{"publish", "--lokal"}, QStringLiteral("Unbekannter Befehl: publish --lokal")},
     };
     for (const auto &c : cases) {
         TempDir dir;

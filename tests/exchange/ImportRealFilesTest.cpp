@@ -1,6 +1,7 @@
 // The faults teachers' real files showed, each with the smallest input that
 // shows it: line ends, choices without a blank, GIFT markers, "<" in HTML,
 // formats inherited, text layout, partial credit, deep nesting.
+#include "exchange/CsvFormat.h"
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/QuestionExchange.h"
@@ -238,6 +239,29 @@ TEST(ExportFormulas, CellsASpreadsheetWouldRunGetAnApostrophe)
     EXPECT_EQ(back.questions[0].answers, QStringList({u("=HYPERLINK(\"http://x\")"), u("+1+1"), u("-2+3"), u("@SUM(A1)")}));
     EXPECT_EQ(back.questions[1].text, u("'=x"));
     EXPECT_EQ(back.questions[1].answers, QStringList({u("''y"), u("'z"), u("a-b")}));
+}
+
+TEST(ExportFormulas, BlanksOrInvisibleCharactersBeforeAFormulaDoNotHideIt)
+{
+    const struct {
+        QString text;
+        QString cell;
+    } cases[] = {
+        {u("\u00A0=1+1"), u("'\u00A0=1+1")},
+        {u("\u3000\u3000+1"), u("'\u3000\u3000+1")},
+        {u("\u200B\u200D-1"), u("'\u200B\u200D-1")},
+        {QChar(0xFEFF) + u("@SUM(A1)"), u("'") + QChar(0xFEFF) + u("@SUM(A1)")}, // a byte-order mark
+        {u("\u2028=1"), u("'\u2028=1")},
+        {u("\u00A0\t1"), u("\"'\u00A0\t1\"")},
+        {u("\u2003\r1"), u("\"'\u2003\r1\"")},
+        {u("\U000E0001=1"), u("'\U000E0001=1")}, // a format character beyond the first plane
+        {u("'\u00A0=1"), u("''\u00A0=1")},        // an apostrophe the reader would take off
+        {u("\u00A0Tom"), u("\u00A0Tom")},
+        {u("\u00A0"), u("\u00A0")},
+        {u("x\u00A0=1"), u("x\u00A0=1")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvCell(c.text).toStdString(), c.cell.toStdString()) << c.text.toStdString();
 }
 
 TEST(ImportRealFiles, TextsLongerThanAnyQuestionAreSkippedWithAReason)

@@ -58,14 +58,15 @@ TEST_F(CliResults, FetchShowExportAndDelete)
     makeSecret();
     ProcessResult r = cli({QStringLiteral("results"), QStringLiteral("fetch")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "3 Einsendungen abgeholt und in ergebnisse.txt gespeichert.\n");
+    EXPECT_EQ(QString::fromUtf8(r.out).toStdString(),
+              "3 Einsendungen abgeholt, davon 3 neu; ergebnisse.txt enthält jetzt 3 Einsendungen.\n");
     EXPECT_EQ(readBytes(kept()), sampleReply());
 
     r = cli({QStringLiteral("results"), QStringLiteral("show")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(r.out).toStdString(),
               "Einsendungen: 3\n"
-              "Punkte: 0: 0-mal, 1: 1-mal, 2: 1-mal, 3: 0-mal, 4: 1-mal\n"
+              "Punkte: 0: 0-mal, 1: 1-mal, 2: 0-mal, 2 1/2: 1-mal, 3: 0-mal, 4: 1-mal\n"
               "Frage 1: 67 % richtig (3-mal gezeigt); a) 0-mal, b) 2-mal (richtig), c) 1-mal, d) 0-mal\n"
               "Frage 2: 33 % richtig (3-mal gezeigt); a) 3-mal (richtig), b) 1-mal, c) 1-mal\n"
               "Frage 3: 33 % richtig (3-mal gezeigt); a) 1-mal, b) 0-mal, c) 1-mal (richtig)\n"
@@ -88,6 +89,21 @@ TEST_F(CliResults, FetchShowExportAndDelete)
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Auf dem Server gelöscht: 3 Einsendungen.\n"));
     EXPECT_TRUE(server.storedLines().isEmpty());
     EXPECT_EQ(readBytes(kept()), sampleReply()); // the local copy stays
+    EXPECT_EQ(server.actions(), (QStringList{QStringLiteral("abholen"), QStringLiteral("loeschen")}));
+
+    // The local copy goes only with --lokal --ja; the server is not asked.
+    r = cli({QStringLiteral("results"), QStringLiteral("delete"), QStringLiteral("--lokal")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("ergebnisse.txt mit 3 Einsendungen"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("velbo-cli results delete --lokal --ja")) << r.err.toStdString();
+    EXPECT_EQ(readBytes(kept()), sampleReply());
+    r = cli({QStringLiteral("results"), QStringLiteral("--ja"), QStringLiteral("delete"), QStringLiteral("--lokal")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Lokale Ergebnisse gelöscht (ergebnisse.txt).\n"));
+    EXPECT_FALSE(exists(kept()));
+    r = cli({QStringLiteral("results"), QStringLiteral("delete"), QStringLiteral("--lokal"), QStringLiteral("--ja")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Es gibt keine lokalen Ergebnisse (ergebnisse.txt fehlt).\n"));
     EXPECT_EQ(server.actions(), (QStringList{QStringLiteral("abholen"), QStringLiteral("loeschen")}));
 }
 

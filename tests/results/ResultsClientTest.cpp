@@ -48,7 +48,7 @@ TEST_F(ResultsFetching, KeepsTheReplyAsItCameWithProgress)
         fetchResults(query, access(), dir.withSlash(), [&](qint64 received, qint64) { lastReceived = received; });
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(outcome.count, 3);
-    EXPECT_EQ(outcome.message.toStdString(), "3 Einsendungen abgeholt und in ergebnisse.txt gespeichert.");
+    EXPECT_EQ(outcome.message.toStdString(), "3 Einsendungen abgeholt, davon 3 neu; ergebnisse.txt enthält jetzt 3 Einsendungen.");
     EXPECT_EQ(readBytes(resultsFile()), testsupport::sampleReply());
     EXPECT_EQ(lastReceived, testsupport::sampleReply().size());
     const StoredResults stored = loadStoredResults(dir.withSlash());

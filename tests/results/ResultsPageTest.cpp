@@ -79,7 +79,7 @@ TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
     fetch(f);
     EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
     EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(),
-              QStringLiteral("3 Einsendungen abgeholt und in ergebnisse.txt gespeichert."));
+              QStringLiteral("3 Einsendungen abgeholt, davon 3 neu; ergebnisse.txt enthält jetzt 3 Einsendungen."));
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
     EXPECT_FALSE(control<QProgressBar>(f, "resultsProgress").isVisible());
 
@@ -88,9 +88,9 @@ TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
     std::vector<int> counts;
     for (const HistogramBar &bar : histogram.bars())
         counts.push_back(bar.count);
-    EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 0, 1}));
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 0, 1, 0, 1}));
     EXPECT_EQ(histogram.accessibleDescription(),
-              QStringLiteral("Punkte: 0: 0-mal, 1: 1-mal, 2: 1-mal, 3: 0-mal, 4: 1-mal"));
+              QStringLiteral("Punkte: 0: 0-mal, 1: 1-mal, 2: 0-mal, 2 1/2: 1-mal, 3: 0-mal, 4: 1-mal"));
     auto &second = control<AnswerChart>(f, "resultsQuestion2");
     EXPECT_EQ(second.question().chosen, (std::vector<int>{3, 1, 1}));
     // Texts and right answers as the grid holds them.
@@ -101,6 +101,11 @@ TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
     EXPECT_EQ(second.accessibleName(), QStringLiteral("Frage 2"));
     EXPECT_EQ(second.accessibleDescription(),
               QStringLiteral("Frage 2: 33 % richtig (3-mal gezeigt); a) 3-mal (richtig), b) 1-mal, c) 1-mal"));
+    // How often it was shown is on the screen too, not only in the description.
+    auto &title = control<QLabel>(f, "resultsQuestionTitle2");
+    EXPECT_TRUE(waitUntil([&] { return title.isVisible() && !title.text().isEmpty(); }));
+    EXPECT_TRUE(title.text().startsWith(QStringLiteral("Frage 2: 33 % richtig, 3-mal gezeigt"))) << title.text().toStdString();
+    EXPECT_EQ(second.title(), QStringLiteral("Frage 2: 33 % richtig, 3-mal gezeigt – Zwei?"));
     EXPECT_GT(pixelsOf(histogram, QColor(0x4A, 0x78, 0xB0)), 100);
     auto &fourth = control<AnswerChart>(f, "resultsQuestion4");
     EXPECT_GT(pixelsOf(fourth, QColor(0x2E, 0x8B, 0x3A)), 100); // d), right, chosen by all
@@ -140,6 +145,57 @@ TEST_F(ResultsTab, FetchShowsTheChartsThenExportAndDelete)
     EXPECT_TRUE(server.storedLines().isEmpty());
     EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(), QStringLiteral("Auf dem Server gelöscht: 3 Einsendungen."));
     EXPECT_EQ(server.actions(), (QStringList{QStringLiteral("abholen"), QStringLiteral("loeschen")}));
+
+    // Fetching after the delete keeps what was fetched before.
+    fetch(f);
+    EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(),
+              QStringLiteral("0 Einsendungen abgeholt, davon 0 neu; ergebnisse.txt enthält jetzt 3 Einsendungen."));
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(ResultsTab, LocalResultsGoOnlyAfterJaInTheirOwnQuestion)
+{
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse.txt")), testsupport::sampleReply());
+    Window &f = open();
+    auto &button = control<QPushButton>(f, "resultsDeleteLocalButton");
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Lokale Ergebnisse löschen"));
+
+    // "Nein" (and Escape) keep the file; the box says what would go.
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Escape}) {
+        boxes.preset({answer});
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), testsupport::sampleReply());
+        EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
+    }
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    const ShownBox &box = boxes.shown()[0];
+    EXPECT_EQ(box.caption, QStringLiteral("Lokale Ergebnisse löschen"));
+    EXPECT_EQ(box.buttons, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("ergebnisse.txt, 3 Einsendungen"))) << box.text.toStdString();
+
+    // "Ja": the file goes, the server is not asked, a fetch brings back what it still has.
+    boxes.preset({BoxAnswer::Yes});
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown().size(), 3u);
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse.txt"))));
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Noch keine Ergebnisse abgeholt."));
+    EXPECT_EQ(control<QLabel>(f, "resultsStatus").text(), QStringLiteral("Lokale Ergebnisse gelöscht (ergebnisse.txt)."));
+    EXPECT_FALSE(control<QPushButton>(f, "resultsExportButton").isEnabled());
+    EXPECT_TRUE(server.actions().isEmpty());
+    EXPECT_EQ(server.storedLines().size(), 3);
+    fetch(f);
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
+
+    // With nothing kept, there is nothing to ask.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("ergebnisse.txt"))));
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 4u);
+    EXPECT_EQ(boxes.shown()[3].kind, BoxKind::Information);
+    EXPECT_EQ(boxes.shown()[3].text, QStringLiteral("Es gibt keine lokalen Ergebnisse (ergebnisse.txt fehlt)."));
 }
 
 TEST_F(ResultsTab, NeinCancelAndAWrongSecretLeaveEverythingAsItWas)

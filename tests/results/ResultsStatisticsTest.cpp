@@ -61,10 +61,11 @@ TEST(ResultsStatistics, CountsRightSharesAndEveryChosenAnswer)
 
     EXPECT_EQ(questionSummary(s.questions[1]).toStdString(),
               "Frage 2: 33 % richtig (3-mal gezeigt); a) 3-mal (richtig), b) 1-mal (richtig), c) 1-mal");
-    // Whole points 0 to 4: 2.5 counts as 2.
+    // Whole points 0 to 4, and 2 1/2 in a bar of its own.
     EXPECT_TRUE(s.histogramInPoints);
-    EXPECT_EQ(counts(s), (std::vector<int>{0, 1, 1, 0, 1}));
-    EXPECT_EQ(histogramSummary(s).toStdString(), "Punkte: 0: 0-mal, 1: 1-mal, 2: 1-mal, 3: 0-mal, 4: 1-mal");
+    EXPECT_EQ(counts(s), (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(histogramSummary(s).toStdString(),
+              "Punkte: 0: 0-mal, 1: 1-mal, 2: 0-mal, 2 1/2: 1-mal, 3: 0-mal, 4: 1-mal");
 }
 
 TEST(ResultsStatistics, HistogramInPercentWhenTheMaximaDifferOrAreLarge)
@@ -82,7 +83,7 @@ TEST(ResultsStatistics, HistogramInPercentWhenTheMaximaDifferOrAreLarge)
         {"more than 20 points", {scored(21, 21), scored(10.5, 21)}, false, {0, 0, 0, 0, 0, 1, 0, 0, 0, 1}},
         {"a fractional maximum", {scored(0.5, 1.5)}, false, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"no question shown", {scored(0, 0)}, true, {1}},
-        {"20 points", {scored(20, 20), scored(19.99, 20)}, true, std::vector<int>(19, 0)},
+        {"20 points", {scored(20, 20), scored(19, 20)}, true, std::vector<int>(19, 0)},
     };
     cases[4].counts.push_back(1);
     cases[4].counts.push_back(1);
@@ -94,6 +95,47 @@ TEST(ResultsStatistics, HistogramInPercentWhenTheMaximaDifferOrAreLarge)
         EXPECT_EQ(s.histogramInPoints, c.inPoints) << c.what;
         EXPECT_EQ(counts(s), c.counts) << c.what;
     }
+}
+
+TEST(ResultsStatistics, ScoresBetweenWholePointsGetTheirOwnBar)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> points; // each of 3 points
+        std::vector<HistogramBar> bars;
+    } cases[] = {
+        {"whole points only", {0, 3, 3}, {{"0", 1}, {"1", 0}, {"2", 0}, {"3", 2}}},
+        {"a half beside a whole", {2, 2.5, 2.5}, {{"0", 0}, {"1", 0}, {"2", 1}, {"2 1/2", 2}, {"3", 0}}},
+        {"thirds as the list holds them", {0.333333, 1.666667}, {{"0", 0}, {"1/3", 1}, {"1", 0}, {"1 2/3", 1}, {"2", 0}, {"3", 0}}},
+        {"several between the same points", {1.25, 1.75, 1.5, 2.999999},
+         {{"0", 0}, {"1", 0}, {"1 1/4–1 3/4", 3}, {"2", 0}, {"2,999999", 1}, {"3", 0}}},
+        {"close to a whole point", {0.9999999, 3}, {{"0", 0}, {"1", 1}, {"2", 0}, {"3", 1}}},
+    };
+    for (const Case &c : cases) {
+        Results r;
+        r.questionCount = 3;
+        for (const double p : c.points)
+            r.submissions.push_back(scored(p, 3));
+        const ResultsStatistics s = resultsStatistics(r, {});
+        ASSERT_TRUE(s.histogramInPoints) << c.what;
+        std::vector<std::pair<std::string, int>> got, expected;
+        for (const HistogramBar &bar : s.histogram)
+            got.emplace_back(bar.label.toStdString(), bar.count);
+        for (const HistogramBar &bar : c.bars)
+            expected.emplace_back(bar.label.toStdString(), bar.count);
+        EXPECT_EQ(got, expected) << c.what;
+    }
+}
+
+TEST(ResultsStatistics, PointsAreWrittenAsTheResultPageWritesThem)
+{
+    const struct {
+        double points;
+        const char *text;
+    } cases[] = {{0, "0"}, {4, "4"}, {2.5, "2 1/2"}, {0.5, "1/2"}, {0.333333, "1/3"}, {1.666667, "1 2/3"},
+                 {0.75, "3/4"}, {3.142857, "3 1/7"}, {0.01, "1/100"}, {2.713, "2,713"}, {0.004, "0,004"}, {0.9999999, "1"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(pointsText(c.points).toStdString(), c.text) << c.points;
 }
 
 TEST(ResultsStatistics, KeepsAnswersBeyondTheQuestionFileAndQuestionsNeverShown)
@@ -133,6 +175,52 @@ TEST(ResultsCsv, OneRowPerSubmissionWithLettersAndSafeCells)
         EXPECT_EQ(rows.value(1).toStdString(), "p;2026-01-01 00:00;" + std::string(p.cell) + ";0;1;\r")
             << p.encoded.constData();
     }
+}
+
+TEST(ResultsCsv, AFormulaBehindBlanksOrInvisibleCharactersIsGuardedToo)
+{
+    // The pseudonym as the server sends it (percent-encoded), and its cell.
+    const struct {
+        const char *what;
+        QByteArray encoded;
+        std::string cell;
+    } cases[] = {
+        {"no-break space", "%C2%A0%3D1%2B1", "'\u00A0=1+1"},
+        {"ideographic space", "%E3%80%80%2BA1", "'\u3000+A1"},
+        {"zero-width space", "%E2%80%8B-2", "'\u200B-2"},
+        {"byte-order mark", "%20%EF%BB%BF%40A1", "' \uFEFF@A1"},
+        {"word joiner and em space", "%E2%81%A0%E2%80%83%3D1", "'\u2060\u2003=1"},
+        {"right-to-left mark", "%E2%80%8F%3DA", "'\u200F=A"},
+        {"soft hyphen", "%C2%AD%3DA", "'\u00AD=A"},
+        {"Hangul filler", "%E3%85%A4%3DA", "'\u3164=A"},
+        {"plain space", "%20%20%3DA", "'  =A"},
+        {"blanks before a name", "%C2%A0Tom", "\u00A0Tom"},
+        {"a formula character later on", "A%3D1", "A=1"},
+        {"a visible letter first", "%C3%A4-1", "\u00E4-1"},
+    };
+    for (const auto &c : cases) {
+        const ResultsReading reading =
+            readResults("VELBO-ERGEBNISSE 1\nFRAGEN 1\np\t2026-01-01 00:00\t" + c.encoded + "\t0\t1\t1::0\nENDE 1\n");
+        ASSERT_TRUE(reading.results) << c.what << ": " << reading.error.toStdString();
+        const QList<QByteArray> rows = writeResultsCsv(*reading.results).split('\n');
+        EXPECT_EQ(rows.value(1).toStdString(), "p;2026-01-01 00:00;" + c.cell + ";0;1;\r") << c.what;
+    }
+}
+
+TEST(ResultsCsv, RowsComeByTimeThenId)
+{
+    Results r;
+    r.questionCount = 1;
+    const char *const sent[][2] = {{"k", "2026-12-17 10:25"}, {"b", "2026-12-17 10:25"}, {"z", "2026-12-16 23:59"},
+                                   {"B", "2026-12-17 10:25"}, {"a", "2027-01-01 00:00"}};
+    for (const auto &s : sent)
+        r.submissions.push_back(
+            {QString::fromLatin1(s[0]), QString::fromLatin1(s[1]), {}, 0, 1, {{1, {}, 0}}});
+    QStringList ids;
+    const QList<QByteArray> rows = writeResultsCsv(r).split('\n');
+    for (qsizetype i = 1; i < rows.size() && !rows[i].isEmpty(); ++i)
+        ids << QString::fromUtf8(rows[i].left(rows[i].indexOf(';')));
+    EXPECT_EQ(ids, (QStringList{"z", "B", "b", "k", "a"}));
 }
 
 TEST(ResultsCsv, RefusesATableNoSpreadsheetCouldOpen)

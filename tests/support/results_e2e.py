@@ -7,9 +7,10 @@ Writes a question file and "Velbo.ini" into WORKDIR, generates the
 collecting quiz with "velbo-cli generate" (the results secret goes where the
 program keeps it: the keychain of the session bus, or else "Velbo.ini"),
 serves it with php -S on loopback, sends forms as a browser would, then
-fetches, shows, exports and deletes with "velbo-cli results". With "large",
-the store holds 100,001 more rows and one broken row beside the pupils' and
-the fetch must bring them all but the broken one. Exits 0, or
+fetches, shows, exports and deletes with "velbo-cli results", and fetches
+again after the delete (nothing fetched before is lost). With "large", the
+store holds 100,001 more rows and one broken row beside the pupils' and the
+fetch must bring them all but the broken one. Exits 0, or
 prints what went wrong and exits 1. Every wait is bounded; php -S is stopped.
 """
 import csv
@@ -94,6 +95,21 @@ def stored_points(answers):
     return [Fraction(item.split(":")[2]).limit_denominator(1000) for item in answers.split(";")]
 
 
+def kept_rows(workdir):
+    """ergebnisse.txt: per id the pseudonym, the points and the answers, in
+    the file's order; every submission of all three questions."""
+    with open(os.path.join(workdir, "ergebnisse.txt"), "rb") as f:
+        lines = f.read().decode("utf-8").split("\n")
+    check(lines[:2] == ["VELBO-ERGEBNISSE 1", "FRAGEN 3"] and lines[-2:] == ["ENDE %d" % (len(lines) - 4), ""],
+          "kept: %r" % lines)
+    rows = {}
+    for line in lines[2:-2]:
+        cells = line.split("\t")
+        rows[cells[0]] = (urllib.parse.unquote(cells[2]), cells[3], cells[5])
+        check(cells[4] == "3", "von %r" % cells)
+    return rows
+
+
 def make_quiz(cli, workdir):
     site = os.path.join(workdir, "quiz")
     os.mkdir(site)
@@ -146,16 +162,9 @@ def scenario(cli, workdir):
         expected[form.token] = ("", "2", hostile)
 
         rc, out, err = run_cli(cli, workdir, "results", "fetch")
-        check(rc == 0 and out == "4 Einsendungen abgeholt und in ergebnisse.txt gespeichert.\n", "fetch: %d %r %r" % (rc, out, err))
-        with open(os.path.join(workdir, "ergebnisse.txt"), "rb") as f:
-            lines = f.read().decode("utf-8").split("\n")
-        check(lines[:2] == ["VELBO-ERGEBNISSE 1", "FRAGEN 3"] and lines[-2:] == ["ENDE 4", ""], "kept: %r" % lines)
-        rows = {}
-        for line in lines[2:-2]:
-            cells = line.split("\t")
-            rows[cells[0]] = (urllib.parse.unquote(cells[2]), cells[3], cells[5])
-            check(cells[4] == "3", "von %r" % cells)
-        check(rows == expected, "stored %r, sent %r" % (rows, expected))
+        check(rc == 0 and out == "4 Einsendungen abgeholt, davon 4 neu; ergebnisse.txt enthält jetzt 4 Einsendungen.\n",
+              "fetch: %d %r %r" % (rc, out, err))
+        check(kept_rows(workdir) == expected, "stored %r, sent %r" % (kept_rows(workdir), expected))
 
         rc, out, err = run_cli(cli, workdir, "results", "show")
         check(rc == 0, "show: %d %s" % (rc, err))
@@ -179,11 +188,35 @@ def scenario(cli, workdir):
         exported = {r[0]: r[2:5] + r[5:] for r in table[1:]}
         check(exported == {t: [k, p.replace(".", ","), "3"] + letters[a] for t, (k, p, a) in expected.items()}
               and len(table) == 5, "CSV %r" % table)
+        check([r[1] + r[0] for r in table[1:]] == sorted(r[1] + r[0] for r in table[1:]), "CSV order %r" % table)
 
         rc, out, err = run_cli(cli, workdir, "results", "delete", "--ja")
         check(rc == 0 and out == "Auf dem Server gelöscht: 4 Einsendungen.\n", "delete: %d %r %r" % (rc, out, err))
+        # The server is empty now; what was fetched stays, and what comes
+        # after the delete is added to it.
         rc, out, err = run_cli(cli, workdir, "results", "fetch")
-        check(rc == 0 and out == "0 Einsendungen abgeholt und in ergebnisse.txt gespeichert.\n", "second fetch: %r %r" % (out, err))
+        check(rc == 0 and out == "0 Einsendungen abgeholt, davon 0 neu; ergebnisse.txt enthält jetzt 4 Einsendungen.\n",
+              "second fetch: %r %r" % (out, err))
+        check(kept_rows(workdir) == expected, "after the delete %r, sent %r" % (kept_rows(workdir), expected))
+        form = Form(base)
+        page = post_result(base, form.fields({1: ["Blau"], 2: ["3"], 3: ["E"]}, "Neu"))
+        check("Ihre Antworten wurden gespeichert." in page, "not stored: %s" % page)
+        expected[form.token] = ("Neu", "1.5", "1:2:1;2:2:0.5;3:3:0")
+        rc, out, err = run_cli(cli, workdir, "results", "fetch")
+        check(rc == 0 and out == "1 Einsendung abgeholt, davon 1 neu; ergebnisse.txt enthält jetzt 5 Einsendungen.\n",
+              "third fetch: %r %r" % (out, err))
+        check(kept_rows(workdir) == expected, "after the third fetch %r, sent %r" % (kept_rows(workdir), expected))
+        check(list(kept_rows(workdir))[-1] == form.token, "the new one is not last: %r" % kept_rows(workdir))
+
+        # The local copy goes only when asked for in so many words.
+        rc, out, err = run_cli(cli, workdir, "results", "delete", "--lokal")
+        check(rc == 1 and "ergebnisse.txt mit 5 Einsendungen" in err, "local delete unconfirmed: %d %r" % (rc, err))
+        check(os.path.exists(os.path.join(workdir, "ergebnisse.txt")), "deleted without --ja")
+        rc, out, err = run_cli(cli, workdir, "results", "delete", "--lokal", "--ja")
+        check(rc == 0 and not os.path.exists(os.path.join(workdir, "ergebnisse.txt")), "local delete: %d %r" % (rc, err))
+        rc, out, err = run_cli(cli, workdir, "results", "fetch")
+        check(rc == 0 and out == "1 Einsendung abgeholt, davon 1 neu; ergebnisse.txt enthält jetzt 1 Einsendung.\n",
+              "fetch after the local delete: %r %r" % (out, err))
 
 
 def large_scenario(cli, workdir):
@@ -207,8 +240,8 @@ def large_scenario(cli, workdir):
             db.execute("INSERT INTO velbo_ergebnisse VALUES ('kaputt', '2026-01-02 10:00', 'X', '1', '3', '9:1:1')")
         db.close()
         rc, out, err = run_cli(cli, workdir, "results", "fetch")
-        check(rc == 0 and out.startswith("100004 Einsendungen abgeholt und in ergebnisse.txt gespeichert. "
-                                         "1 Zeile übersprungen"), "fetch: %d %r %r" % (rc, out, err))
+        check(rc == 0 and out.startswith("100004 Einsendungen abgeholt, davon 100004 neu; ergebnisse.txt enthält jetzt "
+                                         "100004 Einsendungen. 1 Zeile übersprungen"), "fetch: %d %r %r" % (rc, out, err))
         check("Fragennummer" in out, "the reason of the line passed over: %r" % out)
         with open(os.path.join(workdir, "ergebnisse.txt"), "rb") as f:
             lines = f.read().decode("utf-8").split("\n")
