@@ -57,6 +57,9 @@ GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, co
     if (const QStringList missing = missingPictures(data.questionRecords, questionDirectory, questionRowsOf(grid));
         !missing.isEmpty())
         throw Failure(pictureFailureMessage(missing));
+    if (const QStringList refused = refusedPictures(data.questionRecords, questionDirectory, questionRowsOf(grid));
+        !refused.isEmpty())
+        throw Failure(refusedPictureMessage(refused));
     result.pictureFiles = copyQuizPictures(data.questionRecords, questionDirectory, outputDirectory);
     // A pool's drawn questions are signed with a key of this generation.
     const QByteArray poolKey = options.questionsDrawn(data.questionRecords.size()) ? newPoolKey() : QByteArray();

@@ -64,6 +64,9 @@ void appendPictureTag(LineBuilder &out, const Picture &picture)
         appendNumber(out, std::uint64_t(picture.height));
         out.append('"');
     }
+    // Never wider than its column (a phone's screen), its height in
+    // proportion: a tall picture is shown whole.
+    out.append(" style=\"max-width: 100%; height: auto\"");
     out.append(" alt=\"");
     appendAttributeText(out, picture.alt);
     out.append("\">");

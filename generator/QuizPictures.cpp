@@ -5,6 +5,7 @@
 #include "tools/SaveFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -64,6 +65,48 @@ QStringList missingPictures(const QuestionRecords &questionRecords, const QStrin
     if (unnamed > 0)
         lines << QStringLiteral("… und %1 weitere.").arg(german.toString(qlonglong(unnamed)));
     return lines;
+}
+
+QStringList refusedPictures(const QuestionRecords &questionRecords, const QString &questionDirectory,
+                            const std::vector<int> &rowNumbers)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QStringList lines;
+    qsizetype unnamed = 0;
+    for (std::size_t i = 0; i < questionRecords.size(); ++i) {
+        for (const Picture *picture : picturesOfQuestion(questionRecords[i])) {
+            if (!isPictureFileName(picture->fileName))
+                continue;
+            QFile file(sourceOf(questionDirectory, picture->fileName));
+            if (!QFileInfo(file).isFile() || file.size() > MaxPictureBytes)
+                continue; // named by missingPictures
+            QString problem;
+            if (!file.open(QIODevice::ReadOnly))
+                problem = QStringLiteral("Die Datei lässt sich nicht lesen.");
+            else
+                problem = inspectPicture(file.read(MaxPictureBytes + 1)).problem;
+            if (problem.isEmpty())
+                continue;
+            if (lines.size() >= NamedProblems) {
+                ++unnamed;
+                continue;
+            }
+            const auto row = qulonglong(i < rowNumbers.size() ? std::size_t(rowNumbers[i]) : i + 1);
+            lines << QStringLiteral("Frage %1: Das Bild „%2“ wird nicht übernommen: %3")
+                         .arg(german.toString(row), picture->fileName, problem);
+        }
+    }
+    if (unnamed > 0)
+        lines << QStringLiteral("… und %1 weitere.").arg(german.toString(qlonglong(unnamed)));
+    return lines;
+}
+
+QString refusedPictureMessage(const QStringList &problems)
+{
+    const QString head = problems.size() == 1
+                             ? QStringLiteral("Das Quiz wurde nicht erstellt: Ein Bild wird nicht übernommen.")
+                             : QStringLiteral("Das Quiz wurde nicht erstellt: Bilder werden nicht übernommen.");
+    return head + QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
 }
 
 QString pictureFailureMessage(const QStringList &problems)

@@ -22,6 +22,16 @@ QStringList missingPictures(const QuestionRecords &questionRecords, const QStrin
 // The message of a run stopped by them: nothing was written.
 QString pictureFailureMessage(const QStringList &problems);
 
+// Each picture of the questions in the picture folder beside the question
+// file that is not one the quiz takes (see inspectPicture: also one placed
+// there by hand), one line each naming its question and the reason, as
+// missingPictures names them. Missing pictures are left to missingPictures.
+QStringList refusedPictures(const QuestionRecords &questionRecords, const QString &questionDirectory,
+                            const std::vector<int> &rowNumbers = {});
+
+// The message of a run stopped by refused pictures: the quiz was not made.
+QString refusedPictureMessage(const QStringList &problems);
+
 // Copies the pictures the quiz uses into the picture folder of
 // outputDirectory, each atomically (nothing to copy when both folders are
 // the same), and returns their paths relative to outputDirectory

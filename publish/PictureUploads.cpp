@@ -99,6 +99,21 @@ QString temporaryPicturePath(const QString &name)
     return picturePath(temporaryName(name));
 }
 
+StepOutcome checkPictureFiles(const PicturePlan &plan, const QString &localDir)
+{
+    for (const QString &name : plan.used) {
+        // One that is not there (or cannot be read) cannot be sent either:
+        // its upload names it.
+        QFile file(localDir + picturePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (const QString why = inspectPicture(file.read(MaxPictureBytes + 1)).problem; !why.isEmpty())
+            return {StepFault::Transfer, UploadFailedText,
+                    QStringLiteral("Das Bild „%1“ wird nicht hochgeladen: %2").arg(name, why)};
+    }
+    return {};
+}
+
 StepOutcome readPictureList(ServerConnection &connection, PicturePlan &plan)
 {
     FetchedFile list;

@@ -53,6 +53,13 @@ struct PicturePlan {
 // passed over) and whether localDir (ending in "/") has a picture folder.
 PicturePlan picturePlan(const QStringList &picturePaths, const QString &localDir);
 
+// Checks each picture the quiz uses in the picture folder of localDir
+// (ending in "/") as the quiz takes pictures (see inspectPicture): one that
+// is not taken (placed there by hand, or changed after the quiz was made)
+// stops the run before anything is sent. One that is not there is left to
+// its upload, which fails naming it.
+StepOutcome checkPictureFiles(const PicturePlan &plan, const QString &localDir);
+
 // Reads the list from the server into plan.known and sets plan.toUpload.
 StepOutcome readPictureList(ServerConnection &connection, PicturePlan &plan);
 

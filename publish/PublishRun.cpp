@@ -115,6 +115,12 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     QStringList sent;
     bool offered = false;
     PicturePlan pictures = picturePlan(request.pictures, localDir);
+    // No picture goes up that the quiz would not take.
+    if (const StepOutcome checked = checkPictureFiles(pictures, localDir); !checked.ok()) {
+        fail(checked);
+        report(100);
+        return result;
+    }
     for (qsizetype i = 0; i < files.size(); ++i) {
         report(files.size() <= 5 ? before[i] : 2 + int(i * 78 / files.size()));
         const QString &file = files[i];

@@ -1,5 +1,6 @@
 #include "questions/PictureFile.h"
 
+#include "questions/SvgCheck.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -35,9 +37,18 @@ PictureKind sized(const char *suffix, quint32 w, quint32 h)
 {
     PictureKind k;
     k.suffix = QString::fromLatin1(suffix);
-    if (w == 0 || h == 0 || w > 100000 || h > 100000) {
+    if (w == 0 || h == 0) {
         k.suffix.clear();
         k.problem = QStringLiteral("Die Größe des Bildes lässt sich nicht lesen.");
+        return k;
+    }
+    if (w > quint32(MaxPictureSide) || h > quint32(MaxPictureSide) || quint64(w) * h > quint64(MaxPicturePixels)) {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        k.suffix.clear();
+        k.problem = QStringLiteral("Das Bild ist %1 × %2 Pixel groß; übernommen werden Bilder bis %3 Pixel Breite "
+                                   "und Höhe und bis %4 Millionen Pixel.")
+                        .arg(german.toString(qulonglong(w)), german.toString(qulonglong(h)),
+                             german.toString(MaxPictureSide), german.toString(MaxPicturePixels / 1000000));
         return k;
     }
     k.width = int(w);
@@ -87,54 +98,16 @@ PictureKind webpSize(QByteArrayView b)
     return sized("webp", 0, 0);
 }
 
-// A length of an SVG attribute in CSS pixels: a plain number or one in px.
-int svgLength(const QString &value)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*(px)?\\s*$"));
-    const QRegularExpressionMatch m = number.match(value);
-    if (!m.hasMatch())
-        return 0;
-    return int(std::min(m.captured(1).toDouble(), 100000.0) + 0.5);
-}
-
 PictureKind svgSize(QByteArrayView b)
 {
-    const QString text = QString::fromUtf8(b.first(std::min<qsizetype>(b.size(), MaxPictureBytes)));
-    // What a browser would run when the file is opened by its address.
-    static const QRegularExpression active(
-        QStringLiteral("<\\s*(script|foreignObject|iframe|embed|object)\\b|\\son[a-z]+\\s*=|javascript:|<!ENTITY"),
-        QRegularExpression::CaseInsensitiveOption);
-    PictureKind k;
-    if (active.match(text).hasMatch()) {
-        k.problem = QStringLiteral("Das SVG-Bild enthält Skripte oder eingebettete Inhalte und wird nicht übernommen.");
+    const SvgReading svg = checkSvg(b);
+    if (!svg.taken()) {
+        PictureKind k;
+        k.problem = svg.problem;
         return k;
-    }
-    static const QRegularExpression root(QStringLiteral("<svg\\b([^>]*)>"));
-    const QRegularExpressionMatch tag = root.match(text);
-    if (!tag.hasMatch()) {
-        k.problem = QStringLiteral("Die Datei ist kein Bild im Format PNG, JPEG, GIF, WebP oder SVG.");
-        return k;
-    }
-    const QString attributes = tag.captured(1);
-    const auto attribute = [&attributes](const char *name) {
-        const QRegularExpression re(QStringLiteral("\\b%1\\s*=\\s*[\"']([^\"']*)[\"']").arg(QLatin1String(name)));
-        return re.match(attributes).captured(1);
-    };
-    int w = svgLength(attribute("width"));
-    int h = svgLength(attribute("height"));
-    if (w == 0 || h == 0) {
-        const QStringList box = attribute("viewBox").split(QRegularExpression(QStringLiteral("[\\s,]+")),
-                                                           Qt::SkipEmptyParts);
-        if (box.size() == 4) {
-            const double bw = box[2].toDouble(), bh = box[3].toDouble();
-            if (bw > 0 && bh > 0 && bw < 100000 && bh < 100000) {
-                w = w ? w : int(bw + 0.5);
-                h = h ? h : int(bh + 0.5);
-            }
-        }
     }
     // Browsers show an SVG without a size at 300 by 150.
-    return sized("svg", quint32(w ? w : 300), quint32(h ? h : 150));
+    return sized("svg", quint32(svg.width ? svg.width : 300), quint32(svg.height ? svg.height : 150));
 }
 
 QString stemOf(const QString &name)

@@ -13,6 +13,10 @@ namespace velbo {
 
 // Larger files are not taken: a quiz page should load on a pupil's phone.
 inline constexpr qsizetype MaxPictureBytes = 10 * 1024 * 1024;
+// Larger pictures are not taken: a phone could not show them. The limits
+// hold for the size the file declares (an SVG's width and height).
+inline constexpr int MaxPictureSide = 16384;
+inline constexpr qint64 MaxPicturePixels = 50'000'000;
 // A wider picture is shown at this width, its height in proportion.
 inline constexpr int MaxShownPictureWidth = 800;
 
@@ -23,9 +27,9 @@ struct PictureKind {
     QString problem;  // why it is not taken, in the user's words
 };
 
-// Looks at the bytes of a file: PNG, JPEG, GIF, WebP or SVG, and its size.
-// An SVG that holds scripts, event attributes or embedded documents is not
-// taken.
+// Looks at the bytes of a file: PNG, JPEG, GIF, WebP or SVG, and its size
+// (within MaxPictureSide and MaxPicturePixels). An SVG is taken only when it
+// is a drawing and nothing else (see SvgCheck.h).
 PictureKind inspectPicture(QByteArrayView bytes);
 
 // The folder of the quiz's pictures beside the question file in directory

@@ -15,7 +15,9 @@ const QString PictureKey = QStringLiteral("bild");
 const QString AllOrNothingValue = QStringLiteral("alles");
 const QString PartialValue = QStringLiteral("teil");
 
-constexpr int LargestPictureSide = 10000;
+// The shown size of a picture; a larger one is kept as it is written (the
+// page scales it to its column), so that no picture is lost on reading.
+constexpr int LargestPictureSide = 999999;
 
 void appendEscaped(QString &out, QStringView text, bool inPicture)
 {

@@ -123,8 +123,11 @@ TEST_F(CliPublish, UploadsThePicturesOnceAndRemovesOneNoLongerUsed)
                                     "*\tbild=tier-1a2b.png|40|30|Ein Tier\tbild1=ja-3c4d.gif|10|10|Ja\r\n";
     writeBytes(dir.file(QStringLiteral("fragen.txt")), withPictures);
     QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
-    const QByteArray tier = QByteArray("\x89PNG\r\n\x1a\n\0\r\n", 11).repeated(3000);
-    const QByteArray ja = QByteArray("GIF89a\n\r\n\0", 10).repeated(50);
+    // Pictures the quiz takes (their headers say 40 x 30 and 10 x 10), then
+    // bytes a text transfer would change.
+    const QByteArray tier = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x28\0\0\0\x1e", 24)
+                            + QByteArray("\x89PNG\r\n\x1a\n\0\r\n", 11).repeated(3000);
+    const QByteArray ja = QByteArray("GIF89a\x0a\0\x0a\0", 10) + QByteArray("GIF89a\n\r\n\0", 10).repeated(50);
     writeBytes(dir.file(QStringLiteral("quiz-bilder/tier-1a2b.png")), tier);
     writeBytes(dir.file(QStringLiteral("quiz-bilder/ja-3c4d.gif")), ja);
     const QString onServer = server.home() + QStringLiteral("/quiz/quiz-bilder/");

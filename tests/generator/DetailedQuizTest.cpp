@@ -425,7 +425,7 @@ TEST(DetailedQuiz, PicturesAreImagesOfThePictureFolderWithTheirSizeAndAnEscapedT
         genResultInc(result, records.size(), records, options, {});
         const QByteArray inc = joined(quiz);
         const QByteArray tag = "<img src=\"quiz-bilder/katze-0a1b2c3d.png\" width=\"120\" height=\"80\" "
-                               "alt=\"Tier &quot;Mia&quot; &amp; &lt;Freund&gt; &#246;de\">";
+                               "style=\"max-width: 100%; height: auto\" alt=\"Tier &quot;Mia&quot; &amp; &lt;Freund&gt; &#246;de\">";
         EXPECT_TRUE(inc.contains(options.shuffles() ? phpDoubleQuoted(tag) : tag)) << inc.toStdString();
         EXPECT_TRUE(inc.contains(options.shuffles() ? phpDoubleQuoted("Einen Hund <img src=\"quiz-bilder/hund-11223344.svg\"")
                                                     : "Einen Hund <img src=\"quiz-bilder/hund-11223344.svg\""));

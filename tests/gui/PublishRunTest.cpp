@@ -446,12 +446,19 @@ TEST_F(PublishRun, AMissingServerDirectoryIsOfferedForCreation)
     EXPECT_EQ(filesIn(serverDir() + QStringLiteral("/neu")), sorted(IncFiles));
 }
 
+// The first bytes of a PNG of w x h pixels (below 256): a picture the quiz
+// takes.
+static QByteArray pngHeader(char w, char h)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0", 19) + w + QByteArray(3, '\0') + h;
+}
+
 // A quiz with a picture: it goes up with the quiz, in the picture folder,
 // the progress bar counting it between 80 and 100.
 TEST_F(PublishRun, ThePictureOfAQuestionGoesUpWithProgress)
 {
     QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
-    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10).repeated(5000);
+    const QByteArray picture = pngHeader(40, 30) + QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10).repeated(5000);
     writeBytes(path(QStringLiteral("quiz-bilder/katze-1a2b.png")), picture);
     Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"
                                        "*\tbild=katze-1a2b.png|40|30|Eine Katze\r\n");
@@ -472,7 +479,7 @@ TEST_F(PublishRun, AbbrechenWhileAPictureGoesUpLeavesTheServerAsItWas)
     // The server takes 80 KiB a second from this user: the picture takes
     // seconds.
     QDir(dir.path()).mkpath(QStringLiteral("quiz-bilder"));
-    writeBytes(path(QStringLiteral("quiz-bilder/gross-1a2b.png")), QByteArray(2 * 1024 * 1024, '\x89'));
+    writeBytes(path(QStringLiteral("quiz-bilder/gross-1a2b.png")), pngHeader(40, 30) + QByteArray(2 * 1024 * 1024, '\x89'));
     for (const QString &name : AllFiles)
         writeBytes(serverDir() + QLatin1Char('/') + name, "ALT");
     Window &f = startWithServer(false, "V1.10\r\nTiere\r\nWelches Tier ist das?\r\n1\r\nKatze\r\nHund\r\n"

@@ -106,7 +106,7 @@ TEST(QuizPreview, QuestionsWithDetailsShowCheckBoxesAndPicturesFromTheQuestionFo
     const ProcessResult quiz = fetch(served.address().toString());
     EXPECT_TRUE(quiz.out.contains("<input type=\"checkbox\" name=\"question1[]\" id=\"question1_c\" value=\"c\" />"))
         << quiz.out.toStdString();
-    EXPECT_TRUE(quiz.out.contains("<img src=\"" + picture.toUtf8() + "\" width=\"2\" height=\"1\" alt=\"Ein Punkt\">"));
+    EXPECT_TRUE(quiz.out.contains("<img src=\"" + picture.toUtf8() + "\" width=\"2\" height=\"1\" style=\"max-width: 100%; height: auto\" alt=\"Ein Punkt\">"));
     EXPECT_FALSE(quiz.out.contains("Vier ist gerade"));
     QUrl address = served.address();
     address.setPath(QLatin1Char('/') + picture);

@@ -36,7 +36,8 @@ Listing listing(const QString &dir)
 // the end of such a file).
 QByteArray pictureBytes(char seed, int size = 500 * 1024)
 {
-    QByteArray b = "\x89PNG\r\n\x1a\n";
+    // The header of a PNG of 16 x 16 pixels first: a picture the quiz takes.
+    QByteArray b = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);
     for (int i = 0; b.size() < size; ++i)
         b += char((i * 7 + seed) & 0xff);
     b += "\r\n\n\r";
@@ -250,6 +251,40 @@ TEST_P(PictureUploadTest, APictureThatCannotBeSentLeavesTheServerAsItWas)
     EXPECT_TRUE(r.message.contains(QStringLiteral("fehlt-2222.png"))) << r.message.toStdString();
     EXPECT_EQ(listing(dir()), before);
     EXPECT_TRUE(listing(folder()).isEmpty()) << listing(folder()).keys().join(' ').toStdString();
+}
+
+// A picture placed into the folder by hand (or changed since the quiz was
+// made) that the quiz would not take: nothing at all is sent.
+TEST_P(PictureUploadTest, APictureTheQuizWouldNotTakeIsNeverSent)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"skript-1111.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:h=\"http://www.w3.org/1999/xhtml\">"
+         "<h:script>alert(1)</h:script></svg>",
+         "„h:script“"},
+        {"nadel-2222.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\x01\x86\xa0", 24),
+         "1 × 100.000 Pixel"},
+        {"brief-3333.png", "Sehr geehrte Damen und Herren", "kein Bild"},
+    };
+    for (const QString &name : publishedFiles(false))
+        writeBytes(dir() + QLatin1Char('/') + name, "ALT");
+    const Listing before = listing(dir());
+    addPicture(QStringLiteral("gut-4444.png"), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(out.file(picturePath(QString::fromLatin1(c.name))), c.bytes);
+        const PublishResult r = publish({"gut-4444.png", QString::fromLatin1(c.name)});
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Das Bild „%1“ wird nicht hochgeladen: ").arg(c.name)))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.reason))) << r.message.toStdString();
+        EXPECT_EQ(listing(dir()), before);
+        EXPECT_FALSE(QFileInfo::exists(folder()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PictureUploadTest,

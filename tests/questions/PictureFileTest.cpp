@@ -96,6 +96,46 @@ TEST(PictureFile, FormatAndSizeFromTheFirstBytes)
     }
 }
 
+// A tall picture is taken and shown at most as wide as the column; a
+// picture beyond the limits of side and pixel count is refused with them.
+TEST(PictureFile, DeclaredSizeWithinTheLimitsOrRefusedNamingThem)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool taken;
+        int shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        {"tall png", png(800, 12000), true, 800, 12000},
+        {"tall and wide png", png(1600, 16384), true, 800, 8192},
+        {"photo of 48 megapixels", jpeg(8000, 6000), true, 800, 600},
+        {"thread", gif(1, 16384), true, 1, 16384},
+        {"needle", png(1, 100000), false, 0, 0},
+        {"too wide", webpVp8x(16385, 10), false, 0, 0},
+        {"too wide lossless", webpLossless(16384, 16384), false, 0, 0},
+        {"too many pixels", jpeg(8000, 6251), false, 0, 0},
+        {"largest numbers a header holds", png(0xFFFFFFFF, 0xFFFFFFFF), false, 0, 0},
+        {"svg too tall", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20000\"/>", false, 0, 0},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        const PictureKind k = inspectPicture(c.bytes);
+        EXPECT_EQ(k.suffix.isEmpty(), !c.taken) << c.what;
+        try {
+            const Picture p = storePictureBytes(dir.withSlash(), c.bytes, QStringLiteral("bild.png"), {});
+            EXPECT_TRUE(c.taken) << c.what;
+            EXPECT_EQ(p.width, c.shownWidth) << c.what;
+            EXPECT_EQ(p.height, c.shownHeight) << c.what;
+        } catch (const Failure &f) {
+            EXPECT_FALSE(c.taken) << c.what << ": " << f.what();
+            EXPECT_TRUE(f.message().contains(QStringLiteral("bis 16.384 Pixel Breite und Höhe und bis 50 Millionen "
+                                                            "Pixel")))
+                << c.what << ": " << f.what();
+        }
+    }
+}
+
 TEST(PictureFile, StoredOnceUnderANameOfItsContent)
 {
     TempDir dir;

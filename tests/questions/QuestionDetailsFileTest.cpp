@@ -194,7 +194,10 @@ TEST(QuestionDetailsFile, TerminatorFieldsFromOutsideAreCheckedBeforeUse)
         {"*\tbild=.versteckt.png|10|10|x", 2, {}, {}, {}},
         {"*\tbild=a.png|0|10|x", 2, {}, {}, {}},
         {"*\tbild=a.png|10|10", 2, {}, {}, {}},
-        {"*\tbild=a.png|10|99999|x", 2, {}, {}, {}},
+        // A tall picture keeps its field: the page scales it to its column.
+        {"*\tbild=a.png|800|12000|x", 2, {}, {}, "a.png"},
+        {"*\tbild=a.png|10|99999|x", 2, {}, {}, "a.png"},
+        {"*\tbild=a.png|10|1000000|x", 2, {}, {}, {}},
         {"*\tbild=a.png|10|10|x|y", 2, {}, {}, "a.png"},
         {"*\tunbekannt=1\t=leer\tohne-gleich\trueckmeldung1=da", 2, {}, "da", {}},
     };
