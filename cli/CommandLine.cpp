@@ -10,19 +10,21 @@ namespace {
 struct CommandForm {
     Command command;
     qsizetype argumentCount; // -1: results, which its first argument decides
-    QString option; // the one option it takes; empty: none
+    QStringList options; // the options it takes
 };
+
+const QString NewSecretOption = QStringLiteral("neuer-schluessel");
 
 const std::map<QString, CommandForm> &commandForms()
 {
     static const std::map<QString, CommandForm> forms = {
-        {QStringLiteral("generate"), {Command::Generate, 0, {}}},
-        {QStringLiteral("publish"), {Command::Publish, 0, QStringLiteral("mkdir")}},
+        {QStringLiteral("generate"), {Command::Generate, 0, {NewSecretOption}}},
+        {QStringLiteral("publish"), {Command::Publish, 0, {QStringLiteral("mkdir"), NewSecretOption}}},
         {QStringLiteral("preview"), {Command::Preview, 0, {}}},
-        {QStringLiteral("trust"), {Command::Trust, 0, QStringLiteral("yes")}},
-        {QStringLiteral("import"), {Command::Import, 1, QStringLiteral("replace")}},
+        {QStringLiteral("trust"), {Command::Trust, 0, {QStringLiteral("yes")}}},
+        {QStringLiteral("import"), {Command::Import, 1, {QStringLiteral("replace")}}},
         {QStringLiteral("export"), {Command::Export, 2, {}}},
-        {QStringLiteral("results"), {Command::Results, -1, QStringLiteral("ja")}},
+        {QStringLiteral("results"), {Command::Results, -1, {QStringLiteral("ja")}}},
     };
     return forms;
 }
@@ -49,7 +51,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version, QCommandLineOption(QStringLiteral("mkdir")),
                        QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace")),
-                       QCommandLineOption(QStringLiteral("ja"))});
+                       QCommandLineOption(QStringLiteral("ja")), QCommandLineOption(NewSecretOption)});
     if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
         return std::nullopt; // an option velbo-cli does not know
 
@@ -68,19 +70,20 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     if (form == commandForms().end() ||
         (form->second.argumentCount >= 0 && positional.size() - 1 != form->second.argumentCount))
         return std::nullopt;
-    if (options.size() > 1 || (options.size() == 1 && options[0] != form->second.option))
-        return std::nullopt;
+    for (const QString &option : options)
+        if (!form->second.options.contains(option) || options.count(option) > 1)
+            return std::nullopt;
     if (form->second.command == Command::Results && !isResultsCall(positional.mid(1), !options.isEmpty()))
         return std::nullopt;
 
     CommandLine line;
     line.command = form->second.command;
     line.arguments = positional.mid(1);
-    const bool optionGiven = !options.isEmpty();
-    line.createDirectory = line.command == Command::Publish && optionGiven;
-    line.store = line.command == Command::Trust && optionGiven;
-    line.replace = line.command == Command::Import && optionGiven;
-    line.confirmed = line.command == Command::Results && optionGiven;
+    line.createDirectory = options.contains(QStringLiteral("mkdir"));
+    line.store = options.contains(QStringLiteral("yes"));
+    line.replace = options.contains(QStringLiteral("replace"));
+    line.confirmed = options.contains(QStringLiteral("ja"));
+    line.newSecret = options.contains(NewSecretOption);
     return line;
 }
 

@@ -14,6 +14,7 @@ struct CommandLine {
     bool store = false;           // trust --yes
     bool replace = false;         // import --replace
     bool confirmed = false;       // results delete --ja
+    bool newSecret = false;       // generate/publish --neuer-schluessel
 };
 
 // Reads the arguments after the program's name. "--help" (or "-h") anywhere

@@ -47,6 +47,10 @@ TEST(CliCommandLine, WhatIsNoCallEndsWith64AndTouchesNothing)
         {{"results", "show", "--ja"}, QStringLiteral("Unbekannter Befehl: results show --ja")},
         {{"results", "delete", "--yes"}, QStringLiteral("Unbekannter Befehl: results delete --yes")},
         {{"import", "a.gift", "--ja"}, QStringLiteral("Unbekannter Befehl: import a.gift --ja")},
+        {{"generate", "--neuer-schluessel", "--neuer-schluessel"},
+         QStringLiteral("Unbekannter Befehl: generate --neuer-schluessel --neuer-schluessel")},
+        {{"results", "fetch", "--neuer-schluessel"}, QStringLiteral("Unbekannter Befehl: results fetch --neuer-schluessel")},
+        {{"generate", "--mkdir"}, QStringLiteral("Unbekannter Befehl: generate --mkdir")},
     };
     for (const auto &c : cases) {
         TempDir dir;
