@@ -338,7 +338,13 @@ IncOutcome MainWindow::generateIncludeFiles()
     const QString outputDirectory = m_settings->outputDirectory();
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
     const QuizSettings s = settings();
-    const std::optional<ResultsServer> results = resultsServerFor(s, keychain, m_programDirectory);
+    const std::optional<ResultsServer> results =
+        resultsServerFor(s, keychain, m_programDirectory, [this](const QString &warning) {
+            return question(this, QStringLiteral("Neuer Ergebnis-Schlüssel"),
+                            warning + QStringLiteral("\n\nTrotzdem einen neuen Schlüssel anlegen?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+                   == QMessageBox::Yes;
+        });
     return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, s.options, m_programDirectory,
                                     results ? &*results : nullptr)
         .outcome;

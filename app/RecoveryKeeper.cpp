@@ -35,11 +35,13 @@ RecoveryKeeper::RecoveryKeeper(const QString &questionFile, QuestionGridView *vi
     connect(m_model, &QAbstractItemModel::modelReset, this, onChange);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, onChange);
     connect(m_title, &QLineEdit::textChanged, this, onChange);
-    // Text typed into a cell counts before the cell is left.
-    connect(qApp, &QApplication::focusChanged, this, [this, onChange](QWidget *, QWidget *now) {
+    // Text typed into a cell counts before the cell is left: whatever line
+    // edit the grid's delegate opens, once it has the focus. A unique
+    // connection needs a member function as its receiver.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         auto *editor = qobject_cast<QLineEdit *>(now);
         if (editor && m_view->isAncestorOf(editor))
-            connect(editor, &QLineEdit::textEdited, this, onChange, Qt::UniqueConnection);
+            connect(editor, &QLineEdit::textEdited, this, &RecoveryKeeper::changed, Qt::UniqueConnection);
     });
 }
 

@@ -29,7 +29,9 @@ QuizSession start(const QString &workDir, Streams io)
 }
 
 // The button run "PHP-Quiz erstellen" on the grid as it is filled at start.
-IncOutcome generateFiles(QuizSession &s)
+// A new results secret for a quiz that collected before only with
+// newSecret (command names the call that gives it).
+IncOutcome generateFiles(QuizSession &s, Streams io, bool newSecret, const QString &command)
 {
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
@@ -40,7 +42,13 @@ IncOutcome generateFiles(QuizSession &s)
         PasswordKeychain keychain;
         QuizSettings withPasswords = settings;
         readDatabasePasswordFromKeychain(withPasswords.results, keychain, false);
-        results = resultsServerFor(withPasswords, keychain, s.workDir());
+        results = resultsServerFor(withPasswords, keychain, s.workDir(), [&](const QString &warning) {
+            if (!newSecret)
+                io.err << warning << Qt::endl
+                       << "Einen neuen Schlüssel legt „velbo-cli " << command << " --neuer-schluessel“ an."
+                       << Qt::endl;
+            return newSecret;
+        });
     }
     const IncOutcome outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
                                                  results ? &*results : nullptr)
@@ -112,23 +120,23 @@ int report(Streams io, IncOutcome outcome, const QuestionRecords &records)
 
 } // namespace
 
-int generate(const QString &workDir, Streams io)
+int generate(const QString &workDir, Streams io, bool newSecret)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        const IncOutcome outcome = generateFiles(s);
+        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("generate"));
         return report(io, outcome, s.questions().questionRecords);
     });
 }
 
 int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet,
-            bool createDirectory)
+            bool createDirectory, bool newSecret)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
         if (serverFieldIsBlank(s.settings().FTPServer)) {
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
-        const IncOutcome outcome = generateFiles(s);
+        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("publish"));
         if (outcome == IncOutcome::NoQuizData) {
             // Include files of an earlier run must not go out as this quiz.
             io.err << incOutcomeMessage(outcome) << Qt::endl;
@@ -250,6 +258,11 @@ QString helpText()
         "             ersetzen das alte Quiz erst, wenn alle vollständig angekommen sind.\n"
         "  publish --mkdir\n"
         "             legt dabei das Verzeichnis auf dem Server an, wenn es fehlt.\n"
+        "  generate --neuer-schluessel, publish --neuer-schluessel\n"
+        "             legen einen neuen Ergebnis-Schlüssel an, auch wenn das Quiz schon\n"
+        "             Ergebnisse gesammelt hat, deren Schlüssel auf diesem Rechner fehlt\n"
+        "             (ohne die Option bricht der Aufruf dann ab: die Ergebnisse auf dem\n"
+        "             Server wären mit dem neuen Schlüssel nicht mehr abzuholen).\n"
         "  trust      verbindet sich mit dem Server aus Velbo.ini und zeigt den Fingerabdruck\n"
         "             seines Zertifikats (FTPS) oder Schlüssels (SFTP), wenn ihm noch nicht\n"
         "             vertraut wird.\n"
@@ -283,8 +296,9 @@ QString helpText()
         "  --version  zeigt die Versionsnummer.\n"
         "\n"
         "Die Einstellungsdatei wird nur gelesen, nie geschrieben; nur wenn \"Ergebnisse sammeln\"\n"
-        "eingeschaltet ist und kein Schlüsselbund antwortet, kommt der Ergebnis-Schlüssel\n"
-        "verschleiert hinein.\n"
+        "eingeschaltet ist, kommt die Ergebnis-Kennung des Quiz hinein (unter ihr liegt der\n"
+        "Ergebnis-Schlüssel im Schlüsselbund) oder, wenn kein Schlüsselbund antwortet, der\n"
+        "Ergebnis-Schlüssel selbst, verschleiert.\n"
         "\n"
         "Rückgabewerte:\n"
         "  0  fertig\n"

@@ -15,15 +15,16 @@ struct Streams {
 };
 
 // Loads "fragen.txt" and "Velbo.ini" from workDir, writes the quiz into the
-// output directory and prints the run's message.
-int generate(const QString &workDir, Streams io);
+// output directory and prints the run's message. A quiz that collected
+// results before gets a new results secret only with newSecret.
+int generate(const QString &workDir, Streams io, bool newSecret = false);
 
 // generate, then uploads the files with the FTP data of "Velbo.ini" and
 // prints the closing message. The password comes from VELBO_FTP_PASSWORD
 // when that is set. A missing server directory is created with
 // createDirectory, otherwise named with the option that would create it.
 int publish(const QString &workDir, Streams io, const QString &passwordFromEnvironment, bool passwordIsSet,
-            bool createDirectory = false);
+            bool createDirectory = false, bool newSecret = false);
 
 // Generates the quiz into a temporary directory, serves it with PHP's web
 // server on a free loopback port (without PHP: a page of the form alone),

@@ -13,11 +13,13 @@ struct CommandForm {
     QStringList options; // the options it takes
 };
 
+const QString NewSecretOption = QStringLiteral("neuer-schluessel");
+
 const std::map<QString, CommandForm> &commandForms()
 {
     static const std::map<QString, CommandForm> forms = {
-        {QStringLiteral("generate"), {Command::Generate, 0, {}}},
-        {QStringLiteral("publish"), {Command::Publish, 0, {QStringLiteral("mkdir")}}},
+        {QStringLiteral("generate"), {Command::Generate, 0, {NewSecretOption}}},
+        {QStringLiteral("publish"), {Command::Publish, 0, {QStringLiteral("mkdir"), NewSecretOption}}},
         {QStringLiteral("preview"), {Command::Preview, 0, {}}},
         {QStringLiteral("trust"), {Command::Trust, 0, {QStringLiteral("yes")}}},
         {QStringLiteral("import"), {Command::Import, 1, {QStringLiteral("replace")}}},
@@ -50,7 +52,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version, QCommandLineOption(QStringLiteral("mkdir")),
                        QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace")),
-                       QCommandLineOption(QStringLiteral("ja")), QCommandLineOption(QStringLiteral("lokal"))});
+                       QCommandLineOption(QStringLiteral("ja")), QCommandLineOption(QStringLiteral("lokal")),
+                       QCommandLineOption(NewSecretOption)});
     if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
         return std::nullopt; // an option velbo-cli does not know
 
@@ -80,12 +83,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     CommandLine line;
     line.command = form->second.command;
     line.arguments = positional.mid(1);
-    const bool optionGiven = !options.isEmpty();
-    line.createDirectory = line.command == Command::Publish && optionGiven;
-    line.store = line.command == Command::Trust && optionGiven;
-    line.replace = line.command == Command::Import && optionGiven;
-    line.confirmed = line.command == Command::Results && options.contains(QStringLiteral("ja"));
-    line.local = line.command == Command::Results && options.contains(QStringLiteral("lokal"));
+    line.createDirectory = options.contains(QStringLiteral("mkdir"));
+    line.store = options.contains(QStringLiteral("yes"));
+    line.replace = options.contains(QStringLiteral("replace"));
+    line.confirmed = options.contains(QStringLiteral("ja"));
+    line.newSecret = options.contains(NewSecretOption);
+    line.local = options.contains(QStringLiteral("lokal"));
     return line;
 }
 

@@ -15,6 +15,7 @@ struct CommandLine {
     bool replace = false;         // import --replace
     bool confirmed = false;       // results delete --ja
     bool local = false;           // results delete --lokal
+    bool newSecret = false;       // generate/publish --neuer-schluessel
 };
 
 // Reads the arguments after the program's name. "--help" (or "-h") anywhere

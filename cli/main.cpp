@@ -73,10 +73,11 @@ int main(int argc, char **argv)
         out << "velbo-cli " << velbo::ProgramVersion << Qt::endl;
         return velbo::cli::Ok;
     case Command::Generate:
-        return velbo::cli::generate(workDir, io);
+        return velbo::cli::generate(workDir, io, line->newSecret);
     case Command::Publish:
         return velbo::cli::publish(workDir, io, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
-                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"), line->createDirectory);
+                                   qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"), line->createDirectory,
+                                   line->newSecret);
     case Command::Import:
         return velbo::cli::importQuestionsFile(workDir, io, line->arguments[0], line->replace);
     case Command::Export:

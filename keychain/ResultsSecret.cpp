@@ -1,6 +1,7 @@
 #include "keychain/ResultsSecret.h"
 
 #include "settings/IniFile.h"
+#include "settings/ResultsSettings.h"
 #include "settings/SettingsFile.h"
 #include "tools/Scramble.h"
 
@@ -54,26 +55,83 @@ bool storeSecretInFile(const QString &programDirectory, const QString &secret)
     return true;
 }
 
-} // namespace
+std::optional<QString> identifierInFile(const QString &programDirectory)
+{
+    IniFile ini;
+    ini.load(iniPath(programDirectory));
+    return readResultsIdentifier(ini);
+}
 
-QString resultsSecretAccount(const QString &programDirectory)
+QString identifierAccount(const QString &identifier)
+{
+    return QStringLiteral("Ergebnisse:") + identifier;
+}
+
+// Where earlier versions filed the secret.
+QString pathAccount(const QString &programDirectory)
 {
     return QStringLiteral("Ergebnisse:") + programDirectory;
 }
 
+std::optional<QString> secretIn(PasswordKeychain &keychain, const QString &account)
+{
+    if (const std::optional<QString> stored = keychain.read(account); stored && isSecret(*stored))
+        return stored;
+    return std::nullopt;
+}
+
+// Files secret in the keychain under the quiz's identifier, first giving
+// the quiz one in "Velbo.ini" where it has none.
+bool fileUnderIdentifier(PasswordKeychain &keychain, const QString &programDirectory,
+                         std::optional<QString> &identifier, const QString &secret)
+{
+    if (!identifier) {
+        IniFile ini;
+        const QString path = iniPath(programDirectory);
+        if (!ini.load(path)) // never replace a file whose other lines cannot be kept
+            return false;
+        const QString made = newResultsIdentifier();
+        writeResultsIdentifier(ini, made);
+        try {
+            ini.save(path);
+        } catch (...) {
+            return false;
+        }
+        identifier = made;
+    }
+    return keychain.write(identifierAccount(*identifier), secret);
+}
+
+} // namespace
+
+QString resultsSecretAccount(const QString &programDirectory)
+{
+    const std::optional<QString> identifier = identifierInFile(programDirectory);
+    return identifier ? identifierAccount(*identifier) : pathAccount(programDirectory);
+}
+
 std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create)
 {
-    const QString account = resultsSecretAccount(programDirectory);
+    std::optional<QString> identifier = identifierInFile(programDirectory);
     const bool withKeychain = keychain.available();
     if (withKeychain) {
-        if (const std::optional<QString> stored = keychain.read(account); stored && isSecret(*stored))
+        if (identifier)
+            if (std::optional<QString> stored = secretIn(keychain, identifierAccount(*identifier)))
+                return stored;
+        // Filed under the folder's path by an earlier version: it moves to
+        // the quiz's identifier (and stays where it is when it cannot).
+        const QString oldAccount = pathAccount(programDirectory);
+        if (std::optional<QString> stored = secretIn(keychain, oldAccount)) {
+            if (fileUnderIdentifier(keychain, programDirectory, identifier, *stored))
+                keychain.remove(oldAccount);
             return stored;
+        }
     }
-    // Kept in the file while there was no keychain (and moved into one that
+    // Kept in the file while there was no keychain (and filed in one that
     // answers now).
     if (const std::optional<QString> inFile = secretInFile(programDirectory)) {
         if (withKeychain)
-            keychain.write(account, *inFile);
+            fileUnderIdentifier(keychain, programDirectory, identifier, *inFile);
         return inFile;
     }
     if (!create)
@@ -81,7 +139,8 @@ std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     const QString secret = QString::fromLatin1(bytes.toHex());
-    if (withKeychain ? !keychain.write(account, secret) : !storeSecretInFile(programDirectory, secret))
+    if (withKeychain ? !fileUnderIdentifier(keychain, programDirectory, identifier, secret)
+                     : !storeSecretInFile(programDirectory, secret))
         return std::nullopt;
     return secret;
 }

@@ -10,13 +10,18 @@
 namespace velbo {
 
 // The keychain entry of the results secret of the quiz kept in
-// programDirectory: one secret per working directory.
+// programDirectory: "Ergebnisse:" and the quiz's identifier
+// ("Ergebnisse-Kennung" in its "Velbo.ini"), so that a folder moved or
+// renamed keeps its secret. Where the file names none yet: the entry of
+// earlier versions, "Ergebnisse:" and the folder's path.
 QString resultsSecretAccount(const QString &programDirectory);
 
 // The secret (64 hexadecimal digits); with create, a new random one is
-// made and stored when none is there yet. Nothing when there is none, or
-// none could be stored. Where no keychain service answers, it is kept
-// scrambled in "Velbo.ini" of programDirectory ("Ergebnisse-Schlüssel" in
+// made and stored when none is there yet (with an identifier for the quiz
+// where "Velbo.ini" has none). A secret still filed under the folder's path
+// moves to the identifier. Nothing when there is none, or none could be
+// stored. Where no keychain service answers, it is kept scrambled in
+// "Velbo.ini" of programDirectory ("Ergebnisse-Schlüssel" in
 // "PHP-Einstellungen"), as the FTP password is then.
 std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create);
 

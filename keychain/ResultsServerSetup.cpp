@@ -3,14 +3,33 @@
 #include "keychain/ResultsSecret.h"
 #include "tools/Error.h"
 
+#include <QFileInfo>
+
 namespace velbo {
+namespace {
+
+// The storage of an earlier collecting run, or fetched results
+// ("ergebnisse.txt" beside "Velbo.ini").
+bool collectedBefore(const QuizSettings &settings, const QString &programDirectory)
+{
+    return QFileInfo::exists(settings.outputDirectory + ResultsStorageName)
+           || QFileInfo::exists(programDirectory + QStringLiteral("ergebnisse.txt"));
+}
+
+} // namespace
 
 std::optional<ResultsServer> resultsServerFor(const QuizSettings &settings, PasswordKeychain &keychain,
-                                              const QString &programDirectory)
+                                              const QString &programDirectory,
+                                              const NewResultsSecretConsent &consent)
 {
     if (!settings.options.collectResults)
         return std::nullopt;
-    const std::optional<QString> secret = resultsSecret(keychain, programDirectory, true);
+    std::optional<QString> secret = resultsSecret(keychain, programDirectory, false);
+    if (!secret) {
+        if (collectedBefore(settings, programDirectory) && !(consent && consent(NewResultsSecretWarning)))
+            throw Failure(NoNewResultsSecretText);
+        secret = resultsSecret(keychain, programDirectory, true);
+    }
     if (!secret)
         throw Failure(NoResultsSecretText);
     const ResultsSettings &r = settings.results;

@@ -3,6 +3,8 @@
 #include "tools/IntegerText.h"
 #include "tools/Scramble.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace velbo {
@@ -56,6 +58,28 @@ void writeResultsSettings(IniFile &ini, const ResultsSettings &settings)
     const int days = std::clamp(settings.deleteAfterDays, 0, MaxDeleteAfterDays);
     if (days != 0 || ini.value(PhpSection, DaysKey))
         ini.writeString(PhpSection, DaysKey, QString::number(days));
+}
+
+std::optional<QString> readResultsIdentifier(const IniFile &ini)
+{
+    const QString text = ini.value(PhpSection, ResultsIdentifierKey).value_or(QString()).trimmed();
+    const bool hex = std::all_of(text.begin(), text.end(),
+                                 [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    if (text.size() != 32 || !hex)
+        return std::nullopt;
+    return text;
+}
+
+void writeResultsIdentifier(IniFile &ini, const QString &identifier)
+{
+    ini.writeString(PhpSection, ResultsIdentifierKey, identifier);
+}
+
+QString newResultsIdentifier()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toHex());
 }
 
 QString databaseAccount(const ResultsSettings &settings)

@@ -8,6 +8,7 @@
 #include "settings/IniFile.h"
 
 #include <QString>
+#include <optional>
 
 namespace velbo {
 
@@ -34,5 +35,17 @@ void writeResultsSettings(IniFile &ini, const ResultsSettings &settings);
 
 // The keychain entry of the database password: "Datenbank:<user>@<server>".
 QString databaseAccount(const ResultsSettings &settings);
+
+// "Ergebnisse-Kennung": names the quiz (not secretly) for the keychain entry
+// of its results secret, so that the secret goes wherever the folder with
+// "Velbo.ini" goes. Written once results are collected, never at a first
+// start: 32 lowercase hexadecimal digits.
+inline const QString ResultsIdentifierKey = QStringLiteral("Ergebnisse-Kennung");
+
+// The identifier in the file; nothing when it is missing or not of that form.
+std::optional<QString> readResultsIdentifier(const IniFile &ini);
+void writeResultsIdentifier(IniFile &ini, const QString &identifier);
+// A new identifier, at random.
+QString newResultsIdentifier();
 
 } // namespace velbo

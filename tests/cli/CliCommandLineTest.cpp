@@ -51,6 +51,10 @@ TEST(CliCommandLine, WhatIsNoCallEndsWith64AndTouchesNothing)
         {{"results", "delete", "--lokal", "--lokal"}, QStringLiteral("Unbekannter Befehl: results delete --lokal --lokal")},
         {{"results", "delete", "--ja", "--ja"}, QStringLiteral("Unbekannter Befehl: results delete --ja --ja")},
         {{"publish", "--lokal"}, QStringLiteral("Unbekannter Befehl: publish --lokal")},
+        {{"generate", "--neuer-schluessel", "--neuer-schluessel"},
+         QStringLiteral("Unbekannter Befehl: generate --neuer-schluessel --neuer-schluessel")},
+        {{"results", "fetch", "--neuer-schluessel"}, QStringLiteral("Unbekannter Befehl: results fetch --neuer-schluessel")},
+        {{"generate", "--mkdir"}, QStringLiteral("Unbekannter Befehl: generate --mkdir")},
     };
     for (const auto &c : cases) {
         TempDir dir;

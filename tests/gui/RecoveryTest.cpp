@@ -30,11 +30,11 @@ protected:
 
     // Runs the window in a process of its own, lets it edit until the copy
     // is written, then kills it (SIGKILL): nothing of its own closing runs.
-    void editAndKill()
+    void editAndKill(const QStringList &arguments = {})
     {
         QProcess child;
         child.setWorkingDirectory(dir.path());
-        child.start(QStringLiteral(VELBO_EDIT_CHILD), {});
+        child.start(QStringLiteral(VELBO_EDIT_CHILD), arguments);
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
         while (!out.contains("bereit") && child.state() == QProcess::Running)
@@ -89,6 +89,18 @@ TEST_F(Recovery, AKilledWindowsEditsAreOfferedAndRestored)
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
+TEST_F(Recovery, AKilledWindowOffersTheTextOfACellStillBeingTyped)
+{
+    editAndKill({QStringLiteral("zelle")}); // only the open editor changed
+    boxes.preset({BoxAnswer::Button1});     // "Wiederherstellen"
+    start();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().buttons, OfferButtons);
+    EXPECT_EQ(table().cellText(2, 2), QStringLiteral("Turin"));
+    EXPECT_EQ(table().cellText(0, 1), QStringLiteral("Hauptstadt von Frankreich?"));
+    EXPECT_EQ(titleEdit(*form).text(), QString::fromUtf8("Hauptstädte"));
+}
+
 TEST_F(Recovery, DiscardingKeepsTheSavedQuestionsAndRemovesTheCopy)
 {
     editAndKill();
@@ -117,4 +129,59 @@ TEST_F(Recovery, TheCopyFollowsTheEditsAndGoesWithSaving)
     guitest::settle();
     EXPECT_FALSE(testsupport::exists(copy()));
     EXPECT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
+}
+
+namespace {
+
+// Records the warnings of Qt's own connect while it lives: a connection that
+// fails is a feature that silently does nothing.
+class ConnectWarnings {
+public:
+    ConnectWarnings() { s_previous = qInstallMessageHandler(&ConnectWarnings::handle); }
+    ~ConnectWarnings() { qInstallMessageHandler(s_previous); }
+    ConnectWarnings(const ConnectWarnings &) = delete;
+    ConnectWarnings &operator=(const ConnectWarnings &) = delete;
+    static QStringList seen() { return s_seen; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("QObject::connect")))
+            s_seen.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_seen;
+};
+
+class RecoveryWhileTyping : public GridWindowTest {
+protected:
+    QString copy() const { return recoveryCopyPath(path(QStringLiteral("fragen.txt"))); }
+    bool copyHolds(const QByteArray &text) const
+    {
+        return testsupport::exists(copy()) && testsupport::readBytes(copy()).contains(text);
+    }
+};
+
+} // namespace
+
+TEST_F(RecoveryWhileTyping, TheCopyHoldsTheTextOfAnOpenCellEditor)
+{
+    const ConnectWarnings warnings;
+    startInGrid(TwoQuestions);
+    focusCell(2, 2); // the second answer of the second question
+    QTest::keyClick(&grid(), 'T');
+    QLineEdit *editor = editorOf(2, 2);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("urin"));
+    // Only the editor has the text: the cell is not left.
+    EXPECT_EQ(table().cellText(2, 2), QStringLiteral("Mailand"));
+    EXPECT_TRUE(waitUntil([&] { return copyHolds("Turin"); }, RecoveryKeeper::DelayMs + 3000));
+
+    // Typing on, the copy follows.
+    QTest::keyClicks(editor, QStringLiteral(" oder Genua"));
+    EXPECT_TRUE(waitUntil([&] { return copyHolds("Turin oder Genua"); }, RecoveryKeeper::DelayMs + 3000));
+    ASSERT_EQ(editorOf(2, 2), editor);
+    EXPECT_TRUE(ConnectWarnings::seen().isEmpty()) << ConnectWarnings::seen().join(u'\n').toStdString();
 }

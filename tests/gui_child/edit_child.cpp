@@ -2,7 +2,9 @@
 // during editing: starts in the working directory, types a new question into
 // the grid's first cell, a title and, in an editor still open, an answer,
 // waits until the recovery copy is there,
-// says "bereit" and goes on running until it is killed.
+// says "bereit" and goes on running until it is killed. With the argument
+// "zelle" it only types the answer, the editor left open: nothing else
+// changed.
 #include "app/QuestionGrid.h"
 #include "app/VelboApplication.h"
 #include "app/MainWindow.h"
@@ -46,22 +48,24 @@ int main(int argc, char **argv)
                       tabBar->tabRect(tabs.indexOf(&control<QWidget>(form, "questionsPage"))).center());
     form.activateWindow();
 
-    // A new question text, typed into the cell's editor and taken with Return.
     auto &grid = control<velbo::QuestionGridView>(form, "questionGrid");
-    const QModelIndex cell = grid.model()->index(0, 0);
-    grid.setFocus();
-    grid.setCurrentIndex(cell);
-    QTest::keyClick(&grid, 'W');
-    auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(cell));
-    if (!editor)
-        return 4;
-    QTest::keyClicks(editor, QStringLiteral("ie hoch ist die Zugspitze?"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The title, still in its field (not left yet).
-    auto &title = control<QLineEdit>(form, "titleEdit");
-    title.setFocus();
-    title.selectAll();
-    QTest::keyClicks(&title, QStringLiteral("Gebirge"));
+    if (app.arguments().value(1) != QLatin1String("zelle")) {
+        // A new question text, typed into the cell's editor and taken with Return.
+        const QModelIndex cell = grid.model()->index(0, 0);
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        QTest::keyClick(&grid, 'W');
+        auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(cell));
+        if (!editor)
+            return 4;
+        QTest::keyClicks(editor, QStringLiteral("ie hoch ist die Zugspitze?"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The title, still in its field (not left yet).
+        auto &title = control<QLineEdit>(form, "titleEdit");
+        title.setFocus();
+        title.selectAll();
+        QTest::keyClicks(&title, QStringLiteral("Gebirge"));
+    }
     // An answer still being typed: its editor stays open.
     const QModelIndex answer = grid.model()->index(1, 2);
     grid.setFocus();

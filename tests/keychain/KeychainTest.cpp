@@ -8,6 +8,7 @@
 #include "tools/Scramble.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -121,12 +122,93 @@ void expectStableSecret(PasswordKeychain &keychain, const testsupport::TempDir &
                         + QStringLiteral(".sqlite"));
 }
 
-TEST_F(WithKeychain, ResultsSecretLivesInTheKeychainAndTheFileHoldsNone)
+// The lines of after that before does not have.
+QList<QByteArray> addedLines(const QByteArray &before, const QByteArray &after)
+{
+    const QList<QByteArray> old = before.split('\n');
+    QList<QByteArray> added;
+    for (const QByteArray &line : after.split('\n'))
+        if (!old.contains(line))
+            added.append(line);
+    return added;
+}
+
+// The one line a quiz that collects adds to its settings file: its identifier.
+void expectIdentifierLineAdded(const QByteArray &before, const QByteArray &after)
+{
+    const QList<QByteArray> added = addedLines(before, after);
+    ASSERT_EQ(added.size(), 1) << after.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ergebnisse-Kennung=[0-9a-f]{32}\r$"))
+                    .match(QString::fromLatin1(added[0]))
+                    .hasMatch())
+        << added[0].toStdString();
+}
+
+TEST_F(WithKeychain, ResultsSecretLivesInTheKeychainAndTheFileNamesOnlyItsQuiz)
 {
     writeSettingsFile(ini, QuizSettings{});
     const QByteArray before = readBytes(ini);
     expectStableSecret(keychain, dir);
-    EXPECT_EQ(readBytes(ini), before);
+    const QByteArray after = readBytes(ini);
+    expectIdentifierLineAdded(before, after);
+    EXPECT_FALSE(after.contains(resultsSecret(keychain, dir.path(), false)->toLatin1()));
+    EXPECT_FALSE(after.contains("Ergebnisse-Schl"));
+}
+
+// Folders of one parent that a test may rename (a TempDir removes only its own path).
+class WithKeychainFolders : public WithKeychain {
+protected:
+    QString folder(const char *name) const { return dir.file(QString::fromLatin1(name)) + QLatin1Char('/'); }
+    void makeFolder(const char *name) { ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(name))); }
+    bool rename(const char *from, const char *to)
+    {
+        return QDir(dir.path()).rename(QString::fromLatin1(from), QString::fromLatin1(to));
+    }
+};
+
+TEST_F(WithKeychainFolders, TheSecretGoesWithARenamedOrMovedFolder)
+{
+    makeFolder("7b");
+    const QString settingsFile = folder("7b") + SettingsFileName;
+    writeSettingsFile(settingsFile, QuizSettings{});
+    const QByteArray firstStart = readBytes(settingsFile);
+    EXPECT_FALSE(resultsSecret(keychain, folder("7b"), false));
+    EXPECT_EQ(readBytes(settingsFile), firstStart); // looking for it writes nothing
+    const std::optional<QString> made = resultsSecret(keychain, folder("7b"), true);
+    ASSERT_TRUE(made);
+    expectIdentifierLineAdded(firstStart, readBytes(settingsFile));
+
+    ASSERT_TRUE(rename("7b", "7b-2026"));
+    PasswordKeychain later;
+    EXPECT_EQ(resultsSecret(later, folder("7b-2026"), false), made);
+    makeFolder("archiv");
+    ASSERT_TRUE(rename("7b-2026", "archiv/7b"));
+    EXPECT_EQ(resultsSecret(later, folder("archiv/7b"), true), made);
+    // A new quiz where the old folder was has a secret of its own.
+    makeFolder("7b");
+    const std::optional<QString> other = resultsSecret(later, folder("7b"), true);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, made);
+    EXPECT_EQ(resultsSecret(later, folder("archiv/7b"), false), made);
+}
+
+TEST_F(WithKeychainFolders, ASecretFiledUnderTheFolderPathMovesToTheQuizIdentifier)
+{
+    const QString old = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+    makeFolder("alt");
+    writeBytes(folder("alt") + SettingsFileName, "[PHP-Einstellungen]\r\nErgebnisse sammeln=1\r\n");
+    // Where earlier versions filed it: under the folder's path.
+    ASSERT_TRUE(keychain.write(QStringLiteral("Ergebnisse:") + folder("alt"), old));
+
+    EXPECT_EQ(resultsSecret(keychain, folder("alt"), false), old);
+    const QString account = resultsSecretAccount(folder("alt"));
+    EXPECT_NE(account, QStringLiteral("Ergebnisse:") + folder("alt"));
+    EXPECT_EQ(keychain.read(account), old);
+    EXPECT_FALSE(keychain.read(QStringLiteral("Ergebnisse:") + folder("alt")));
+
+    ASSERT_TRUE(rename("alt", "neu"));
+    EXPECT_EQ(resultsSecret(keychain, folder("neu"), true), old);
+    EXPECT_EQ(resultsSecretAccount(folder("neu")), account);
 }
 
 TEST_F(WithKeychain, DatabasePasswordGoesToTheKeychain)

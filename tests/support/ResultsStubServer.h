@@ -89,6 +89,8 @@ public:
         writeBytes(m_site.file(QStringLiteral("schluessel.sha256")),
                    QCryptographicHash::hash(secret.toLatin1(), QCryptographicHash::Sha256).toHex());
     }
+    // The hash as a generated quiz carries it (VELBO_SCHLUESSEL_HASH).
+    void setSecretHash(const QByteArray &hash) { writeBytes(m_site.file(QStringLiteral("schluessel.sha256")), hash); }
     void setResults(int questions, const QStringList &lines)
     {
         QByteArray text = QByteArray::number(questions) + '\n';
