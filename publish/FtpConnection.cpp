@@ -4,6 +4,7 @@
 #include "publish/TlsCertificateCheck.h"
 
 #include <QFile>
+#include <QMap>
 #include <QUrl>
 
 #include <chrono>
@@ -46,7 +47,7 @@ struct Session {
     QByteArray lastCommand;     // verb of the last command sent ("USER", "CWD", ...)
     QByteArray partialLine;     // a reply line not yet complete
     qint64 remoteSize = -1;     // the reply to SIZE
-    int renamed = 0;            // RNTO answered with 2xx
+    QMap<QByteArray, int> codes; // the last reply to each verb sent
     bool transferring = false;  // STOR sent, not yet answered finally
     QFile *file = nullptr;
     QByteArray *received = nullptr; // a download goes here, at most receiveLimit bytes
@@ -109,9 +110,8 @@ void replyLine(Session &s, const QByteArray &line)
         const qint64 size = line.mid(4).trimmed().toLongLong(&ok);
         if (ok && size >= 0)
             s.remoteSize = size;
-    } else if (cmd == "RNTO" && code / 100 == 2) {
-        ++s.renamed;
     }
+    s.codes[cmd] = code;
 }
 
 // Receives the server's replies; returning anything other than the size ends
@@ -242,9 +242,11 @@ struct FtpConnection::Impl {
         QList<QByteArray> beforeStore;   // in the directory, before the transfer
         QList<QByteArray> after;         // in the directory, after the transfer
         Stage stopAt = Stage::None;
+        // Plain FTP: the connection stays for the next step that keeps
+        // it (the renames of the switch); other steps open their own.
+        bool keepOpen = false;
     };
     StepOutcome run(Job job, Session &s);
-    StepOutcome renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done);
     StepOutcome outcomeOf(CURLcode rc, const Session &s, const Job &job);
 };
 
@@ -278,6 +280,9 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
         return {StepFault::NoConnection, NoConnectionText,
                 QStringLiteral("Der Servername „%1“ ist ungültig.").arg(address.host)};
 
+    // Plain FTP: a connection kept by the step before is not used here.
+    if (!secure && !job.keepOpen)
+        cancel->shutDownSockets();
     s.cancel = cancel;
     s.options = &options;
     s.serverDir = address.serverDir;
@@ -392,7 +397,7 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
         // that is not there leaves the connection as it was.)
         const bool nothingToRead =
             job.download && (rc == CURLE_REMOTE_ACCESS_DENIED || rc == CURLE_REMOTE_FILE_NOT_FOUND);
-        if (!secure || (rc != CURLE_OK && !nothingToRead))
+        if ((!secure && !job.keepOpen) || (rc != CURLE_OK && !nothingToRead))
             cancel->shutDownSockets();
     }
     s.result = rc;
@@ -548,140 +553,45 @@ StepOutcome FtpConnection::upload(const QString &localFile, const QString &remot
     return d->run(job, s);
 }
 
-// Plain FTP: the renames go out together, in one write, right after the
-// login, so that the server has all of them even if this program is ended
-// the next moment, and renames them back to back: the quiz is never left
-// half old, half new.
-StepOutcome FtpConnection::Impl::renameAtOnce(const QList<std::pair<QString, QString>> &moves, int &done)
+StepOutcome FtpConnection::renameFile(const QString &from, const QString &to, bool &certain)
 {
-    done = 0;
-    if (cancel->cancelled())
-        return {StepFault::Cancelled, UploadCancelledText, {}};
-    CurlEasy raw;
-    if (!urlHost || !raw.h)
-        return {StepFault::NoConnection, NoConnectionText, {}};
-    CURL *h = raw.h;
-    Session s;
-    s.cancel = cancel;
-    s.options = &options;
-    const QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/';
-    const QByteArray user = address.user.toUtf8();
-    const QByteArray pass = address.password.toUtf8();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
-    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L); // the login, then the connection is ours
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    watchSockets(h, cancel);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
-    const CURLcode rc = curl_easy_perform(h);
-    const auto dropped = [&](StepOutcome o) {
-        cancel->shutDownSockets(); // no "QUIT"
-        return o;
-    };
-    if (cancel->cancelled())
-        return dropped({StepFault::Cancelled, UploadCancelledText, {}});
-    if (rc != CURLE_OK || s.reached < Stage::LoggedIn)
-        return dropped({StepFault::NoConnection, NoConnectionText,
-                        QStringLiteral("Die Verbindung für das Umbenennen kam nicht zustande.")});
-    curl_socket_t fd = CURL_SOCKET_BAD;
-    curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &fd);
-
-    QByteArray commands = "CWD " + address.serverDir.toUtf8() + "\r\n";
-    QList<QByteArray> verbs{"CWD"};
-    for (const auto &[from, to] : moves) {
-        commands += "RNFR " + from.toUtf8() + "\r\nRNTO " + to.toUtf8() + "\r\n";
-        verbs << "RNFR" << "RNTO";
-    }
-    // The removals asked for ride along; whether they find a file does not matter.
-    for (const QString &name : pendingRemovals) {
-        commands += "DELE " + name.toUtf8() + "\r\n";
-        verbs << "DELE";
-    }
-    pendingRemovals.clear();
-    const auto waitFor = [&](short events) {
-        pollfd p{static_cast<int>(fd), events, 0};
-        return ::poll(&p, 1, timeoutSeconds * 1000) == 1 && !cancel->cancelled();
-    };
-    for (qsizetype sent = 0; sent < commands.size();) {
-        size_t n = 0;
-        const CURLcode w = curl_easy_send(h, commands.constData() + sent, static_cast<size_t>(commands.size() - sent), &n);
-        if (w == CURLE_AGAIN) {
-            if (!waitFor(POLLOUT))
-                return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server nimmt nichts an.")});
-            continue;
-        }
-        if (w != CURLE_OK)
-            return dropped({StepFault::NoConnection, NoConnectionText, QStringLiteral("Der Server hat die Verbindung beendet.")});
-        sent += static_cast<qsizetype>(n);
-    }
-    // The replies, in the order of the commands.
-    QByteArray pending;
-    qsizetype answered = 0;
-    int firstFailure = 0;
-    QByteArray failedVerb;
-    while (answered < verbs.size()) {
-        qsizetype eol;
-        while (answered < verbs.size() && (eol = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(eol).trimmed();
-            pending.remove(0, eol + 1);
-            if (line.size() < 4 || line[3] != ' ')
-                continue; // a line of a longer reply
-            const int code = line.left(3).toInt();
-            const QByteArray &verb = verbs[answered++];
-            if (code >= 400 && !firstFailure && verb != "DELE") {
-                firstFailure = code;
-                failedVerb = verb;
-            }
-            if (verb == "RNTO" && code / 100 == 2 && !firstFailure)
-                ++done;
-        }
-        if (answered == verbs.size())
-            break;
-        char buffer[4096];
-        size_t n = 0;
-        const CURLcode r = curl_easy_recv(h, buffer, sizeof buffer, &n);
-        if (r == CURLE_AGAIN) {
-            if (!waitFor(POLLIN))
-                return dropped({StepFault::Refused, UploadFailedText,
-                                QStringLiteral("Der Server hat auf das Umbenennen %1 lang nicht geantwortet.")
-                                    .arg(secondsText(timeoutSeconds))});
-            continue;
-        }
-        if (r != CURLE_OK || n == 0)
-            return dropped({StepFault::NoConnection, NoConnectionText,
-                            QStringLiteral("Der Server hat die Verbindung beim Umbenennen beendet.")});
-        pending.append(buffer, static_cast<qsizetype>(n));
-    }
-    if (!firstFailure)
-        return dropped({});
-    if (failedVerb == "CWD")
-        return dropped({StepFault::Directory, DirectoryFailedText,
-                        QStringLiteral("Das Verzeichnis „%1“ gibt es auf dem Server nicht, oder es ist nicht zugänglich.")
-                            .arg(address.serverDir)});
-    return dropped({StepFault::Refused, UploadFailedText,
-                    QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
-                        .arg(QString::fromLatin1(failedVerb))
-                        .arg(firstFailure)});
-}
-
-StepOutcome FtpConnection::rename(const QList<std::pair<QString, QString>> &moves, int &done)
-{
-    if (!d->secure)
-        return d->renameAtOnce(moves, done);
     Session s;
     Impl::Job job;
-    for (const auto &[from, to] : moves)
-        job.after << ("RNFR " + from).toUtf8() << ("RNTO " + to).toUtf8();
+    job.keepOpen = true;
+    // A refusal does not end the step (nor the connection, which libcurl
+    // would close after a refused command); the replies tell.
+    job.after << ("*RNFR " + from).toUtf8() << ("*RNTO " + to).toUtf8();
     const StepOutcome o = d->run(job, s);
-    done = s.renamed;
+    // Anything but an answer (no answer, a lost connection) leaves open
+    // whether the server renamed.
+    certain = false;
+    if (!o.ok())
+        return o;
+    certain = true;
+    for (const char *verb : {"RNFR", "RNTO"}) {
+        const int code = s.codes.value(verb);
+        if (code >= 400)
+            return {StepFault::Refused, UploadFailedText,
+                    QStringLiteral("Der Server hat den Befehl %1 abgelehnt (Antwort %2).")
+                        .arg(QString::fromLatin1(verb))
+                        .arg(code)};
+    }
+    return {};
+}
+
+StepOutcome FtpConnection::exists(const QString &name, bool &there)
+{
+    Session s;
+    Impl::Job job;
+    job.keepOpen = true;
+    // SIZE only in binary mode with some servers; MDTM where SIZE is not
+    // offered. A file is missing when both say so.
+    job.after << "*TYPE I" << ("*SIZE " + name).toUtf8() << ("*MDTM " + name).toUtf8();
+    const StepOutcome o = d->run(job, s);
+    const int size = s.codes.value("SIZE");
+    const int mdtm = s.codes.value("MDTM");
+    const bool missing = (size == 550 && mdtm / 100 == 5) || (mdtm == 550 && size / 100 == 5);
+    there = !missing;
     return o;
 }
 
@@ -689,6 +599,7 @@ StepOutcome FtpConnection::remove(const QStringList &names)
 {
     Session s;
     Impl::Job job;
+    job.keepOpen = true;
     const QList<QByteArray> dele = quoteCommands(QStringLiteral("*DELE"), names);
     job.after = dele;
     return d->run(job, s);

@@ -14,7 +14,8 @@ public:
     ~FtpConnection() override;
 
     StepOutcome upload(const QString &localFile, const QString &remoteName) override;
-    StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) override;
+    StepOutcome renameFile(const QString &from, const QString &to, bool &certain) override;
+    StepOutcome exists(const QString &name, bool &there) override;
     StepOutcome remove(const QStringList &names) override;
     StepOutcome makeDirectory() override;
     StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) override;

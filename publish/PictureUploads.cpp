@@ -137,28 +137,32 @@ StepOutcome tidyPictures(ServerConnection &connection, const PicturePlan &plan)
 {
     if (!plan.active)
         return {};
+    // The list names what the quiz uses and what is still to go: however
+    // long it was, it shrinks with each run and is always written.
     const QStringList unused = plan.unused();
-    if (!unused.isEmpty()) {
+    const QStringList now = unused.mid(0, MaxPictureRemovalsPerRun);
+    StepOutcome removed;
+    if (!now.isEmpty()) {
         QStringList paths;
-        for (const QString &name : unused)
+        for (const QString &name : now)
             paths << picturePath(name);
-        const StepOutcome removed = connection.remove(paths);
-        if (!removed.ok())
-            return removed;
+        removed = connection.remove(paths);
     }
-    if (plan.listAsWritten && *plan.known == plan.used)
-        return {};
-    if (plan.listMissing && plan.used.isEmpty())
-        return {}; // no list, and none needed
+    const QStringList names = plan.used + (removed.ok() ? unused.mid(now.size()) : unused);
+    if (plan.listAsWritten && *plan.known == names)
+        return removed;
+    if (plan.listMissing && names.isEmpty())
+        return removed; // no list, and none needed
     QTemporaryDir dir;
     const QString file = dir.filePath(PictureListName);
     QFile out(file);
-    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(pictureListBytes(plan.used)) < 0
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(pictureListBytes(names)) < 0
         || !out.flush())
         return {StepFault::Transfer, UploadFailedText,
                 QStringLiteral("Die Liste der Bilder konnte auf diesem Rechner nicht angelegt werden.")};
     out.close();
-    return connection.upload(file, picturePath(PictureListName));
+    const StepOutcome written = connection.upload(file, picturePath(PictureListName));
+    return written.ok() ? removed : written;
 }
 
 QString pictureTidyNote(const StepOutcome &outcome)

@@ -21,6 +21,9 @@ inline const QString PictureListName = QStringLiteral(".velbo-bilder.txt");
 // is removed, and the list is written anew.
 inline constexpr qint64 MaxPictureListBytes = 1024 * 1024;
 inline constexpr qsizetype MaxPictureListNames = 10000;
+// At most this many pictures are removed in a run, in one step; the rest
+// stay on the list for the next runs.
+inline constexpr qsizetype MaxPictureRemovalsPerRun = 100;
 
 // The pictures of the records as a publish request names them,
 // "quiz-bilder/NAME", each once, sorted.
@@ -69,8 +72,9 @@ QString picturePath(const QString &name);
 QString temporaryPicturePath(const QString &name);
 
 // After a successful run: removes the pictures of the list the quiz no
-// longer uses and writes the list of those it uses. Nothing is done when
-// nothing changed.
+// longer uses (at most MaxPictureRemovalsPerRun) and writes the list of
+// those it uses and those still to remove, also when the removal failed.
+// Nothing is done when nothing changed.
 StepOutcome tidyPictures(ServerConnection &connection, const PicturePlan &plan);
 
 // The line added to the closing message when tidying failed.

@@ -1,5 +1,6 @@
 #include "publish/PublishRun.h"
 
+#include "publish/FileSwitch.h"
 #include "publish/PictureUploads.h"
 #include "tools/DirectoryPath.h"
 
@@ -78,24 +79,27 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         result.directoryMissing = o.fault == StepFault::Directory;
         result.message = failureMessage(o);
     };
+    FtpCancel ownCancel; // outlives the connection that uses it
     std::unique_ptr<ServerConnection> connection = open(address, options);
-    // Leaves the server as it was: the temporary files of this run go.
-    // After a cancel, over a connection of its own that the cancel does not
-    // end, and quickly.
-    const auto removeTemporaries = [&](const QStringList &names) {
-        if (names.isEmpty())
-            return;
-        if (!options.cancel || !options.cancel->cancelled()) {
-            connection->remove(names);
-            return;
+    bool tidyingAfterCancel = false;
+    // The connection that leaves the server as it was. After a cancel, one
+    // of its own that the cancel does not end, and quick.
+    const auto repair = [&]() -> ServerConnection & {
+        if (!tidyingAfterCancel && options.cancel && options.cancel->cancelled()) {
+            tidyingAfterCancel = true;
+            connection.reset();
+            FtpOptions cleanup = options;
+            cleanup.cancel = &ownCancel;
+            cleanup.onStep = nullptr;
+            cleanup.timeoutSeconds = std::min(options.timeoutSeconds, 3);
+            connection = open(address, cleanup);
         }
-        connection.reset();
-        FtpOptions cleanup = options;
-        FtpCancel own;
-        cleanup.cancel = &own;
-        cleanup.onStep = nullptr;
-        cleanup.timeoutSeconds = std::min(options.timeoutSeconds, 3);
-        open(address, cleanup)->remove(names);
+        return *connection;
+    };
+    // The temporary files of this run go.
+    const auto removeTemporaries = [&](const QStringList &names) {
+        if (!names.isEmpty())
+            repair().remove(names);
     };
 
     if (cancelledAlready) {
@@ -185,18 +189,18 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             result.message += QLatin1Char('\n') + pictureTidyNote(o);
     };
 
-    // Every file is there, complete: now they take their names.
-    QList<std::pair<QString, QString>> moves;
+    // Every file is there, complete: now they take their names, all or
+    // none.
+    QList<SwitchMove> moves;
     for (const QString &name : pictures.toUpload)
         moves.append({temporaryPicturePath(name), picturePath(name)});
     for (const QString &file : files)
         moves.append({temporaryName(file), file});
-    int done = 0;
     if (!strays.isEmpty())
         connection->removeFirst(strays);
-    const StepOutcome renamed = connection->rename(moves, done);
-    if (!renamed.ok()) {
-        if (renamed.fault == StepFault::Refused && done == 0) {
+    const SwitchResult switched = switchFiles(*connection, moves, repair);
+    if (!switched.outcome.ok()) {
+        if (switched.nothingChanged) {
             // A server without renames gets the files as before, each
             // under its name, the pictures first.
             QStringList direct;
@@ -218,14 +222,21 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             report(100);
             return result;
         }
-        fail(renamed);
-        QStringList left;
-        for (qsizetype i = done; i < moves.size(); ++i)
-            left << moves[i].first;
-        removeTemporaries(left);
+        fail(switched.outcome);
+        if (!switched.restored)
+            result.message += QLatin1Char('\n') + restoreFailedNote();
+        removeTemporaries(sent);
         report(100);
         return result;
     }
+    // The replaced files, and those a killed run may have left, go.
+    QStringList backups;
+    for (const SwitchMove &m : moves)
+        backups << backupName(m.name);
+    for (const QString &file : publishedFiles(false, request.collectResults))
+        if (!files.contains(file))
+            backups << backupName(file);
+    connection->remove(backups);
     result.message = PublishSucceededText;
     tidy();
     report(100);

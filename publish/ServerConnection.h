@@ -4,7 +4,8 @@
 // the creation of the directory; reading a small file and making a folder
 // inside the directory. A name may lead into a folder of the directory
 // ("quiz-bilder/a.png"). FTPS and SFTP keep one session (one login)
-// for everything; plain FTP opens a connection per step.
+// for everything; plain FTP opens a connection per upload or download, and
+// the renames, checks and removals in a row share one.
 #include "publish/FtpUpload.h"
 
 #include <QByteArray>
@@ -53,9 +54,14 @@ public:
     // Stores localFile in the server directory as remoteName (replacing a
     // file of that name) and checks that the server holds all its bytes.
     virtual StepOutcome upload(const QString &localFile, const QString &remoteName) = 0;
-    // Renames each first to its second, in order, replacing the target.
-    // Stops at the first refused; done tells how many were renamed.
-    virtual StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) = 0;
+    // Renames from to to, where no file named to is expected. When it fails,
+    // certain tells whether the server answered with a refusal (nothing was
+    // renamed); otherwise (a lost connection, no answer, a cancel) the
+    // rename may or may not have happened.
+    virtual StepOutcome renameFile(const QString &from, const QString &to, bool &certain) = 0;
+    // Whether the server directory holds a file of that name; where the
+    // server cannot tell, there is taken to be one.
+    virtual StepOutcome exists(const QString &name, bool &there) = 0;
     // Removes those of the names that are there; a missing one is fine.
     virtual StepOutcome remove(const QStringList &names) = 0;
     // Creates the server directory and the directories above it.

@@ -301,7 +301,9 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
             rc = runMulti(multi.m, *cancel, s.clock, std::chrono::seconds(timeoutSeconds));
         }
         const bool nothingToRead = job.kind == Kind::Download && rc == CURLE_REMOTE_FILE_NOT_FOUND;
-        if (rc != CURLE_OK && rc != CURLE_WRITE_ERROR && rc != CURLE_BAD_DOWNLOAD_RESUME && !nothingToRead)
+        // (A refused command leaves the session as it was.)
+        if (rc != CURLE_OK && rc != CURLE_WRITE_ERROR && rc != CURLE_BAD_DOWNLOAD_RESUME && rc != CURLE_QUOTE_ERROR
+            && !nothingToRead)
             cancel->shutDownSockets(); // the session is not used again
     }
     if (s.hostKeySeen && options.security.seen)
@@ -425,22 +427,25 @@ StepOutcome SftpConnection::upload(const QString &localFile, const QString &remo
     return o;
 }
 
-StepOutcome SftpConnection::rename(const QList<std::pair<QString, QString>> &moves, int &done)
+StepOutcome SftpConnection::renameFile(const QString &from, const QString &to, bool &certain)
 {
-    done = 0;
-    // An SFTP server does not rename onto an existing file: the old one is
-    // removed right before.
-    for (const auto &[from, to] : moves) {
-        Impl::Job job;
-        job.before << "*rm " + quoted(d->pathOf(to)) << "rename " + quoted(d->pathOf(from)) + ' ' + quoted(d->pathOf(to));
-        SftpSession s;
-        CURLcode rc = CURLE_OK;
-        const StepOutcome o = d->run(job, s, rc);
-        if (!o.ok())
-            return o;
-        ++done;
-    }
-    return {};
+    Impl::Job job;
+    job.before << "rename " + quoted(d->pathOf(from)) + ' ' + quoted(d->pathOf(to));
+    SftpSession s;
+    CURLcode rc = CURLE_OK;
+    const StepOutcome o = d->run(job, s, rc);
+    certain = rc == CURLE_QUOTE_ERROR;
+    return o;
+}
+
+StepOutcome SftpConnection::exists(const QString &name, bool &there)
+{
+    // Read nothing of it: a file that is there ends the read at its first
+    // byte (or is empty); one that is not is not found.
+    FetchedFile file;
+    const StepOutcome o = fetch(name, 0, file);
+    there = !file.missing;
+    return o;
 }
 
 StepOutcome SftpConnection::remove(const QStringList &names)

@@ -69,6 +69,36 @@ RefusalReason reasonOf(int error)
     }
 }
 
+// What else is wrong with a certificate, in German (OpenSSL's texts are
+// English).
+QString certificateErrorText(int error)
+{
+    switch (error) {
+    case X509_V_ERR_CERT_REVOKED:
+        return QStringLiteral("es wurde widerrufen");
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+    case X509_V_ERR_CERT_CHAIN_TOO_LONG:
+    case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
+    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+        return QStringLiteral("seine Unterschrift lässt sich nicht prüfen");
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_PATH_LENGTH_EXCEEDED:
+    case X509_V_ERR_INVALID_PURPOSE:
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_CERT_REJECTED:
+        return QStringLiteral("es darf für diesen Zweck nicht verwendet werden");
+    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+        return QStringLiteral("seine Gültigkeitsdauer ist fehlerhaft");
+    case X509_V_ERR_EE_KEY_TOO_SMALL:
+    case X509_V_ERR_CA_KEY_TOO_SMALL:
+    case X509_V_ERR_CA_MD_TOO_WEAK:
+        return QStringLiteral("sein Schlüssel oder Prüfverfahren ist zu schwach");
+    default:
+        return QStringLiteral("Fehler %1 der Zertifikatsprüfung").arg(error);
+    }
+}
+
 } // namespace
 
 TlsCertificateCheck::TlsCertificateCheck(const ConnectionSecurity &security, const QString &host, int port)
@@ -127,7 +157,7 @@ std::optional<IdentityRefusal> TlsCertificateCheck::refusal(CURLcode rc) const
     } else if (m_firstError != 0) {
         r.reason = reasonOf(m_firstError);
         if (r.reason == RefusalReason::InvalidCertificate)
-            r.detail = QString::fromUtf8(X509_verify_cert_error_string(m_firstError));
+            r.detail = certificateErrorText(m_firstError);
     } else if (rc == CURLE_PEER_FAILED_VERIFICATION) {
         // The chain was good; libcurl's host name check refused it.
         r.reason = RefusalReason::WrongHost;

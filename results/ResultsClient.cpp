@@ -1,5 +1,7 @@
 #include "results/ResultsClient.h"
 
+#include "update/NetworkErrorText.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,9 +61,9 @@ QString connectionError(const QNetworkReply &reply, const QUrl &url)
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("Der Server %1 weist sich nicht mit einem gültigen Zertifikat aus (%2); es wurde nichts "
                               "gesendet.")
-            .arg(url.host(), reply.errorString());
+            .arg(url.host(), networkErrorText(reply.error()));
     default:
-        return QStringLiteral("Verbindung zu %1 fehlgeschlagen: %2").arg(url.host(), reply.errorString());
+        return QStringLiteral("Verbindung zu %1 fehlgeschlagen: %2").arg(url.host(), networkErrorText(reply.error()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "settings/PrivateSettings.h"
+
 #include "tools/Ansi1252.h"
 #include "tools/CrLfLineWriter.h"
 #include "tools/Error.h"
@@ -232,7 +234,8 @@ QByteArray IniFile::toBytes() const
 void IniFile::save(const QString &path) const
 {
     try {
-        writeFileAtomically(path, toBytes());
+        // A file with a secret in it is for its owner's eyes only.
+        writeFileAtomically(path, toBytes(), holdsSecret(*this) ? FileAccess::OwnerOnly : FileAccess::AsBefore);
     } catch (const Failure &) {
         throw Failure(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
     }

@@ -45,7 +45,8 @@ public:
     // The whole file as it is to be written.
     QByteArray toBytes() const;
 
-    // Replaces the file at path atomically. Throws velbo::Failure
+    // Replaces the file at path atomically; a file holding a secret (see
+    // PrivateSettings.h) gets mode 0600. Throws velbo::Failure
     // "In <path> kann nicht geschrieben werden"; the old file stays whole then.
     void save(const QString &path) const;
 

@@ -128,7 +128,7 @@ void syncDirectory(const QString &dir)
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path))
+AtomicFileWriter::AtomicFileWriter(QString path, FileAccess access) : m_path(std::move(path))
 {
     const QFileInfo info(writeTarget(m_path));
     if (info.isDir())
@@ -136,13 +136,27 @@ AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path))
     m_target = QFile::encodeName(info.absoluteFilePath());
     m_dir = info.absolutePath();
     m_fileName = info.fileName();
-    m_tempPath = QFile::encodeName(m_dir + QLatin1Char('/') + QLatin1Char('.') + m_fileName) + ".XXXXXX";
-    m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        fail(errno);
-    // Held until the file is renamed or removed: a later write of the same
-    // target sees that this one is still alive.
-    ::flock(m_fd, LOCK_EX);
+    const QByteArray pattern = QFile::encodeName(m_dir + QLatin1Char('/') + QLatin1Char('.') + m_fileName) + ".XXXXXX";
+    // The lock is held until the file is renamed or removed: another write
+    // of the same target sees that this one is still alive. Between the
+    // creation and the lock, that write may take the new file for a stale
+    // one and remove it; then it is made anew.
+    for (int attempt = 0;; ++attempt) {
+        m_tempPath = pattern;
+        m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            fail(errno);
+        ::flock(m_fd, LOCK_EX);
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fail(errno);
+        if (st.st_nlink > 0)
+            break;
+        ::close(m_fd);
+        m_fd = -1;
+        if (attempt == 100)
+            fail(EEXIST);
+    }
     // Keep the mode of a regular file that is replaced; a new file gets the
     // usual 0666 less umask.
     struct stat st {};
@@ -154,7 +168,7 @@ AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path))
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(m_fd, mode);
+    ::fchmod(m_fd, access == FileAccess::OwnerOnly ? mode_t(0600) : mode);
     m_buffer.reserve(kChunk);
 }
 
@@ -213,9 +227,9 @@ void AtomicFileWriter::commit()
     removeStaleTemporaries(m_dir, m_fileName);
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes)
+void writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, access);
     writer.write(bytes);
     writer.commit();
 }

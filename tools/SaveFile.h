@@ -11,10 +11,14 @@
 
 namespace velbo {
 
+// Who may read a file written: as the file replaced allowed (a new file:
+// everyone, less the umask), or its owner alone (mode 0600).
+enum class FileAccess { AsBefore, OwnerOnly };
+
 class AtomicFileWriter {
 public:
     // Creates the temporary file; throws velbo::Failure when it cannot.
-    explicit AtomicFileWriter(QString path);
+    explicit AtomicFileWriter(QString path, FileAccess access = FileAccess::AsBefore);
     ~AtomicFileWriter(); // without commit(), the temporary file is removed
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
@@ -38,7 +42,7 @@ private:
 };
 
 // Writes the whole content at once, atomically; throws velbo::Failure.
-void writeFileAtomically(const QString &path, QByteArrayView bytes);
+void writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access = FileAccess::AsBefore);
 
 // Copies the file at from to to, streamed and atomically; throws
 // velbo::Failure when either side fails.

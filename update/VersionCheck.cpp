@@ -1,5 +1,7 @@
 #include "VersionCheck.h"
 
+#include "update/NetworkErrorText.h"
+
 #include "tools/Ansi1252.h"
 #include "tools/ProgramInfo.h"
 
@@ -56,7 +58,7 @@ QString connectionError(const QNetworkReply &reply, const QUrl &url)
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("Server %1 nicht gefunden").arg(url.host());
     default:
-        return reply.errorString();
+        return networkErrorText(reply.error());
     }
 }
 

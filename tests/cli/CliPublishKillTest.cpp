@@ -1,13 +1,14 @@
 // velbo-cli publish killed (SIGKILL) at random points: the files the server
 // serves are always the old quiz or the new one, never a mix (but for a kill
 // while the server works through the renames, which leaves the first of them
-// done), and the next run finishes the job and removes what the killed one
-// left behind.
+// done and the next, maybe, under its backup name), and the next run
+// finishes the job and removes what the killed one left behind.
 #include "support/FtpTestServer.h"
 #include "support/TestFiles.h"
 #include "tools/Scramble.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -61,14 +62,18 @@ protected:
             writeBytes(serverDir() + QLatin1Char('/') + name, "ALT " + name.toLatin1());
     }
 
-    // Per file, in the order of the renames: "alt", "neu", or what is wrong.
+    // Per file, in the order of the renames: "alt", "neu", "gesichert" (not
+    // there, the old one under its backup name), or what is wrong.
     QStringList fileStates() const
     {
         QStringList states;
         for (const QString &name : QuizFiles) {
             const QString path = serverDir() + QLatin1Char('/') + name;
             const QByteArray bytes = readBytes(path);
-            if (bytes == "ALT " + name.toLatin1())
+            if (!QFile::exists(path)
+                && readBytes(serverDir() + QStringLiteral("/.velbo-alt.") + name) == "ALT " + name.toLatin1())
+                states << QStringLiteral("gesichert");
+            else if (bytes == "ALT " + name.toLatin1())
                 states << QStringLiteral("alt");
             else if (bytes == fresh.value(name))
                 states << QStringLiteral("neu");
@@ -106,23 +111,30 @@ protected:
         return last;
     }
 
-    // True when the first files of the renames are new and the rest old: the
-    // server stopped part-way through the renames.
+    // True when the first files of the renames are new, the next maybe
+    // under its backup name, and the rest old: the server stopped part-way
+    // through the renames.
     static bool renamedPartWay(const QStringList &states)
     {
         const qsizetype newOnes = states.count(QStringLiteral("neu"));
-        if (newOnes == 0 || newOnes == states.size())
+        const qsizetype kept = states.count(QStringLiteral("gesichert"));
+        if (kept > 1 || (newOnes == 0 && kept == 0) || newOnes == states.size())
             return false;
         for (qsizetype i = 0; i < states.size(); ++i) {
-            if (states[i] != (i < newOnes ? QLatin1String("neu") : QLatin1String("alt")))
+            const QLatin1String expected = i < newOnes                ? QLatin1String("neu")
+                                           : i < newOnes + kept       ? QLatin1String("gesichert")
+                                                                      : QLatin1String("alt");
+            if (states[i] != expected)
                 return false;
         }
         return true;
     }
 
+    // The temporary and backup files of the runs.
     QStringList temporaries() const
     {
-        return QDir(serverDir()).entryList({QStringLiteral(".velbo-neu.*")}, QDir::Files | QDir::Hidden);
+        return QDir(serverDir()).entryList({QStringLiteral(".velbo-neu.*"), QStringLiteral(".velbo-alt.*")},
+                                           QDir::Files | QDir::Hidden);
     }
 
     FtpTestServer server;
@@ -163,10 +175,10 @@ TEST_F(CliPublishKill, TheServedQuizIsAlwaysAllOldOrAllNew)
         const QStringList files = settledFiles();
         QStringList served = files;
         served.removeDuplicates();
-        // FTP renames one file per command, and a server stops at the first
-        // reply it cannot deliver: a run killed while the server works
-        // through the renames leaves the first of them done. That, and only
-        // that, may be a mix, and only when the renames had begun.
+        // FTP renames one file per command: a run killed while the server
+        // works through the renames leaves the first of them done, and the
+        // next file maybe under its backup name. That, and only that, may be
+        // a mix, and only when the renames had begun.
         const bool renamesBegan = server.log().filter(QStringLiteral("RNFR ")).size() > 0;
         if (renamesBegan && renamedPartWay(files))
             ++killedWhileRenaming;

@@ -145,15 +145,69 @@ TEST_F(FtpAllOrNothingTest, ACompleteRunReplacesTheQuizAndLeavesNoTemporaryFile)
         EXPECT_EQ(listing(dir()), published(onlyInc));
         fill(dir());
     }
-    // The renames come after the last upload, include files first.
+    // The renames come after the last upload, include files first (each
+    // old file is kept under its backup name right before).
     QStringList order;
     for (const QString &line : server->log())
-        if (line.startsWith(QLatin1String("STOR ")) || line.startsWith(QLatin1String("RNTO ")))
+        if (line.startsWith(QLatin1String("STOR ")) || (line.startsWith(QLatin1String("RNTO ")) && !line.contains(QLatin1String(".velbo-alt."))))
             order << line;
     EXPECT_EQ(order.mid(0, 8), (QStringList{"STOR .velbo-neu.style.css", "STOR .velbo-neu.result.inc",
                                             "STOR .velbo-neu.quiz.inc", "STOR .velbo-neu.result.php",
                                             "STOR .velbo-neu.quiz.php", "RNTO style.css", "RNTO result.inc",
                                             "RNTO quiz.inc"}));
+}
+
+// A fault while the files take their names: a refused rename, a connection
+// lost before the server carried out a rename or after it did. The run
+// fails, and the directory holds exactly what it held before: the files
+// switched already are put back.
+TEST_F(FtpAllOrNothingTest, AFaultDuringTheSwitchPutsTheOldQuizBack)
+{
+    struct Case {
+        QString fault;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"RNTO result.inc refuse", "Der Server hat den Befehl RNTO abgelehnt (Antwort 550)."},
+        {"RNTO quiz.php refuse", "Der Server hat den Befehl RNTO abgelehnt (Antwort 550)."},
+        {"RNFR .velbo-neu.quiz.inc drop", "Der Server hat die Verbindung beendet."},
+        {"RNTO .velbo-alt.result.php dropafter", "Der Server hat die Verbindung beendet."},
+        {"RNTO quiz.php dropafter", "Der Server hat die Verbindung beendet."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault.toStdString());
+        server->setFault(c.fault);
+        const PublishResult r = publishUploads(request(QStringLiteral("velbo")), {}, options());
+        server->clearFault();
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.message.startsWith(PublishFailedPrefix)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(c.detail)) << r.message.toStdString();
+        EXPECT_EQ(listing(dir()).keys(), before.keys());
+        EXPECT_EQ(listing(dir()), before);
+        fill(dir());
+    }
+}
+
+// Greeting and each reply of the login come late on every connection, each
+// within the time limit, the whole login not: the quiz arrives, the renames
+// too. (Slow by nature: one run.)
+TEST(SlowLoginTest, AHostWhoseEveryLoginReplyIsLateStillGetsTheQuiz)
+{
+    const double delay = 2;
+    const int limit = 4; // more than each reply takes, less than the login
+    ASSERT_GT(3 * delay, limit);
+    FtpTestServer server;
+    server.setLoginDelaySeconds(delay);
+    ASSERT_TRUE(server.start());
+    AllOrNothing run;
+    const QString dir = server.home() + QStringLiteral("/htdocs");
+    run.fill(dir, 1024);
+    FtpOptions o;
+    o.port = server.slowLoginPort();
+    o.timeoutSeconds = limit;
+    const PublishResult r = publishUploads(run.request(QStringLiteral("velbo"), true), {}, o);
+    EXPECT_FALSE(r.failed) << r.message.toStdString();
+    EXPECT_EQ(listing(dir), run.published(true));
 }
 
 TEST_F(FtpAllOrNothingTest, AServerWithoutRenamesGetsTheFilesDirectlyAndTheMessageSaysSo)
@@ -258,6 +312,23 @@ TEST(FtpsAllOrNothingTest, OneSessionForTheWholeRun)
     EXPECT_EQ(log.filter(QStringLiteral("STOR ")).size(), 5);
 }
 
+TEST(FtpsAllOrNothingTest, ARefusedRenamePutsTheOldQuizBack)
+{
+    FtpsTestServers *servers = sharedFtpsServers();
+    ASSERT_NE(servers, nullptr);
+    AllOrNothing run;
+    const QString dir = servers->home() + QStringLiteral("/htdocs");
+    QDir(dir).removeRecursively();
+    run.fill(dir, 10 * 1024);
+    servers->setFault(QStringLiteral("RNTO quiz.inc refuse"));
+    PublishRequest r = run.request(SecureUser);
+    r.password = SecurePassword;
+    const PublishResult result = publishUploads(r, {}, ftpsOptions(servers));
+    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("RNTO abgelehnt (Antwort 550)"))) << result.message.toStdString();
+    EXPECT_EQ(listing(dir), run.before);
+}
+
 // Files larger than the server takes in before it reads, many data
 // connections: a TLS 1.3 server sends its session tickets on each data
 // connection, now and then only after the client has written the whole file
@@ -341,6 +412,19 @@ TEST_F(SftpAllOrNothingTest, OneSessionReplacesTheQuiz)
     EXPECT_FALSE(r.failed) << r.message.toStdString();
     EXPECT_EQ(listing(dir()), published());
     EXPECT_EQ(server.log(), (QStringList{"CONNECT", "LOGIN velbo"}));
+}
+
+TEST_F(SftpAllOrNothingTest, AFaultDuringTheSwitchPutsTheOldQuizBack)
+{
+    for (const QString &fault : {QStringLiteral("rename result.inc refuse"), QStringLiteral("rename quiz.php drop")}) {
+        SCOPED_TRACE(fault.toStdString());
+        server.setFault(fault);
+        const PublishResult r = publishUploads(request(QStringLiteral("velbo")), {}, options(10));
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.message.startsWith(PublishFailedPrefix)) << r.message.toStdString();
+        EXPECT_EQ(listing(dir()), before);
+        fill(dir());
+    }
 }
 
 TEST_F(SftpAllOrNothingTest, AStallAfterTheLoginEndsAfterTheTimeLimitAndLeavesTheServerAsItWas)

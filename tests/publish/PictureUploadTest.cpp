@@ -376,6 +376,56 @@ TEST(PictureUploadFtpTest, AListTrickledOutEndsTheRunInTime)
         EXPECT_EQ(readBytes(dir + QLatin1Char('/') + name), "ALT") << name.toStdString();
 }
 
+// A list of 60,000 names, a few of them still on the server: a run does
+// not spend itself removing them all, and the list is written anew each
+// time, without the names removed, until it holds only the quiz's own.
+TEST(PictureUploadFtpTest, AHugeListIsRepairedRunByRun)
+{
+    FtpTestServer *server = sharedFtpServer();
+    ASSERT_NE(server, nullptr);
+    TempDir out;
+    for (const QString &name : publishedFiles(true))
+        writeBytes(out.file(name), "NEU");
+    QDir().mkpath(out.file(PictureFolderName));
+    const QByteArray picture = pictureBytes(2);
+    writeBytes(out.file(picturePath(QStringLiteral("neu-1111.png"))), picture);
+    const QString dir = server->home() + QStringLiteral("/riesig");
+    const QString folder = dir + QLatin1Char('/') + PictureFolderName;
+    QDir(dir).removeRecursively();
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < 60000; ++i)
+        names << QStringLiteral("b%1.png").arg(i);
+    writeBytes(folder + QLatin1Char('/') + PictureListName, pictureListBytes(names));
+    // Of the names the run reads, the first and the last are still there.
+    const QStringList taken = names.mid(0, MaxPictureListNames);
+    for (const QString &name : {taken.first(), taken.last()})
+        writeBytes(folder + QLatin1Char('/') + name, "alt");
+    PublishRequest r;
+    r.host = QStringLiteral("127.0.0.1");
+    r.user = QStringLiteral("velbo");
+    r.password = FtpTestServer::Password;
+    r.serverDir = QStringLiteral("riesig");
+    r.localDir = out.withSlash();
+    r.pictures = QStringList{picturePath(QStringLiteral("neu-1111.png"))};
+    FtpOptions o;
+    o.port = server->port();
+    o.timeoutSeconds = 10;
+    QStringList left = taken;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const PublishResult result = publishUploads(r, {}, o);
+        ASSERT_FALSE(result.failed) << result.message.toStdString();
+        EXPECT_EQ(result.message, PublishSucceededText);
+        left = left.mid(MaxPictureRemovalsPerRun);
+        EXPECT_EQ(readBytes(folder + QLatin1Char('/') + PictureListName),
+                  pictureListBytes(QStringList{QStringLiteral("neu-1111.png")} + left));
+        EXPECT_FALSE(QFile::exists(folder + QLatin1Char('/') + taken.first()));
+        EXPECT_EQ(readBytes(folder + QLatin1Char('/') + taken.last()), "alt");
+        EXPECT_EQ(readBytes(folder + QStringLiteral("/neu-1111.png")), picture);
+    }
+}
+
 // What is taken from a list read from the server, and from a request.
 TEST(PictureListTest, OnlyPictureNamesAreTakenEachOnceAndBounded)
 {

@@ -24,7 +24,9 @@ const QStringList AllFiles = {"style.css", "result.inc", "quiz.inc", "result.php
 struct Recorder {
     QStringList events;
     QMap<QString, StepOutcome> failures; // "upload <remote name>", "rename", "mkdir" -> outcome
-    int renameRefusedAfter = -1;         // the renames stop after this many (refused)
+    int refusedRename = -1;              // this rename (counted from 0) is refused
+    bool noRenames = false;              // every rename is refused
+    int renames = 0;
     QList<ServerAddress> addresses;
     QStringList localFiles;
     bool cancelAfterFirstUpload = false;
@@ -42,17 +44,20 @@ struct Recorder {
                 r->cancel->cancel();
             return r->failures.value(QStringLiteral("upload ") + remoteName);
         }
-        StepOutcome rename(const QList<std::pair<QString, QString>> &moves, int &done) override
+        StepOutcome renameFile(const QString &from, const QString &to, bool &certain) override
         {
-            done = 0;
-            for (const auto &[from, to] : moves) {
-                if (done == r->renameRefusedAfter) {
-                    r->events << QStringLiteral("rename %1 refused").arg(from);
-                    return {StepFault::Refused, UploadFailedText, QStringLiteral("abgelehnt")};
-                }
-                r->events << QStringLiteral("rename %1 to %2").arg(from, to);
-                ++done;
+            certain = true;
+            if (r->noRenames || r->renames++ == r->refusedRename) {
+                r->events << QStringLiteral("rename %1 refused").arg(from);
+                return {StepFault::Refused, UploadFailedText, QStringLiteral("abgelehnt")};
             }
+            r->events << QStringLiteral("rename %1 to %2").arg(from, to);
+            return {};
+        }
+        StepOutcome exists(const QString &name, bool &there) override
+        {
+            r->events << QStringLiteral("exists ") + name;
+            there = false;
             return {};
         }
         StepOutcome remove(const QStringList &names) override
@@ -121,12 +126,25 @@ QStringList uploads(const QStringList &files)
     return out;
 }
 
+// Each file: the old one kept under its backup name, the new one takes its name.
 QStringList renames(const QStringList &files)
 {
     QStringList out;
     for (const QString &f : files)
-        out << QStringLiteral("rename .velbo-neu.%1 to %1").arg(f);
+        out << QStringLiteral("rename %1 to .velbo-alt.%1").arg(f) << QStringLiteral("rename .velbo-neu.%1 to %1").arg(f);
     return out;
+}
+
+// After the switch the backups go, those of files the run did not send too.
+QString backupsRemoved(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &f : files)
+        names << QStringLiteral(".velbo-alt.") + f;
+    for (const QString &f : AllFiles)
+        if (!files.contains(f))
+            names << QStringLiteral(".velbo-alt.") + f;
+    return QStringLiteral("remove ") + names.join(QLatin1Char(' '));
 }
 
 // A cancelled run starts no further upload, removes what it sent and says so.
@@ -149,7 +167,8 @@ struct RunCase {
     const char *name;
     bool onlyInc;
     QMap<QString, StepOutcome> failures;
-    int renameRefusedAfter;
+    int refusedRename;
+    bool noRenames;
     QStringList events;
     bool failed;
     QString message;
@@ -163,43 +182,49 @@ TEST(PublishRunTest, UploadsAllUnderTemporaryNamesThenRenamesOrRemovesThem)
     const QStringList all = QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"}
                             + uploads({"result.inc"}) + QStringList{"progress 40"} + uploads({"quiz.inc"})
                             + QStringList{"progress 60"} + uploads({"result.php"}) + QStringList{"progress 80"}
-                            + uploads({"quiz.php"}) + renames(AllFiles) + QStringList{"progress 100"};
+                            + uploads({"quiz.php"}) + renames(AllFiles) + QStringList{backupsRemoved(AllFiles), "progress 100"};
     const QStringList incOnly = QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"}
                                 + uploads({"result.inc"}) + QStringList{"progress 40"} + uploads({"quiz.inc"})
                                 + QStringList{"progress 60", "progress 80", Strays}
-                                + renames({"style.css", "result.inc", "quiz.inc"}) + QStringList{"progress 100"};
+                                + renames({"style.css", "result.inc", "quiz.inc"})
+                                + QStringList{backupsRemoved({"style.css", "result.inc", "quiz.inc"}), "progress 100"};
     const RunCase cases[] = {
-        {"all five", false, {}, -1, all, false, ok},
-        {"only the includes", true, {}, -1, incOnly, false, ok},
+        {"all five", false, {}, -1, false, all, false, ok},
+        {"only the includes", true, {}, -1, false, incOnly, false, ok},
         {"style sheet cannot log in: nothing else is tried, nothing to remove", false,
-         {{"upload .velbo-neu.style.css", {StepFault::Login, LoginFailedText, {}}}}, -1,
+         {{"upload .velbo-neu.style.css", {StepFault::Login, LoginFailedText, {}}}}, -1, false,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 100"}, true,
          failed + "Loginfehler!"},
         {"a later cut file stops the run; the files sent go again", false,
-         {{"upload .velbo-neu.quiz.inc", cut}}, -1,
+         {{"upload .velbo-neu.quiz.inc", cut}}, -1, false,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
              + QStringList{"progress 40"} + uploads({"quiz.inc"})
              + QStringList{"remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
          true, failed + "Datei konnte nicht übertragen werden.\nnur 10 von 20 Bytes"},
-        {"a server without renames gets the files under their names", true, {}, 0,
+        {"a server without renames gets the files under their names", true, {}, -1, true,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
              + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
-             + QStringList{"rename .velbo-neu.style.css refused", "upload style.css as style.css",
+             + QStringList{"rename style.css refused", "exists style.css", "rename .velbo-neu.style.css refused",
+                           "upload style.css as style.css",
                            "upload result.inc as result.inc", "upload quiz.inc as quiz.inc",
                            "remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
          false, ok + "\n" + DirectUploadNote},
-        {"a rename refused half-way leaves no temporary file", true, {}, 1,
+        {"a rename refused half-way puts the switched files back and leaves no temporary file", true, {}, 3, false,
          QStringList{"progress 2"} + uploads({"style.css"}) + QStringList{"progress 20"} + uploads({"result.inc"})
              + QStringList{"progress 40"} + uploads({"quiz.inc"}) + QStringList{"progress 60", "progress 80", Strays}
-             + QStringList{"rename .velbo-neu.style.css to style.css", "rename .velbo-neu.result.inc refused",
-                           "remove .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
+             + renames({"style.css"})
+             + QStringList{"rename result.inc to .velbo-alt.result.inc", "rename .velbo-neu.result.inc refused",
+                           "rename .velbo-alt.result.inc to result.inc", "rename style.css to .velbo-neu.style.css",
+                           "rename .velbo-alt.style.css to style.css",
+                           "remove .velbo-neu.style.css .velbo-neu.result.inc .velbo-neu.quiz.inc", "progress 100"},
          true, failed + "Datei konnte nicht übertragen werden.\nabgelehnt"},
     };
     for (const RunCase &c : cases) {
         SCOPED_TRACE(c.name);
         Recorder rec;
         rec.failures = c.failures;
-        rec.renameRefusedAfter = c.renameRefusedAfter;
+        rec.refusedRename = c.refusedRename;
+        rec.noRenames = c.noRenames;
         const PublishResult r = publishUploads(request(c.onlyInc), rec.progress(), {}, {}, rec.opener());
         EXPECT_EQ(rec.events, c.events);
         EXPECT_EQ(r.failed, c.failed);
@@ -227,10 +252,14 @@ TEST(PublishRunTest, PicturesGoUpAfterTheQuizFilesAndTakeTheirNamesFirst)
                   + QStringList{"progress 60", "progress 80", "fetch quiz-bilder/.velbo-bilder.txt", "progress 86",
                                 "upload neu-3.png as quiz-bilder/.velbo-neu.neu-3.png", "progress 93",
                                 "upload neu-4.svg as quiz-bilder/.velbo-neu.neu-4.svg", Strays,
+                                "rename quiz-bilder/neu-3.png to quiz-bilder/.velbo-alt.neu-3.png",
                                 "rename quiz-bilder/.velbo-neu.neu-3.png to quiz-bilder/neu-3.png",
+                                "rename quiz-bilder/neu-4.svg to quiz-bilder/.velbo-alt.neu-4.svg",
                                 "rename quiz-bilder/.velbo-neu.neu-4.svg to quiz-bilder/neu-4.svg"}
                   + renames({"style.css", "result.inc", "quiz.inc"})
-                  + QStringList{"remove quiz-bilder/alt-1.png",
+                  + QStringList{"remove quiz-bilder/.velbo-alt.neu-3.png quiz-bilder/.velbo-alt.neu-4.svg "
+                                + backupsRemoved({"style.css", "result.inc", "quiz.inc"}).mid(7),
+                                "remove quiz-bilder/alt-1.png",
                                 "upload .velbo-bilder.txt as quiz-bilder/.velbo-bilder.txt", "progress 100"};
     EXPECT_EQ(rec.events, expected);
     // The quiz is up; that the list could not be written is said.

@@ -78,6 +78,9 @@ bool FtpTestServer::start(int port)
     m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/ftp.err"));
     // Not the test's working directory, which may go before the server does.
     m_process->setWorkingDirectory(m_dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELBO_TEST_LOGIN_DELAY_SECONDS"), QString::number(m_loginDelay));
+    m_process->setProcessEnvironment(environment);
     m_process->start(systemPython(),
                      {QStringLiteral(VELBO_SOURCE_DIR "/tests/support/ftp_server.py"), home(),
                       logPath(m_dir), QString::number(port)});
@@ -95,7 +98,7 @@ bool FtpTestServer::start(int port)
         out += m_process->readAllStandardOutput();
     }
     const QList<QByteArray> words = out.trimmed().split(' ');
-    if (words.size() != 5 || words[0] != "PORTS") {
+    if (words.size() != 6 || words[0] != "PORTS") {
         ADD_FAILURE() << "the FTP server did not start: " << out.constData()
                       << readBytes(m_dir.path() + QStringLiteral("/ftp.err")).constData();
         stop();
@@ -105,6 +108,7 @@ bool FtpTestServer::start(int port)
     m_badGreetingPort = words[2].toInt();
     m_slowPort = words[3].toInt();
     m_closingPort = words[4].toInt();
+    m_slowLoginPort = words[5].toInt();
     // Make sure it answers before the tests talk to it.
     while (clock.elapsed() < 15000) {
         if (greets(m_port)) {
@@ -140,6 +144,16 @@ void FtpTestServer::clearLog()
     QFile f(logPath(m_dir));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         ADD_FAILURE() << "cannot clear the FTP server's log";
+}
+
+void FtpTestServer::setFault(const QString &rule)
+{
+    writeBytes(m_dir.path() + QStringLiteral("/fault.txt"), rule.toUtf8());
+}
+
+void FtpTestServer::clearFault()
+{
+    QFile::remove(m_dir.path() + QStringLiteral("/fault.txt"));
 }
 
 QStringList FtpTestServer::commands() const

@@ -24,6 +24,9 @@ class FtpTestServer {
 public:
     static inline const QString Password = QStringLiteral("geheim");
 
+    // How late the greeting and the replies to USER and PASS come on
+    // slowLoginPort(); set before start().
+    void setLoginDelaySeconds(double seconds) { m_loginDelay = seconds; }
     // Starts the server with an empty home directory and waits until it
     // accepts connections, on a free port or the one given. False (with a
     // test failure) when it does not.
@@ -37,6 +40,12 @@ public:
     int slowPort() const { return m_slowPort; }
     // Greets with 220 and closes the connection at once.
     int closingPort() const { return m_closingPort; }
+    // The same server, with the greeting and each reply of the login late.
+    int slowLoginPort() const { return m_slowLoginPort; }
+    // One fault for the next matching command, "RNTO result.inc refuse"
+    // (see server_faults.py beside this file).
+    void setFault(const QString &rule);
+    void clearFault();
     // The directory the server serves as "/".
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
 
@@ -54,6 +63,8 @@ private:
     int m_badGreetingPort = 0;
     int m_slowPort = 0;
     int m_closingPort = 0;
+    int m_slowLoginPort = 0;
+    double m_loginDelay = 8;
 };
 
 // One server for a whole test program, started by the first test that asks,

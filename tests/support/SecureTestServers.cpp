@@ -113,6 +113,11 @@ QStringList FtpsTestServers::log() const
     return readLog(m_dir.path() + QStringLiteral("/ftps.log"));
 }
 
+void FtpsTestServers::setFault(const QString &rule)
+{
+    writeBytes(m_dir.path() + QStringLiteral("/fault.txt"), rule.toUtf8());
+}
+
 void FtpsTestServers::clearLog()
 {
     truncate(m_dir.path() + QStringLiteral("/ftps.log"));
@@ -154,6 +159,11 @@ bool SftpTestServer::restartWithNewHostKey()
 QStringList SftpTestServer::log() const
 {
     return readLog(m_dir.path() + QStringLiteral("/sftp.log"));
+}
+
+void SftpTestServer::setFault(const QString &rule)
+{
+    writeBytes(m_dir.path() + QStringLiteral("/fault.txt"), rule.toUtf8());
 }
 
 void SftpTestServer::clearLog()

@@ -28,6 +28,8 @@ public:
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     QStringList log() const; // "AUTH TLS", "PROT P", "USER velbo", ...
     void clearLog();
+    // One fault for the next matching command (see server_faults.py).
+    void setFault(const QString &rule);
 
 private:
     QTemporaryDir m_dir;
@@ -54,6 +56,8 @@ public:
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     QStringList log() const; // "CONNECT", "LOGIN velbo", "LOGINFAIL velbo"
     void clearLog();
+    // One fault for the next matching rename (see server_faults.py).
+    void setFault(const QString &rule);
 
 private:
     QTemporaryDir m_dir;

@@ -4,9 +4,13 @@ Usage: ftp_server.py HOME LOG [PORT]
 
 Serves HOME over FTP on PORT (a free one when it is 0 or missing) and, beside it, a listener whose
 greeting is not 220, a second FTP server on the same HOME that sends
-each of its replies (the greeting too) SLOW_REPLY_SECONDS late, and a
-listener that greets with 220 and closes the connection at once. When all
-listen it prints "PORTS <ftp> <badgreeting> <slow> <closing>" on standard output. Every connection and every command the FTP server sees
+each of its replies (the greeting too) SLOW_REPLY_SECONDS late, a
+listener that greets with 220 and closes the connection at once, and a
+third FTP server on the same HOME whose greeting and replies to USER and PASS
+each come LOGIN_DELAY_SECONDS late (the environment variable
+VELBO_TEST_LOGIN_DELAY_SECONDS, 8 without it), on every connection. A fault
+for one command can be set as server_faults.py describes. When all
+listen it prints "PORTS <ftp> <badgreeting> <slow> <closing> <slowlogin>" on standard output. Every connection and every command the FTP server sees
 is appended to LOG, one line each ("CONNECT", "USER velbo", "PASS", "LOGIN
 velbo", "LOGINFAIL velbo", "CWD htdocs", ...); the password is not written.
 
@@ -36,11 +40,14 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
+from server_faults import FaultRule, ftp_handler_with_faults
+
 PASSWORD = "geheim"
 SLOW_REPLY_SECONDS = 10
 READ_CHUNK = 8 * 1024  # "langsam": this much every READ_PAUSE seconds
 READ_PAUSE = 0.1
 TRICKLE_BYTES = 16 * 1024  # "traege": this much a second to the client
+LOGIN_DELAY_SECONDS = float(os.environ.get("VELBO_TEST_LOGIN_DELAY_SECONDS", "8"))
 
 
 def main():
@@ -81,7 +88,7 @@ def main():
     class TrickleDTPHandler(ThrottledDTPHandler):
         write_limit = TRICKLE_BYTES
 
-    class Handler(FTPHandler):
+    class Handler(ftp_handler_with_faults(FTPHandler, FaultRule(log_path))):
         dtp_handler = FaultyDTPHandler
         banner = "Testserver bereit."
         auth_failed_timeout = 0.05
@@ -102,10 +109,10 @@ def main():
             if cmd == "USER" and arg == "zoegerlich":
                 def later():
                     if not self._closed:
-                        FTPHandler.pre_process_command(self, line, cmd, arg)
+                        Handler.__bases__[0].pre_process_command(self, line, cmd, arg)
                 self.ioloop.call_later(SLOW_REPLY_SECONDS, later, _errback=self.handle_error)
                 return
-            FTPHandler.pre_process_command(self, line, cmd, arg)
+            super().pre_process_command(line, cmd, arg)
 
         def ftp_RNFR(self, path):
             if self.username == "keinumbenennen":
@@ -149,8 +156,23 @@ def main():
     if "VELBO_TEST_PASSIVE_PORTS" in os.environ:
         first, last = map(int, os.environ["VELBO_TEST_PASSIVE_PORTS"].split("-"))
         Handler.passive_ports = list(range(first, last + 1))
+    class SlowLoginHandler(Handler):
+        _logged_in = False
+
+        def respond(self, resp, logfun=logging.debug):
+            if self._logged_in:
+                return Handler.respond(self, resp, logfun)
+            if resp.startswith("230"):
+                self._logged_in = True
+
+            def later():
+                if not self._closed:
+                    Handler.respond(self, resp, logfun)
+            self.ioloop.call_later(LOGIN_DELAY_SECONDS, later, _errback=self.handle_error)
+
     server = FTPServer((bind, port), Handler)
     slow = FTPServer(("127.0.0.1", 0), SlowHandler, ioloop=server.ioloop)
+    slow_login = FTPServer(("127.0.0.1", 0), SlowLoginHandler, ioloop=server.ioloop)
 
     bad = socket.socket()
     bad.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -181,8 +203,8 @@ def main():
 
     threading.Thread(target=greet_and_close, daemon=True).start()
 
-    print("PORTS %d %d %d %d" % (server.address[1], bad.getsockname()[1], slow.address[1],
-                                 closing.getsockname()[1]), flush=True)
+    print("PORTS %d %d %d %d %d" % (server.address[1], bad.getsockname()[1], slow.address[1],
+                                    closing.getsockname()[1], slow_login.address[1]), flush=True)
     server.serve_forever(handle_exit=False)
 
 

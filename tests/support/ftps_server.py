@@ -17,7 +17,8 @@ listener per certificate:
 When all listen it prints "PORTS good=<port> wronghost=<port> ..." on
 standard output. Every command is appended to DIR/ftps.log ("AUTH TLS",
 "PBSZ 0", "PROT P", "USER velbo", "PASS", "STOR quiz.inc", ...); the
-password is not written. User "velbo", password "geheim", may write.
+password is not written. User "velbo", password "geheim", may write. A
+fault for one command can be set as server_faults.py describes.
 
 The data handler stays readable while its TLS handshake is pending: libcurl
 starts that handshake right after connecting, before STOR, and pyftpdlib's
@@ -37,6 +38,8 @@ from OpenSSL import SSL
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+
+from server_faults import FaultRule, ftp_handler_with_faults
 
 PASSWORD = "geheim"
 
@@ -97,6 +100,8 @@ def main():
                 return True
             return super().readable()
 
+    rule = FaultRule(log_path)
+
     class Logging:
         banner = "Testserver bereit."
         auth_failed_timeout = 0.05
@@ -113,7 +118,7 @@ def main():
         context.use_certificate_chain_file(os.path.join(out_dir, name + ".pem"))
         context.use_privatekey_file(os.path.join(out_dir, name + ".key"))
         context.set_options(SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3 | SSL.OP_NO_COMPRESSION)
-        return type("Handler_" + name, (Logging, TLS_FTPHandler), {
+        return type("Handler_" + name, (Logging, ftp_handler_with_faults(TLS_FTPHandler, rule)), {
             "ssl_context": context, "dtp_handler": PatientDTPHandler,
             "tls_control_required": True, "tls_data_required": True,
             "authorizer": authorizer})
@@ -131,7 +136,7 @@ def main():
         if passive:
             handler.passive_ports = passive
         servers[name] = FTPServer((bind, 0), handler)
-    plain = type("Handler_plain", (Logging, FTPHandler), {"authorizer": authorizer})
+    plain = type("Handler_plain", (Logging, ftp_handler_with_faults(FTPHandler, rule)), {"authorizer": authorizer})
     servers["plain"] = FTPServer(("127.0.0.1", 0), plain)
 
     print("PORTS " + " ".join("%s=%d" % (n, s.address[1]) for n, s in servers.items()), flush=True)

@@ -7,7 +7,9 @@ with the host key in the file HOSTKEY (made there first when missing, so a
 test gets a new key by passing a new file). When it listens it prints
 "PORT <port> <fingerprint>", the host key's "SHA256:..." fingerprint.
 Every connection and login is appended to LOG ("CONNECT", "LOGIN velbo",
-"LOGINFAIL velbo"); the password is not written.
+"LOGINFAIL velbo"); the password is not written. A fault for one rename
+("rename NAME refuse" or "rename NAME drop", NAME the target) can be set as
+server_faults.py describes.
 Users (password "geheim" for all; the login directory is "/"):
   velbo    may read and write
   stumm    a file opened for writing never gets an answer: the server
@@ -21,6 +23,8 @@ import os
 import sys
 
 import asyncssh
+
+from server_faults import FaultRule
 
 PASSWORD = "geheim"
 
@@ -54,6 +58,8 @@ def main():
             log(("LOGIN " if ok else "LOGINFAIL ") + username)
             return ok
 
+    rule = FaultRule(log_path)
+
     class TestSFTPServer(asyncssh.SFTPServer):
         def __init__(self, chan):
             super().__init__(chan, chroot=home.encode())
@@ -63,6 +69,15 @@ def main():
             if self._user == "stumm" and pflags & asyncssh.FXF_WRITE:
                 await asyncio.sleep(3600)
             return super().open(path, pflags, attrs)
+
+        def rename(self, oldpath, newpath):
+            action = rule.take("rename", newpath.decode("utf-8", "surrogateescape"))
+            if action == "refuse":
+                raise asyncssh.SFTPFailure("Das ist hier nicht erlaubt.")
+            if action == "drop":
+                self.channel.get_extra_info("connection").abort()
+                return None
+            return super().rename(oldpath, newpath)
 
         def write(self, file_obj, offset, data):
             if self._user == "kuerzer" and offset > 0:
