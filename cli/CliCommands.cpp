@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/TerminalProgress.h"
 #include "generator/GenerationRun.h"
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
@@ -28,8 +29,9 @@ QuizSession start(const QString &workDir, Streams io)
     return session;
 }
 
-// The button run "PHP-Quiz erstellen" on the grid as it is filled at start.
-IncOutcome generateFiles(QuizSession &s)
+// The button run "PHP-Quiz erstellen" on the grid as it is filled at start;
+// on a terminal with a progress line while the formulas are converted.
+IncOutcome generateFiles(QuizSession &s, Streams io)
 {
     QuestionData &data = s.questions();
     const QuizSettings &settings = s.settings();
@@ -42,9 +44,15 @@ IncOutcome generateFiles(QuizSession &s)
         readDatabasePasswordFromKeychain(withPasswords.results, keychain, false);
         results = resultsServerFor(withPasswords, keychain, s.workDir());
     }
-    const IncOutcome outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
-                                                 results ? &*results : nullptr)
-                                   .outcome;
+    IncOutcome outcome = IncOutcome::NoQuizData;
+    {
+        TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
+        GenerationControl control;
+        control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
+        outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
+                                    results ? &*results : nullptr, &control)
+                      .outcome;
+    }
     generatePageFiles(settings, settings.outputDirectory, data.title);
     return outcome;
 }
@@ -115,7 +123,7 @@ int report(Streams io, IncOutcome outcome, const QuestionRecords &records)
 int generate(const QString &workDir, Streams io)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        const IncOutcome outcome = generateFiles(s);
+        const IncOutcome outcome = generateFiles(s, io);
         return report(io, outcome, s.questions().questionRecords);
     });
 }
@@ -128,7 +136,7 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
-        const IncOutcome outcome = generateFiles(s);
+        const IncOutcome outcome = generateFiles(s, io);
         if (outcome == IncOutcome::NoQuizData) {
             // Include files of an earlier run must not go out as this quiz.
             io.err << incOutcomeMessage(outcome) << Qt::endl;
