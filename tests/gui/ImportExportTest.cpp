@@ -238,9 +238,9 @@ TEST_F(ImportExport, OneQuestionWithEightAnswersIsSaidInTheSingularAndEveryColum
         EXPECT_TRUE(text.contains(QStringLiteral("Soll die Frage an die Fragenliste angehängt werden")))
             << text.toStdString();
         ASSERT_EQ(model().columnCount(), 9);
-        EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Frage"));
+        EXPECT_EQ(model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Frage"));
         for (int c = 1; c <= 8; ++c)
-            EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString(),
+            EXPECT_EQ(model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                       QStringLiteral("Antwort %1)").arg(QChar(u'a' + c - 1)));
     }
 }
