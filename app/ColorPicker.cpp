@@ -1,5 +1,6 @@
 #include "app/ColorPicker.h"
 
+#include "settings/ColorNames.h"
 #include "settings/Colors.h"
 
 #include <QAbstractButton>
@@ -28,8 +29,8 @@ public:
     Swatch(Color color, bool current, QWidget *parent) : QAbstractButton(parent), m_color(color), m_current(current)
     {
         setFixedSize(20, 20);
-        setToolTip(ColorToText(color));
-        setAccessibleName(ColorToText(color));
+        setToolTip(germanColorName(color));
+        setAccessibleName(germanColorName(color));
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -190,7 +191,7 @@ void ColorPicker::setColor(Color color)
 void ColorPicker::showValue()
 {
     const QString text = m_entries.selected() == ColorPickerEntries::Automatic ? AutomaticText
-                                                                               : ColorToText(color());
+                                                                               : germanColorName(color());
     setToolTip(text);
     setAccessibleDescription(text);
     update();

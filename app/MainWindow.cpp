@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/GenerationRunner.h"
 #include "app/HelpPage.h"
 #include "app/MainKeyGuard.h"
 #include "app/MessageBoxes.h"
@@ -27,6 +28,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -138,6 +140,7 @@ void MainWindow::buildWindow()
     m_tabs->addTab(m_help, QStringLiteral("Hilfe/Info"));
 
     m_publish = new PublishController(this);
+    m_generation = new GenerationRunner(this);
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_generateButton, &QPushButton::clicked, this, &MainWindow::generate);
@@ -148,6 +151,7 @@ void MainWindow::buildWindow()
     connect(m_publish, &PublishController::finished, this, &MainWindow::closeIfDeferred);
     connect(m_help, &HelpPage::versionQueryEnded, this, &MainWindow::closeIfDeferred);
     connect(m_results, &ResultsPage::requestEnded, this, &MainWindow::closeIfDeferred);
+    connect(m_generation, &GenerationRunner::finished, this, &MainWindow::closeIfDeferred);
 }
 
 // --- Start and close ----------------------------------------------------------
@@ -239,7 +243,7 @@ void MainWindow::writeFiles()
 
 bool MainWindow::busy() const
 {
-    return publishRunning() || versionQueryRunning() || m_results->running();
+    return publishRunning() || versionQueryRunning() || m_results->running() || m_generation->running();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -251,6 +255,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_publish->cancelForClose();
         m_help->cancelForClose();
         m_results->cancelForClose();
+        m_generation->cancelForClose();
         event->ignore();
         return;
     }
@@ -323,10 +328,30 @@ void MainWindow::save(Feedback feedback)
 
 void MainWindow::generate()
 {
+    if (m_generation->running())
+        return;
     takePendingEdits();
+    const QString outputDirectory = m_settings->outputDirectory();
+    backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
+    const QuizSettings settingsNow = settings();
+    const std::optional<ResultsServer> results = resultsServerFor(settingsNow, keychain, m_programDirectory);
+    // The run works on the question data on its thread; it comes back
+    // however the run ended (untouched when it was cancelled).
+    QuestionData runData = std::move(m_data);
+    auto dataBack = qScopeGuard([this, &runData] { m_data = std::move(runData); });
+    const CellTable &grid = m_questions->table();
+    IncOutcome outcome = IncOutcome::NoQuizData;
+    const bool finished = m_generation->run([&](GenerationControl &control) {
+        outcome = velbo::generateQuizFiles(runData, grid, outputDirectory, settingsNow.options,
+                                           m_programDirectory, results ? &*results : nullptr, &control)
+                      .outcome;
+        velbo::generatePageFiles(settingsNow, outputDirectory, runData.title);
+    });
+    if (!finished)
+        return; // cancelled: the files are as they were
     // The message comes once every file is written, so that it can name them.
-    const IncOutcome outcome = generateIncludeFiles();
-    generatePageFiles();
+    m_data = std::move(runData);
+    dataBack.dismiss();
     const QuizSettings s = m_settings->settings();
     information(this, generationReport(outcome, m_data.questionRecords,
                                        {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table()),

@@ -21,6 +21,7 @@ class QTabWidget;
 
 namespace velbo {
 
+class GenerationRunner;
 class HelpPage;
 class PublishController;
 class QuestionsPage;
@@ -111,6 +112,7 @@ private:
     ResultsPage *m_results;
     HelpPage *m_help;
     PublishController *m_publish;
+    GenerationRunner *m_generation;
     WindowSizeKeeper *m_sizeKeeper;
 };
 

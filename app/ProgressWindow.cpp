@@ -17,7 +17,14 @@ constexpr int DesignWidth = 367;
 
 } // namespace
 
-ProgressWindow::ProgressWindow(QWidget *owner)
+ProgressTexts uploadProgressTexts()
+{
+    return {QStringLiteral("Velbo-Datenübertragung"),
+            QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"),
+            QStringLiteral("Bricht das Hochladen ab; auf dem Server bleibt das bisherige Quiz.")};
+}
+
+ProgressWindow::ProgressWindow(QWidget *owner, const ProgressTexts &texts)
     // A window of its own, owned by the main window and kept above it. Window
     // managers keep a close button on every title bar they draw (openbox
     // does), so the window draws its own caption: no close, minimise or
@@ -25,7 +32,7 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("progressWindow"));
-    setWindowTitle(QStringLiteral("Velbo-Datenübertragung"));
+    setWindowTitle(texts.caption);
     setAccessibleName(windowTitle());
 
     m_caption = new QLabel(windowTitle(), this);
@@ -40,7 +47,7 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     captionFont.setBold(true);
     m_caption->setFont(captionFont);
 
-    m_status = new QLabel(QStringLiteral("Daten werden auf den Server übertragen, bitte warten!"), this);
+    m_status = new QLabel(texts.status, this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
     QFont font = m_status->font();
     font.setPixelSize(14);
@@ -61,8 +68,9 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Abbrechen"));
-    m_cancel->setAccessibleDescription(QStringLiteral("Bricht das Hochladen ab; auf dem Server bleibt das bisherige Quiz."));
+    m_cancel->setAccessibleDescription(texts.cancelDescription);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancelRequested = true;
         m_cancel->setEnabled(false);
         m_step->setText(QStringLiteral("Breche ab…"));
         Q_EMIT cancelRequested();
@@ -89,6 +97,7 @@ ProgressWindow::ProgressWindow(QWidget *owner)
 void ProgressWindow::showCentred()
 {
     m_step->clear();
+    m_cancelRequested = false;
     m_cancel->setEnabled(true);
     // Placed before it is mapped, so that it appears there at once.
     if (QWidget *owner = parentWidget()) {
@@ -110,6 +119,11 @@ void ProgressWindow::setStep(const QString &step)
     m_step->setText(step);
 }
 
+void ProgressWindow::setCancellable(bool cancellable)
+{
+    m_cancel->setEnabled(cancellable && !m_cancelRequested);
+}
+
 void ProgressWindow::paintEvent(QPaintEvent *)
 {
     // The window's own border.
@@ -120,7 +134,7 @@ void ProgressWindow::paintEvent(QPaintEvent *)
 
 void ProgressWindow::closeEvent(QCloseEvent *event)
 {
-    // Only the publish run ends it; the window manager's close is ignored.
+    // Only its run ends it; the window manager's close is ignored.
     event->ignore();
 }
 

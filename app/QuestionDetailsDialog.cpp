@@ -37,11 +37,17 @@ QString answerLetter(int index)
     return QString(QChar(u'a' + index % 26)) + QLatin1Char(')');
 }
 
-QString pictureState(const Picture &p)
+// A picture whose file is no longer in the picture folder says so: the
+// quiz cannot be generated with it.
+QString pictureState(const Picture &p, bool fileMissing)
 {
     if (p.isEmpty())
         return QStringLiteral("kein Bild");
-    return QStringLiteral("%1 (%2 × %3), „%4“").arg(p.fileName).arg(p.width).arg(p.height).arg(shortened(p.alt, 40));
+    const QString state =
+        QStringLiteral("%1 (%2 × %3), „%4“").arg(p.fileName).arg(p.width).arg(p.height).arg(shortened(p.alt, 40));
+    if (fileMissing)
+        return QStringLiteral("Datei fehlt im Ordner „%1“: %2").arg(PictureFolderName, state);
+    return state;
 }
 
 // The longest feedback and explanation the fields take.
@@ -197,7 +203,11 @@ void QuestionDetailsDialog::showPicture(int target)
 {
     const PictureRow &p = target < 0 ? m_questionPicture : m_answerPictures[size_t(target)];
     const Picture &picture = pictureOf(target);
-    p.state->setText(pictureState(picture));
+    const bool missing =
+        !picture.isEmpty() && !QFileInfo(pictureFolder(m_directory) + QLatin1Char('/') + picture.fileName).isFile();
+    p.state->setText(pictureState(picture, missing));
+    // Marked by more than its colour: the words say it too.
+    p.state->setStyleSheet(missing ? QStringLiteral("color: #B00000; font-weight: bold;") : QString());
     p.remove->setEnabled(!picture.isEmpty());
 }
 

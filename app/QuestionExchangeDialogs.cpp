@@ -83,9 +83,10 @@ std::optional<ExportChoice> chooseExportFile(QWidget *parent)
 
 QString importBoxText(const QString &fileName, const ImportResult &result)
 {
-    QString text = QStringLiteral("In der Datei „%1“ (gelesen als %2) wurden %3 Fragen gefunden.")
-                       .arg(fileName, formatName(result.format))
-                       .arg(result.questions.size());
+    const bool one = result.questions.size() == 1;
+    const QString found = one ? QStringLiteral("wurde 1 Frage gefunden")
+                              : QStringLiteral("wurden %1 Fragen gefunden").arg(result.questions.size());
+    QString text = QStringLiteral("In der Datei „%1“ (gelesen als %2) %3.").arg(fileName, formatName(result.format), found);
     if (!result.skipped.empty()) {
         QStringList skipped;
         for (const SkippedItem &item : result.skipped)
@@ -104,8 +105,11 @@ QString importBoxText(const QString &fileName, const ImportResult &result)
             notes << skippedItemText(item);
         text += QStringLiteral("\n\nNicht ganz übernommen:\n") + listed(notes, result.moreNotes);
     }
-    text += QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
-                           "ersetzen? Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
+    text += (one ? QStringLiteral("\n\nSoll die Frage an die Fragenliste angehängt werden oder die Fragen der Liste "
+                                  "ersetzen?")
+                 : QStringLiteral("\n\nSollen die Fragen an die Fragenliste angehängt werden oder die Fragen der Liste "
+                                  "ersetzen?"))
+            + QStringLiteral(" Gespeichert wird erst mit „Fragen speichern“ oder beim Beenden.");
     return text;
 }
 

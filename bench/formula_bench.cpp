@@ -6,7 +6,17 @@
 //                                       one formula per question (each run
 //                                       starts its own engine)
 //   velbo-bench-formula plain [runs]   the same quiz without formulas
+//   velbo-bench-formula performula [formulas] [runs]
+//                                       the cost of one formula in a run of
+//                                       a quiz with that many formulas (one
+//                                       per question, all different), over
+//                                       the same quiz without formulas: a
+//                                       first run, and a second one that
+//                                       keeps the formulas of the first (as
+//                                       the window does); compare
+//                                       bench/katex_node.mjs
 // Prints the median of the runs in milliseconds and the peak resident memory.
+#include "formula/FormulaCache.h"
 #include "formula/FormulaEngine.h"
 #include "generator/GenerationRun.h"
 #include "questions/QuestionTable.h"
@@ -81,6 +91,51 @@ int generation(bool formulas, int runs)
     return 0;
 }
 
+QuestionTable distinctFormulas(int questions, bool formulas)
+{
+    QuestionTable grid;
+    grid.setRowCount(questions + 1);
+    for (int q = 1; q <= questions; ++q) {
+        grid.setCellText(0, q, formulas ? QStringLiteral("Was ist \\(\\frac{%1}{%2} + \\sqrt{x_{%1}^2}\\)?").arg(q).arg(q + 1)
+                                        : QStringLiteral("Was ist %1 geteilt durch %2 plus die Wurzel?").arg(q).arg(q + 1));
+        for (int a = 1; a <= 4; ++a) {
+            grid.setCellText(a, q, QStringLiteral("Antwort %1").arg(a));
+            grid.addCheckBox(a, q, a == 1 + q % 4);
+        }
+    }
+    return grid;
+}
+
+int perFormula(int formulas, int runs)
+{
+    const QuestionTable withFormulas = distinctFormulas(formulas, true);
+    const QuestionTable plain = distinctFormulas(formulas, false);
+    QTemporaryDir dir;
+    const QString out = dir.path() + QLatin1Char('/');
+    const auto timed = [&out](const QuestionTable &grid, FormulaCache *kept) {
+        QuestionData data;
+        data.title = QStringLiteral("Formeln");
+        GenerationControl control;
+        control.formulas = kept;
+        QElapsedTimer t;
+        t.start();
+        generateQuizFiles(data, grid, out, QuizOptions{}, out, nullptr, &control);
+        return ms(t);
+    };
+    std::vector<double> firsts, seconds, plains;
+    for (int i = 0; i < runs; ++i) {
+        FormulaCache kept;
+        plains.push_back(timed(plain, nullptr));
+        firsts.push_back(timed(withFormulas, &kept));
+        seconds.push_back(timed(withFormulas, &kept));
+    }
+    const double base = median(plains);
+    std::printf("per formula in a run of %d formulas: first run %.3f ms, next run %.3f ms "
+                "(quiz without formulas %.0f ms; medians of %d), peak RSS %ld KiB\n",
+                formulas, (median(firsts) - base) / formulas, (median(seconds) - base) / formulas, base, runs, peakKiB());
+    return 0;
+}
+
 int start(int runs)
 {
     std::vector<double> starts, firsts, seconds;
@@ -116,6 +171,8 @@ int main(int argc, char **argv)
         return generation(true, runs);
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0)
         return generation(false, runs);
-    std::fprintf(stderr, "usage: velbo-bench-formula start|quiz|plain [runs]\n");
+    if (argc > 1 && std::strcmp(argv[1], "performula") == 0)
+        return perFormula(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
+    std::fprintf(stderr, "usage: velbo-bench-formula start|quiz|plain [runs] | performula [formulas] [runs]\n");
     return 2;
 }

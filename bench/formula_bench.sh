@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times formulas in the generation run: the start of the formula engine
 # (KaTeX loaded) with the first formula, and a 50-question quiz with one
-# formula per question against the same quiz without formulas. Each mode
+# formula per question against the same quiz without formulas, and the cost
+# of one formula in a run of 1,000 against KaTeX itself under node. Each mode
 # runs in a process of its own, so that its peak memory is its own.
 #   bench/formula_bench.sh            Release build in build-bench/, 9 runs
 #   RUNS=5 BUILD_DIR=... bench/formula_bench.sh
@@ -16,3 +17,5 @@ bench="$build/bench/velbo-bench-formula"
 "$bench" start "$runs"
 "$bench" plain "$runs"
 "$bench" quiz "$runs"
+"$bench" performula 1000 "$runs"
+node "$src/bench/katex_node.mjs" 1000 "$runs"

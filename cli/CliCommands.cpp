@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/TerminalProgress.h"
 #include "generator/GenerationRun.h"
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
@@ -28,9 +29,10 @@ QuizSession start(const QString &workDir, Streams io)
     return session;
 }
 
-// The button run "PHP-Quiz erstellen" on the grid as it is filled at start.
-// A new results secret for a quiz that collected before only with
-// newSecret (command names the call that gives it).
+// The button run "PHP-Quiz erstellen" on the grid as it is filled at start;
+// on a terminal with a progress line while the formulas are converted. A
+// new results secret for a quiz that collected before only with newSecret
+// (command names the call that gives it).
 IncOutcome generateFiles(QuizSession &s, Streams io, bool newSecret, const QString &command)
 {
     QuestionData &data = s.questions();
@@ -50,9 +52,15 @@ IncOutcome generateFiles(QuizSession &s, Streams io, bool newSecret, const QStri
             return newSecret;
         });
     }
-    const IncOutcome outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
-                                                 results ? &*results : nullptr)
-                                   .outcome;
+    IncOutcome outcome = IncOutcome::NoQuizData;
+    {
+        TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
+        GenerationControl control;
+        control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
+        outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
+                                    results ? &*results : nullptr, &control)
+                      .outcome;
+    }
     generatePageFiles(settings, settings.outputDirectory, data.title);
     return outcome;
 }

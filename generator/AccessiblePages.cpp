@@ -5,6 +5,7 @@
 #include "generator/QuestionHtml.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/ReadableSizes.h"
 #include "generator/QuestionPool.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
@@ -100,6 +101,7 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
                        + css(settings.PHPHeaderColor) + ";}");
     outStrings.addLine(".ergebnis {text-align: center;}");
     outStrings.addLine(".erg {font: 14px Verdana, sans-serif;}");
+    appendAccessibleReadableSizes(outStrings, settings);
     // On a phone no text is smaller than 16 px, whatever the sizes set for
     // the wide screen; larger sizes stay as they are.
     const auto atLeast16 = [&](double v) { return number(std::max(16.0, double(roundHalfEven(v)))); };
@@ -108,6 +110,7 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
     outStrings.addLine("  h1 {font-size: " + atLeast16(settings.PHPTitleSize) + "px;}");
     outStrings.addLine("  #velbo legend, #velbo h2 {font-size: " + atLeast16(settings.PHPHeaderSize) + "px;}");
     outStrings.addLine("  .erg, #velbo input {font-size: " + atLeast16(settings.PHPQuestionSize) + "px;}");
+    appendAccessiblePhoneScoreSize(outStrings, settings);
     outStrings.addLine("}");
 }
 

@@ -1,5 +1,6 @@
 #include "generator/GenerationRun.h"
 
+#include "generator/GridFormulas.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuestionPool.h"
@@ -10,6 +11,7 @@
 #include "tools/Error.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -28,9 +30,18 @@ IncOutcome generateIncludeFiles(QuestionData &data, const CellTable &grid, const
 
 GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                                    const QuizOptions &options, const QString &questionDirectory,
-                                   const ResultsServer *results)
+                                   const ResultsServer *results, GenerationControl *control)
 {
     GenerationResult result;
+    FormulaCache ownFormulas;
+    FormulaCache &formulas = control && control->formulas ? *control->formulas : ownFormulas;
+    // The engine belongs to this thread; the formulas stay for the next run.
+    const auto endRun = qScopeGuard([&formulas] { formulas.endRun(); });
+    if (control) {
+        convertGridFormulas(data.title, grid, formulas, *control);
+        control->writing();
+    }
+
     // The old lines go first, so that a large quiz is not held twice.
     data.questionLines.lines.clear();
     data.questionLines.lines = questionFileLines(grid, data.title);
@@ -49,7 +60,6 @@ GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, co
         return result;
     // Formulas become MathML; one that cannot be read stops the run before
     // the quiz files are touched.
-    FormulaCache formulas;
     const FormulaScope scope(formulas);
     if (const QStringList problems = formulaProblems(data.title, data.questionRecords, formulas, questionRowsOf(grid));
         !problems.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // The generation run: the grid's quiz into the five quiz files and a copy of
 // the question file in the output directory.
+#include "generator/GenerationControl.h"
 #include "questions/CellTable.h"
 #include "questions/QuestionFile.h"
 #include "settings/QuizSettings.h"
@@ -35,10 +36,13 @@ struct GenerationResult {
 // With options.collectResults and a results server, the quiz stores each
 // sent form (see generator/ResultsFiles.h) and the files of the collection
 // are written beside the quiz.
+// With a control, the formulas of the grid are converted first, reporting
+// their progress; a cancel there throws GenerationCancelled with every file
+// as it was (data too). The run uses the control's formulas when it has some.
 struct ResultsServer;
 GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, const QString &outputDirectory,
                                    const QuizOptions &options, const QString &questionDirectory,
-                                   const ResultsServer *results = nullptr);
+                                   const ResultsServer *results = nullptr, GenerationControl *control = nullptr);
 
 // The message of the run, shown when the user started it:
 // "PHP-Dateien für Quiz wurden erfolgreich erstellt!" or "Keine Quizdaten vorhanden!".

@@ -2,6 +2,7 @@
 
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/ReadableSizes.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 #include "tools/Ansi1252.h"
@@ -301,6 +302,7 @@ void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
                        + number(settings.PHPQuestionsPadding) + "px 15px; color: " + css(settings.PHPHeaderColor)
                        + ";}\r");
     outStrings.addLine("#erg {font: 14px Verdana; Sans-serif; padding: 0px 0px;}\r");
+    appendReadableSizes(outStrings, settings);
 }
 
 void genCSS_File(const QString &outputDirectory, const QuizSettings &settings)

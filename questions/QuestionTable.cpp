@@ -115,9 +115,7 @@ void QuestionTable::ensureColumns(int count)
 {
     if (count <= m_columns)
         return;
-    m_columns = count;
-    for (auto &r : m_rows)
-        r.resize(size_t(count));
+    setColumnCount(count);
 }
 
 void QuestionTable::setCellText(int col, int row, const QString &text)
@@ -155,9 +153,13 @@ bool QuestionTable::isCheckBox(int col, int row) const
 void QuestionTable::setColumnCount(int count)
 {
     count = std::max(count, AnswerColumns + 1);
+    const int before = m_columns;
     m_columns = count;
     for (auto &r : m_rows)
         r.resize(size_t(count));
+    // A new answer column is headed like the first four.
+    for (int col = before; col < count; ++col)
+        m_rows[0][size_t(col)].text = QStringLiteral("Antwort %1)").arg(QChar(u'a' + (col - 1) % 26));
 }
 
 void QuestionTable::setRowCount(int rows)

@@ -48,3 +48,23 @@ TEST(CliFormula, UnreadableFormulaIsNamedAndNothingIsWritten)
     EXPECT_EQ(files, QStringList{QStringLiteral("fragen.txt")});
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))), questions);
 }
+
+TEST(CliFormula, ProgressLineOnATerminalIsErasedBeforeTheMessage)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("fragen.txt")),
+               "V1.00\r\nTest\r\nWas ist \\(\\frac{1}{2}+\\frac{1}{2}\\)?\r\n1\r\n\\(1\\)\r\n\\[2\\]\r\n*\r\n");
+    // script gives the program a terminal; what it shows there comes back.
+    const ProcessResult r = runProcess(QStringLiteral("script"),
+                                       {QStringLiteral("-qec"), Cli + QStringLiteral(" generate"), QStringLiteral("/dev/null")},
+                                       dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QString shown = QString::fromUtf8(r.out);
+    const qsizetype last = shown.indexOf(QStringLiteral("\rFormeln: 3 von 3 (100 %)"));
+    const qsizetype erased = shown.indexOf(QStringLiteral("\r\x1b[K"), last);
+    const qsizetype message = shown.indexOf(QStringLiteral("PHP-Dateien für Quiz wurden erfolgreich erstellt!"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\rFormeln: 0 von 3 (0 %)"))) << r.out.toStdString();
+    EXPECT_NE(last, -1) << r.out.toStdString();
+    EXPECT_NE(erased, -1) << r.out.toStdString();
+    EXPECT_LT(erased, message) << r.out.toStdString();
+}

@@ -65,6 +65,17 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)
   // Inline formulas flow with the text: a fraction is taller than a line of text.
   const frac = boxes.find((b) => b.tex === '\\frac{1}{2} + \\frac{1}{4}');
   assert.ok(frac && frac.height > 16, `fraction stacks: ${frac?.height}`);
+  // A formula is set at the size of its text: the digits of a fraction in an
+  // answer are as large as the text of the page (a book's inline style would
+  // shrink them to a few pixels).
+  const answerSizes = await page.evaluate(() => ({
+    body: parseFloat(getComputedStyle(document.body).fontSize),
+    digits: [...document.querySelectorAll('#velbo label mfrac > *')].map((e) => parseFloat(getComputedStyle(e).fontSize)),
+  }));
+  assert.ok(answerSizes.digits.length > 0, 'fractions in the answers');
+  for (const size of answerSizes.digits) {
+    assert.ok(size >= answerSizes.body - 0.01, `a fraction in an answer at ${size}px, the text at ${answerSizes.body}px`);
+  }
   // Text in \text{} and the escaped characters read as typed.
   const third = await page.$eval('#velbo fieldset:nth-of-type(3) legend math', (m) => m.textContent);
   assert.ok(third.includes('Größe') && third.includes('<') && third.includes('&'), third);
@@ -78,6 +89,16 @@ await runInBrowser({ site, work, showLog: (phpLog) => /PHP (Warning|Fatal|Parse)
   await checkAxe(page, 'quiz.php');
   await Promise.all([page.waitForNavigation(), page.click('input[type=submit]')]);
   assert.match(await page.textContent('body'), new RegExp(`${questions.length} von ${questions.length} Fragen richtig beantwortet`));
+  // The score line is at least as large as the text of the page and the list
+  // of right answers below it.
+  const resultSizes = await page.evaluate(() => {
+    const size = (e) => parseFloat(getComputedStyle(e).fontSize);
+    return {
+      score: size(document.querySelector('.ergebnis')),
+      text: Math.max(size(document.body), ...[...document.querySelectorAll('.erg')].map(size)),
+    };
+  });
+  assert.ok(resultSizes.score >= resultSizes.text, `score line ${resultSizes.score}px, text ${resultSizes.text}px`);
   // The right answers show their formulas too.
   const resultTex = (await mathBoxes(page)).map((b) => b.tex);
   assert.ok(resultTex.includes('\\frac{3}{4}'), `result page: ${resultTex}`);

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QXmlStreamReader>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -250,4 +251,32 @@ TEST(FormulaCache, StartsTheEngineWithTheFirstFormulaAndConvertsEachOnce)
     const FormulaResult &display = cache.render(u"x^2", true);
     EXPECT_NE(&display, &first);
     EXPECT_NE(display.mathml.indexOf(QStringLiteral("display=\"block\"")), -1);
+}
+
+TEST(FormulaCache, KeepsWhatTheLastRunConvertedForTheNext)
+{
+    FormulaCache cache;
+    const auto run = [&cache](const std::vector<const char16_t *> &formulas) {
+        for (const char16_t *tex : formulas)
+            cache.render(QStringView(tex), false);
+        const bool started = cache.started();
+        cache.endRun();
+        EXPECT_FALSE(cache.started()) << "the engine outlived its run";
+        return started;
+    };
+    struct Step {
+        std::vector<const char16_t *> formulas;
+        bool converts; // whether the run had to start the engine
+    };
+    const Step steps[] = {
+        {{u"a^2", u"b^2"}, true},
+        {{u"a^2"}, false},            // from the run before
+        {{u"a^2", u"c^2"}, true},     // one new formula
+        {{u"c^2", u"a^2"}, false},
+        {{u"b^2"}, true},             // not used by the runs since: let go
+        {{u"\\frac{1}{"}, true},   // cannot be read
+        {{u"\\frac{1}{"}, true},   // and is tried again
+    };
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(run(steps[i].formulas), steps[i].converts) << "run " << i;
 }

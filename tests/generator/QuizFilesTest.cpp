@@ -340,6 +340,8 @@ TEST(StyleSheet, DefaultsGiveEveryLine)
         "\r",
         "#velbo h3 {font-size: 15px; margin: 0 0 1px 0; padding: 4px 15px; color: Black;}\r",
         "#erg {font: 14px Verdana; Sans-serif; padding: 0px 0px;}\r",
+        "math {math-style: normal;}",
+        "center {font-size: 14px;}",
     };
     LineList css;
     genCSS_File(css, QuizSettings{});
@@ -368,10 +370,18 @@ TEST(StyleSheet, ColoursAndRoundedNumbers)
     LineList css;
     genCSS_File(css, s);
     const std::vector<std::string> lines = asStrings(css.lines);
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "body{ font: 12px Verdana; Sans-serif; margin-left: 0; color: #003399; background-color: #FF0000; }\r");
     EXPECT_EQ(lines[2], "#breite {width: 14px; margin: 0 auto;}\r");
     EXPECT_EQ(lines[3], "h1 {text-align: center; margin: 12px 25px; font: 30px Garamond, Serif; color: Null;}\r");
     EXPECT_EQ(lines[5], "#velbo div {vertical-align: top; padding: 0px 35px;}");
     EXPECT_EQ(lines[7], "#velbo h3 {font-size: 15px; margin: 0 0 1px 0; padding: 0px 15px; color: Aqua;}\r");
+    // The score line is never smaller than the question text or the list of right answers.
+    for (const auto &[questionSize, scoreLine] :
+         {std::pair{10.0, "center {font-size: 14px;}"}, std::pair{20.0, "center {font-size: 20px;}"}}) {
+        s.PHPQuestionSize = questionSize;
+        LineList sized;
+        genCSS_File(sized, s);
+        EXPECT_EQ(asStrings(sized.lines).back(), scoreLine);
+    }
 }

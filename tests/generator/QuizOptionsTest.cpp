@@ -493,6 +493,8 @@ TEST(AccessiblePages, TitleIsTheQuizTitleAndNoTextBelow16PixelsOnAPhone)
     EXPECT_TRUE(onPhone.contains("  h1 {font-size: 24px;}"));
     EXPECT_TRUE(onPhone.contains("  #velbo legend, #velbo h2 {font-size: 16px;}"));
     EXPECT_TRUE(onPhone.contains("  .erg, #velbo input {font-size: 16px;}"));
+    EXPECT_TRUE(onPhone.contains("  .ergebnis {font-size: 16px;}")) << onPhone.toStdString();
+    EXPECT_TRUE(sheet.left(phone).contains(".ergebnis {font-size: 14px;}")) << sheet.toStdString();
     // The wide screen keeps the sizes set.
     EXPECT_TRUE(sheet.left(phone).contains("body {font: 10px Verdana, sans-serif;"));
 }

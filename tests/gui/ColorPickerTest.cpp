@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 
 using namespace velbo;
@@ -97,6 +98,47 @@ TEST_F(ColorPickerWidget, DropDownChoosesAPresetOrAutomatic)
     EXPECT_EQ(picker->entries().selected(), ColorPickerEntries::Automatic);
     EXPECT_EQ(picker->color(), 0xFF000000u);
     EXPECT_EQ(changes, (std::vector<Color>{0xFF0000FF, 0xFF000000}));
+}
+
+TEST_F(ColorPickerWidget, ColoursAreAnnouncedByGermanNames)
+{
+    QList<QAbstractButton *> entries = openDropDown();
+    ASSERT_EQ(entries.size(), 42);
+    // Every swatch has a German name of its own, no number a screen reader
+    // would spell out.
+    QSet<QString> names;
+    for (int e = ColorPickerEntries::FirstPreset; e < ColorPickerEntries::FirstPreset + 40; ++e) {
+        const QString name = entries[e]->accessibleName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.contains(QLatin1Char('#')));
+        EXPECT_EQ(entries[e]->toolTip(), name);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 40);
+    EXPECT_EQ(entries[1]->accessibleName(), QStringLiteral("Schwarz"));
+    EXPECT_EQ(entries[14]->accessibleName(), QStringLiteral("Blau"));
+    EXPECT_EQ(entries[40]->accessibleName(), QStringLiteral("Weiß"));
+    picker->dropDown()->close();
+
+    // The button says its value the same way; a colour outside the list by its parts.
+    struct Case {
+        Color color;
+        const char *said;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, "Weiß"},
+        {0xFF0000FF, "Blau"},
+        {0xFFCC99FF, "Lavendel"},
+        {0xFF123456, "Rot 18, Grün 52, Blau 86"},
+        {0x80FF0000, "Rot 255, Grün 0, Blau 0, Deckkraft 50 %"},
+        {0xFFF0F8FF, "Rot 240, Grün 248, Blau 255"}, // a CSS name, but not a colour of the list
+    };
+    for (const Case &c : cases) {
+        picker->setColor(c.color);
+        EXPECT_EQ(picker->accessibleDescription(), QString::fromUtf8(c.said)) << std::hex << c.color;
+        EXPECT_EQ(picker->toolTip(), QString::fromUtf8(c.said)) << std::hex << c.color;
+    }
 }
 
 TEST_F(ColorPickerWidget, MoreColorsStoresTheChosenColourInTheHiddenEntry)

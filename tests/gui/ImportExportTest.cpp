@@ -222,6 +222,29 @@ TEST_F(ImportExport, TheRealExportDialogWritesTheChosenFormat)
     EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.startsWith(QStringLiteral("2 Fragen wurden als Moodle XML")));
 }
 
+TEST_F(ImportExport, OneQuestionWithEightAnswersIsSaidInTheSingularAndEveryColumnHasItsHeader)
+{
+    testsupport::writeBytes(path(QStringLiteral("acht.gift")),
+                            "Farbe? {=Rot ~Blau ~Gelb ~Gr\xC3\xBCn ~Wei\xC3\x9F ~Schwarz ~Braun ~Grau}\n");
+    chosenFile = path(QStringLiteral("acht.gift"));
+    // Appended to the grid and replacing it.
+    for (const BoxAnswer answer : {BoxAnswer::Button1, BoxAnswer::Button2}) {
+        SCOPED_TRACE(int(answer));
+        boxes.clear();
+        importWith(answer);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString &text = boxes.shown().front().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("wurde 1 Frage gefunden."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Soll die Frage an die Fragenliste angehängt werden")))
+            << text.toStdString();
+        ASSERT_EQ(model().columnCount(), 9);
+        EXPECT_EQ(model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Frage"));
+        for (int c = 1; c <= 8; ++c)
+            EXPECT_EQ(model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                      QStringLiteral("Antwort %1)").arg(QChar(u'a' + c - 1)));
+    }
+}
+
 TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 {
     testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Wahr?{T}\n");

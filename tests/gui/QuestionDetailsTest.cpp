@@ -353,6 +353,34 @@ TEST_F(DetailsDialog, DetailsStayWithTheirRowThroughMovesInsertsDeletesSavingAnd
     EXPECT_EQ(table().rowDetails(4), d);
 }
 
+TEST_F(DetailsDialog, APictureWhoseFileIsGoneIsMarked)
+{
+    ASSERT_TRUE(QDir(prog()).mkpath(pictureFolder(prog())));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("karte.png")), pictureFolder(prog()) + QStringLiteral("/da.png")));
+    QuestionDetails details;
+    details.questionPicture = Picture{QStringLiteral("da.png"), 40, 30, QStringLiteral("Karte")};
+    details.setAnswerPicture(0, Picture{QStringLiteral("weg.png"), 20, 10, QStringLiteral("Weg")});
+    details.setAnswerPicture(1, Picture{QStringLiteral("da.png"), 40, 30, QStringLiteral("Karte")});
+    QuestionDetailsDialog dialog(prog(), 1, QStringLiteral("F1"), {QStringLiteral("a"), QStringLiteral("b"),
+                                                                    QStringLiteral("c")},
+                                 details, nullptr);
+    const struct {
+        const char *state;
+        bool missing;
+    } rows[] = {{"questionPictureState", false}, {"answerPicture1State", true}, {"answerPicture2State", false},
+                {"answerPicture3State", false}};
+    for (const auto &row : rows) {
+        const QString text = in<QLabel>(&dialog, row.state).text();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(text.startsWith(QStringLiteral("Datei fehlt im Ordner „quiz-bilder“: ")), row.missing);
+    }
+    EXPECT_TRUE(in<QLabel>(&dialog, "answerPicture1State").text().contains(QStringLiteral("weg.png")));
+    EXPECT_EQ(in<QLabel>(&dialog, "answerPicture3State").text(), QStringLiteral("kein Bild"));
+    // Removing the missing picture takes the mark away with it.
+    in<QPushButton>(&dialog, "answerPicture1Remove").click();
+    EXPECT_EQ(in<QLabel>(&dialog, "answerPicture1State").text(), QStringLiteral("kein Bild"));
+}
+
 TEST_F(DetailsDialog, KeyboardAndScreenReaderReachEveryControl)
 {
     startInGrid(ThreeQuestions);

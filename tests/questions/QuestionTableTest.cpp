@@ -51,7 +51,8 @@ TEST(QuestionTableFill, MoreThanFourAnswersWidenTheTable)
 {
     const QuestionTable t = QuestionTable::fromRecords({record("F", 6, {"1", "2", "3", "4", "5", "6"})});
     EXPECT_EQ(t.columnCount(), 7);
-    EXPECT_EQ(t.cellText(5, 0), QString());
+    EXPECT_EQ(t.cellText(5, 0), QStringLiteral("Antwort e)")); // a new column is headed like the others
+    EXPECT_EQ(t.cellText(6, 0), QStringLiteral("Antwort f)"));
     EXPECT_TRUE(t.isChecked(6, 1));
 }
 
