@@ -7,6 +7,7 @@
 #include "keychain/PasswordKeychain.h"
 #include "publish/FtpUpload.h"
 #include "generator/GenerationRun.h"
+#include "session/QuizSession.h"
 #include "settings/QuizSettings.h"
 #include "tools/ProgramInfo.h"
 #include "update/VersionCheck.h"
@@ -61,8 +62,12 @@ public:
     QString questionFilePath() const;
     QString settingsFilePath() const;
 
-    // Everything the window shows as settings, with its geometry.
+    // The session's settings as the pages hold them this moment (every
+    // edit counts at once), with the window's geometry.
     QuizSettings settings() const;
+    // The directory the quiz is written to, ending in "/": the one typed or
+    // chosen on "Einstellungen", the working directory when none is named.
+    QString outputDirectory() const;
 
     // "Fragen speichern", "PHP-Quiz erstellen", "Auf Server übertragen".
     void save(Feedback feedback = Feedback::ShowMessages);
@@ -77,7 +82,7 @@ protected:
 private:
     void buildWindow();
     void startUp();
-    void applySettings(const QuizSettings &settings);
+    void applySettings();
     void writeFiles(); // at close: the questions, then the settings
     IncOutcome generateIncludeFiles();
     void generatePageFiles();
@@ -86,6 +91,10 @@ private:
     // "Auf Server übertragen" is usable when the server is switched on and
     // no run is under way.
     void enablePublishButton();
+    // Why "Auf Server übertragen" cannot run now; empty when it can.
+    QString publishHindrance() const;
+    // A line beside the main buttons that says why a key did nothing.
+    void showStatus(const QString &text);
     // A close asked for while a run or the update check waits cancels it
     // and is carried out as soon as it has ended.
     bool busy() const;
@@ -95,12 +104,15 @@ private:
     void backUpDefectiveFileBefore(const QString &target);
 
     QString m_programDirectory;
+    // The settings of "Velbo.ini", which the pages edit as the user types.
+    QuizSession m_session;
     QuestionData m_data; // version, title, lines and records of the question file
     bool m_backupPending = false;
     bool m_columnWidthsKept = false; // read from the settings file
     bool m_closeDeferred = false;
 
     QLabel *m_heading;
+    QLabel *m_status;
     QPushButton *m_saveButton;
     QPushButton *m_generateButton;
     WrapButton *m_publishButton;

@@ -15,9 +15,9 @@ QString resultsSecretAccount(const QString &programDirectory);
 
 // The secret (64 hexadecimal digits); with create, a new random one is
 // made and stored when none is there yet. Nothing when there is none, or
-// none could be stored. Where no keychain service answers, it is kept
-// scrambled in "Velbo.ini" of programDirectory ("Ergebnisse-Schlüssel" in
-// "PHP-Einstellungen"), as the FTP password is then.
+// none could be stored. Where no keychain service answers, or it refuses
+// the new secret, it is kept scrambled in "Velbo.ini" of programDirectory
+// ("Ergebnisse-Schlüssel" in "PHP-Einstellungen"), as the FTP password is then.
 std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create);
 
 // What the server keeps of the secret: its SHA-256, in hexadecimal.
