@@ -3,6 +3,7 @@
 #include "app/QuestionGrid.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -10,9 +11,42 @@ namespace velbo {
 
 namespace {
 
+// A button of the bar under the grid. Tab after the last cell lands on the
+// first of them while the teacher may still be typing: the Space bar and
+// letters do nothing here, Enter presses the button.
+class RowBarButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            if (!event->isAutoRepeat())
+                animateClick();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Space || (!event->text().isEmpty() && event->text().at(0).isPrint())) {
+            event->accept(); // typed on, not meant for the button
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space) {
+            event->accept();
+            return;
+        }
+        QPushButton::keyReleaseEvent(event);
+    }
+};
+
 QPushButton *smallButton(const QString &text, const QString &toolTip, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new RowBarButton(text, parent);
     b->setToolTip(toolTip);
     // A click leaves the focus in the grid, on the row the button acts on;
     // the keyboard reaches the buttons with Tab.

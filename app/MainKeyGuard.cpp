@@ -5,8 +5,9 @@
 
 namespace velbo {
 
-MainKeyGuard::MainKeyGuard(QWidget *window, QList<QKeySequence> keys)
-    : QObject(window), m_window(window), m_keys(std::move(keys))
+MainKeyGuard::MainKeyGuard(QWidget *window, QList<QKeySequence> keys,
+                           std::function<void(const QKeySequence &)> unavailable)
+    : QObject(window), m_window(window), m_keys(std::move(keys)), m_unavailable(std::move(unavailable))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -19,7 +20,8 @@ MainKeyGuard::~MainKeyGuard()
 
 bool MainKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::ShortcutOverride || !m_window || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !m_window || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget *>(watched)->window() != m_window)
         return false;
@@ -27,8 +29,15 @@ bool MainKeyGuard::eventFilter(QObject *watched, QEvent *event)
     const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
     if (!m_keys.contains(pressed))
         return false;
-    // Not claimed by the field: the shortcut of the window runs.
-    event->ignore();
+    if (type == QEvent::ShortcutOverride) {
+        // Not claimed by the field: the shortcut of the window runs.
+        event->ignore();
+        return true;
+    }
+    // A shortcut that ran takes the key; one that reaches a field here
+    // could not run (its button is greyed). The field never gets it.
+    if (!key->isAutoRepeat() && m_unavailable)
+        m_unavailable(pressed);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/SettingsPage.h"
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
+#include "generator/OutputDirectory.h"
 #include "keychain/ResultsServerSetup.h"
 #include "publish/PictureUploads.h"
 #include "publish/PublishPlan.h"
@@ -18,6 +19,7 @@
 #include "questions/QuestionTable.h"
 #include "session/QuizSession.h"
 #include "settings/SettingsFile.h"
+#include "tools/DirectoryPath.h"
 #include "tools/SaveFile.h"
 
 #include <QApplication>
@@ -70,7 +72,7 @@ void paintPage(QWidget *page)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent), m_session(QDir::currentPath())
 {
     buildWindow();
     startUp();
@@ -118,7 +120,17 @@ void MainWindow::buildWindow()
         k.button->setShortcut(k.key);
         k.button->setToolTip(k.button->text() + QStringLiteral(" (") + QLatin1String(k.keyText) + QLatin1Char(')'));
     }
-    new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key});
+    // A key whose button is greyed says why in the status line.
+    new MainKeyGuard(this, {mainKeys[0].key, mainKeys[1].key, mainKeys[2].key}, [this](const QKeySequence &key) {
+        if (key == m_publishButton->shortcut())
+            showStatus(publishHindrance());
+    });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setAccessibleName(QStringLiteral("Statuszeile"));
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_status->setGeometry(470, 58, 323, 55);
 
     m_tabs = new PageTabs(this);
     m_tabs->setObjectName(QStringLiteral("pageTabs"));
@@ -128,7 +140,10 @@ void MainWindow::buildWindow()
     m_settings = new SettingsPage(m_tabs);
     m_quizOptions = new QuizOptionsPage(m_tabs);
     m_results = new ResultsPage(
-        [this] { return ResultsPage::Context{m_programDirectory, &keychain, questionKeys(m_questions->table())}; },
+        [this] {
+            return ResultsPage::Context{m_programDirectory, &keychain, questionKeys(m_questions->table()),
+                                        m_session.settings().results};
+        },
         m_tabs);
     m_help = new HelpPage([this] { return HelpPage::Site{siteBaseUrl, versionQueryTimeout}; }, m_tabs);
     for (QWidget *page : std::initializer_list<QWidget *>{m_questions, m_settings, m_quizOptions, m_results, m_help})
@@ -179,13 +194,12 @@ bool MainWindow::versionQueryRunning() const
 void MainWindow::startUp()
 {
     setWindowTitle(DesignCaption + QLatin1Char(' ') + ProgramVersion);
-    QuizSession session(QDir::currentPath());
+    QuizSession &session = m_session;
     m_programDirectory = session.workDir();
     session.readSettings();
-    QuizSettings settings = session.settings();
     // A password still scrambled in the file moves into the keychain.
-    readPasswordFromKeychain(settings, keychain, true);
-    applySettings(settings);
+    readPasswordFromKeychain(session.settings(), keychain, true);
+    applySettings();
     m_settings->setKeychainAvailable(keychain.available());
 
     session.readQuestions();
@@ -204,21 +218,27 @@ void MainWindow::startUp()
     enablePublishButton();
 }
 
-void MainWindow::applySettings(const QuizSettings &s)
+void MainWindow::applySettings()
 {
+    const QuizSettings &s = m_session.settings();
     m_sizeKeeper->place(QRect(s.left, s.top, s.width, s.height));
     m_columnWidthsKept = !s.gridColumnWidths.isEmpty();
     m_questions->setColumnShares(s.gridColumnWidths);
-    m_settings->setSettings(s);
-    m_quizOptions->setOptions(s.options);
-    m_quizOptions->setResultsSettings(s.results);
+    // From here on the pages write every edit into the session's settings.
+    m_settings->attach(&m_session.settings());
+    m_quizOptions->attach(&m_session.settings());
+}
+
+QString MainWindow::outputDirectory() const
+{
+    const QString &typed = m_session.settings().outputDirectory;
+    return typed.trimmed().isEmpty() ? m_programDirectory : withTrailingDelimiter(typed);
 }
 
 QuizSettings MainWindow::settings() const
 {
-    QuizSettings s = m_settings->settings();
-    s.options = m_quizOptions->options();
-    s.results = m_quizOptions->resultsSettings();
+    QuizSettings s = m_session.settings();
+    s.outputDirectory = outputDirectory();
     const QRect geometry = m_sizeKeeper->normalGeometry();
     s.width = geometry.width();
     s.height = geometry.height();
@@ -278,6 +298,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_tabs->setGeometry(14, 128, std::max(0, width() - 27), std::max(0, height() - 137));
+    m_status->resize(std::max(0, width() - 14 - m_status->x()), m_status->height());
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -331,10 +352,12 @@ void MainWindow::generate()
     if (m_generation->running())
         return;
     takePendingEdits();
-    const QString outputDirectory = m_settings->outputDirectory();
+    const QString outputDirectory = this->outputDirectory();
+    requireOutputDirectory(outputDirectory);
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
     const QuizSettings settingsNow = settings();
-    const std::optional<ResultsServer> results = resultsServerFor(settingsNow, keychain, m_programDirectory);
+    const std::optional<ResultsServer> results =
+        resultsServerFor(settingsNow, keychain, m_programDirectory, newResultsSecretConsent());
     // The run works on the question data on its thread; it comes back
     // however the run ended (untouched when it was cancelled).
     QuestionData runData = std::move(m_data);
@@ -352,24 +375,29 @@ void MainWindow::generate()
     // The message comes once every file is written, so that it can name them.
     m_data = std::move(runData);
     dataBack.dismiss();
-    const QuizSettings s = m_settings->settings();
     information(this, generationReport(outcome, m_data.questionRecords,
-                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table()),
-                                        m_quizOptions->options().collectResults}));
+                                       {outputDirectory, settingsNow.genOnlyInc, questionRowsOf(m_questions->table()),
+                                        settingsNow.options.collectResults}));
+}
+
+NewResultsSecretConsent MainWindow::newResultsSecretConsent()
+{
+    return [this](const QString &warning) {
+        return question(this, QStringLiteral("Neuer Ergebnis-Schlüssel"),
+                        warning + QStringLiteral("\n\nTrotzdem einen neuen Schlüssel anlegen?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+               == QMessageBox::Yes;
+    };
 }
 
 IncOutcome MainWindow::generateIncludeFiles()
 {
-    const QString outputDirectory = m_settings->outputDirectory();
+    const QString outputDirectory = this->outputDirectory();
+    requireOutputDirectory(outputDirectory);
     backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
     const QuizSettings s = settings();
     const std::optional<ResultsServer> results =
-        resultsServerFor(s, keychain, m_programDirectory, [this](const QString &warning) {
-            return question(this, QStringLiteral("Neuer Ergebnis-Schlüssel"),
-                            warning + QStringLiteral("\n\nTrotzdem einen neuen Schlüssel anlegen?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
-                   == QMessageBox::Yes;
-        });
+        resultsServerFor(s, keychain, m_programDirectory, newResultsSecretConsent());
     return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, s.options, m_programDirectory,
                                     results ? &*results : nullptr)
         .outcome;
@@ -377,7 +405,7 @@ IncOutcome MainWindow::generateIncludeFiles()
 
 void MainWindow::generatePageFiles()
 {
-    velbo::generatePageFiles(settings(), m_settings->outputDirectory(), m_data.title);
+    velbo::generatePageFiles(settings(), outputDirectory(), m_data.title);
 }
 
 void MainWindow::preview()
@@ -390,8 +418,11 @@ void MainWindow::preview()
 void MainWindow::publish()
 {
     const QuizSettings s = settings();
-    if (publishRunning() || serverFieldIsBlank(s.FTPServer))
+    if (const QString hindrance = publishHindrance(); !hindrance.isEmpty()) {
+        showStatus(hindrance);
         return;
+    }
+    showStatus({});
     takePendingEdits();
 
     PublishPlan plan = publishPlan(s, m_programDirectory, s.FTPPassword, ftpOptions);
@@ -407,10 +438,29 @@ void MainWindow::publish()
         plan.request, plan.options, m_programDirectory);
 }
 
+QString MainWindow::publishHindrance() const
+{
+    const QuizSettings &s = m_session.settings();
+    if (!s.useFTP)
+        return QStringLiteral("„Auf Server übertragen“ ist aus: erst unter „Einstellungen“ „Quiz auch auf "
+                              "FTP-Server speichern“ einschalten.");
+    if (publishRunning())
+        return QStringLiteral("„Auf Server übertragen“: Die Übertragung läuft schon.");
+    if (serverFieldIsBlank(s.FTPServer))
+        return QStringLiteral("„Auf Server übertragen“: Unter „Einstellungen“ ist kein FTP-Server eingetragen.");
+    return {};
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
 void MainWindow::enablePublishButton()
 {
-    const bool useServer = m_settings->settings().useFTP;
+    const bool useServer = m_session.settings().useFTP;
     m_publishButton->setEnabled(useServer && !publishRunning());
+    showStatus({}); // what it said about the button may no longer hold
     // A greyed button says what it waits for.
     m_publishButton->setToolTip(useServer ? QStringLiteral("Auf Server übertragen (Strg+U)")
                                           : QStringLiteral("Auf Server übertragen (Strg+U): erst unter „Einstellungen“ "

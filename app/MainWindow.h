@@ -5,8 +5,10 @@
 // start (settings and questions read from the working directory) and the
 // close (both written back).
 #include "keychain/PasswordKeychain.h"
+#include "keychain/ResultsServerSetup.h"
 #include "publish/FtpUpload.h"
 #include "generator/GenerationRun.h"
+#include "session/QuizSession.h"
 #include "settings/QuizSettings.h"
 #include "tools/ProgramInfo.h"
 #include "update/VersionCheck.h"
@@ -62,8 +64,12 @@ public:
     QString questionFilePath() const;
     QString settingsFilePath() const;
 
-    // Everything the window shows as settings, with its geometry.
+    // The session's settings as the pages hold them this moment (every
+    // edit counts at once), with the window's geometry.
     QuizSettings settings() const;
+    // The directory the quiz is written to, ending in "/": the one typed or
+    // chosen on "Einstellungen", the working directory when none is named.
+    QString outputDirectory() const;
 
     // "Fragen speichern", "PHP-Quiz erstellen", "Auf Server übertragen".
     void save(Feedback feedback = Feedback::ShowMessages);
@@ -78,15 +84,21 @@ protected:
 private:
     void buildWindow();
     void startUp();
-    void applySettings(const QuizSettings &settings);
+    void applySettings();
     void writeFiles(); // at close: the questions, then the settings
     IncOutcome generateIncludeFiles();
+    // Asks before a new results secret replaces one that is not found.
+    NewResultsSecretConsent newResultsSecretConsent();
     void generatePageFiles();
     void preview();
     void takePendingEdits();
     // "Auf Server übertragen" is usable when the server is switched on and
     // no run is under way.
     void enablePublishButton();
+    // Why "Auf Server übertragen" cannot run now; empty when it can.
+    QString publishHindrance() const;
+    // A line beside the main buttons that says why a key did nothing.
+    void showStatus(const QString &text);
     // A close asked for while a run or the update check waits cancels it
     // and is carried out as soon as it has ended.
     bool busy() const;
@@ -96,12 +108,15 @@ private:
     void backUpDefectiveFileBefore(const QString &target);
 
     QString m_programDirectory;
+    // The settings of "Velbo.ini", which the pages edit as the user types.
+    QuizSession m_session;
     QuestionData m_data; // version, title, lines and records of the question file
     bool m_backupPending = false;
     bool m_columnWidthsKept = false; // read from the settings file
     bool m_closeDeferred = false;
 
     QLabel *m_heading;
+    QLabel *m_status;
     QPushButton *m_saveButton;
     QPushButton *m_generateButton;
     WrapButton *m_publishButton;

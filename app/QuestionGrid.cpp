@@ -401,6 +401,10 @@ void QuestionGridView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (m_model && plain && event->key() == Qt::Key_Down && appendAfterLastRow()) {
+        event->accept();
+        return;
+    }
     if (m_model && plain && state() != QAbstractItemView::EditingState) {
         switch (event->key()) {
         case Qt::Key_Insert:
@@ -494,6 +498,23 @@ void QuestionGridView::insertRowAtFocus()
     const QModelIndex target = m_model->index(tableRow - 1, 0);
     setCurrentIndex(target);
     scrollTo(target);
+}
+
+bool QuestionGridView::appendAfterLastRow()
+{
+    const QModelIndex at = currentIndex();
+    if (!m_model || !at.isValid() || at.row() != m_model->rowCount() - 1)
+        return false;
+    commitPendingEdit(); // Down while typing: the text counts
+    const QuestionTable &table = m_model->table();
+    const int tableRow = at.row() + 1;
+    bool hasText = false;
+    for (int c = 0; c < table.columnCount() && !hasText; ++c)
+        hasText = !table.cellText(c, tableRow).trimmed().isEmpty();
+    if (!hasText)
+        return false;
+    insertRowAtFocus();
+    return true;
 }
 
 void QuestionGridView::deleteFocusedRow()

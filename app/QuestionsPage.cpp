@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace velbo {
 
@@ -89,6 +90,15 @@ QuestionsPage::QuestionsPage(QWidget *parent) : QWidget(parent)
     addAction(m_history->redoAction());
     m_rowBar = new GridRowBar(m_grid, this);
     column->addWidget(m_rowBar);
+    // Tab goes from the title into the grid; the buttons that act on the
+    // grid come after it, import and export last.
+    QWidget *const order[] = {m_titleEdit,            m_grid,
+                              m_rowBar->insertButton, m_rowBar->deleteButton,
+                              m_rowBar->upButton,     m_rowBar->downButton,
+                              m_rowBar->detailsButton, m_importButton,
+                              m_exportButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     connect(m_importButton, &QPushButton::clicked, this,
             [this] { importQuestionsInteractively(this, *m_model, m_history, m_directory); });
     connect(m_exportButton, &QPushButton::clicked, this,

@@ -19,11 +19,12 @@ class QuizOptionsPage : public QWidget {
 public:
     explicit QuizOptionsPage(QWidget *parent = nullptr);
 
-    QuizOptions options() const;
-    void setOptions(const QuizOptions &options);
-    // Where collected results are reached and kept (the group "Ergebnisse").
-    ResultsSettings resultsSettings() const;
-    void setResultsSettings(const ResultsSettings &settings);
+    // The settings of the session whose quiz options and results settings
+    // (the group "Ergebnisse") this page shows and edits: every edit is
+    // written into them as it is made. showSettings shows them again after
+    // they were replaced.
+    void attach(QuizSettings *live);
+    void showSettings();
 
     // Replaces the running preview by one of this quiz and opens it in the
     // browser. Throws velbo::Failure (shown by the error dialog).
@@ -38,6 +39,10 @@ Q_SIGNALS:
     void previewRequested();
 
 private:
+    void store();
+
+    QuizSettings *m_live = nullptr;
+    bool m_showing = false; // while showSettings fills the fields
     QuizOptionsRow *m_row;
     ResultsOptionsBox *m_results;
 };

@@ -126,9 +126,8 @@ void ResultsOptionsBox::setCollects(bool on)
     collect->setChecked(on);
 }
 
-ResultsSettings ResultsOptionsBox::settings() const
+ResultsSettings ResultsOptionsBox::settings(ResultsSettings s) const
 {
-    ResultsSettings s;
     s.quizAddress = quizAddress->text().trimmed();
     s.deleteAfterDays = deleteAfterDays->value();
     s.databaseServer = databaseServer->text().trimmed();

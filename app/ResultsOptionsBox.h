@@ -20,7 +20,8 @@ public:
 
     bool collects() const;
     void setCollects(bool on);
-    ResultsSettings settings() const;
+    // The fields' values in base; what the box does not show stays as it is.
+    ResultsSettings settings(ResultsSettings base = {}) const;
     void setSettings(const ResultsSettings &settings);
 
     QCheckBox *collect;

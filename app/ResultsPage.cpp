@@ -177,7 +177,7 @@ std::optional<ResultsAccess> ResultsPage::requestAccess()
         return std::nullopt;
     m_closing = false;
     const Context context = m_context();
-    ResultsAccess access = resultsAccess(context.programDirectory, *context.keychain);
+    ResultsAccess access = resultsAccess(context.results, context.programDirectory, *context.keychain);
     if (!access.ok()) {
         information(this, access.error);
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
 #include "results/ResultsStatistics.h"
+#include "settings/ResultsSettings.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,12 +31,14 @@ class ResultsPage : public QWidget {
     Q_OBJECT
 public:
     // What the page works with, asked for at each use: the program
-    // directory (ending in "/"), the keychain with the results secret, and
-    // the questions as the grid holds them now.
+    // directory (ending in "/"), the keychain with the results secret, the
+    // questions as the grid holds them now and the results settings as
+    // they are typed (the quiz's address).
     struct Context {
         QString programDirectory;
         PasswordKeychain *keychain = nullptr;
         std::vector<QuestionKey> keys;
+        ResultsSettings results;
     };
     explicit ResultsPage(std::function<Context()> context, QWidget *parent = nullptr);
 

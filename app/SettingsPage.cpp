@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
@@ -140,7 +141,16 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     m_content->installEventFilter(this);
-    m_outputDirectoryEdit->setText(m_outputDirectory);
+    // Every edit counts at once: generating, uploading, the preview and the
+    // close read the session's settings, not the fields.
+    for (QLineEdit *edit : {m_outputDirectoryEdit, m_serverEdit, m_serverPathEdit, m_userEdit, m_passwordEdit,
+                            m_portEdit})
+        connect(edit, &QLineEdit::textChanged, this, &SettingsPage::store);
+    for (QCheckBox *box : {m_onlyIncFiles, m_useServer})
+        connect(box, &QCheckBox::toggled, this, &SettingsPage::store);
+    connect(m_protocolBox, &QComboBox::currentIndexChanged, this, &SettingsPage::store);
+    for (QSpinBox *spin : {m_pageWidth, m_titleSize, m_headerSize, m_questionSize, m_questionPadding})
+        connect(spin, &QSpinBox::valueChanged, this, &SettingsPage::store);
     enableServerFields();
 }
 
@@ -222,6 +232,7 @@ void SettingsPage::buildFileGroup()
     connect(m_protocolBox, &QComboBox::currentIndexChanged, this,
             [this] { m_portEdit->setPlaceholderText(QString::number(defaultPort(protocol()))); });
     connect(m_useServer, &QCheckBox::toggled, this, [this](bool on) {
+        store();
         enableServerFields();
         Q_EMIT useServerChanged(on);
     });
@@ -311,7 +322,9 @@ void SettingsPage::buildLookGroup()
     m_contrastWarning->setGeometry(12, ContrastWarningTop, m_lookGroup->width() - 24, 0);
     for (ColorPicker *p : {m_pageBackgroundColor, m_titleColor, m_headerColor, m_questionColor})
         connect(p, &ColorPicker::colorChanged, this, [this] {
-            m_contrastWarning->showFor(settings());
+            store();
+            if (m_live)
+                m_contrastWarning->showFor(*m_live);
             layOut();
         });
 }
@@ -368,7 +381,6 @@ void SettingsPage::chooseOutputDirectory()
     if (const std::optional<QString> chosen = chooseDirectory(this, m_outputDirectoryEdit->text())) {
         m_outputDirectoryEdit->setText(withTrailingDelimiter(*chosen));
         m_outputDirectoryEdit->setCursorPosition(0);
-        m_outputDirectory = m_outputDirectoryEdit->text();
     }
 }
 
@@ -378,8 +390,17 @@ void SettingsPage::setKeychainAvailable(bool available)
     layOut();
 }
 
-QuizSettings SettingsPage::settings(QuizSettings s) const
+void SettingsPage::attach(QuizSettings *live)
 {
+    m_live = live;
+    showSettings();
+}
+
+void SettingsPage::store()
+{
+    if (!m_live || m_showing)
+        return;
+    QuizSettings &s = *m_live;
     s.PHPPageBGColor = m_pageBackgroundColor->color();
     s.PHPTitleColor = m_titleColor->color();
     s.PHPHeaderColor = m_headerColor->color();
@@ -389,7 +410,10 @@ QuizSettings SettingsPage::settings(QuizSettings s) const
     s.PHPHeaderSize = m_headerSize->value();
     s.PHPQuestionSize = m_questionSize->value();
     s.PHPQuestionsPadding = m_questionPadding->value();
-    s.outputDirectory = m_outputDirectory; // not the text of the field
+    // As typed; a blank field names no directory (the working directory,
+    // as in the settings file).
+    const QString directory = m_outputDirectoryEdit->text();
+    s.outputDirectory = directory.trimmed().isEmpty() ? QString() : withTrailingDelimiter(directory);
     s.genOnlyInc = m_onlyIncFiles->isChecked();
     s.useFTP = m_useServer->isChecked();
     s.FTPServer = m_serverEdit->text();
@@ -398,14 +422,18 @@ QuizSettings SettingsPage::settings(QuizSettings s) const
     s.FTPPassword = m_passwordEdit->text();
     s.FTPProtocol = protocol();
     s.FTPPort = m_portEdit->text();
-    return s;
 }
 
-void SettingsPage::setSettings(const QuizSettings &s)
+void SettingsPage::showSettings()
 {
-    m_outputDirectoryEdit->setText(withTrailingDelimiter(s.outputDirectory));
+    if (!m_live)
+        return;
+    const QuizSettings s = *m_live;
+    m_showing = true;
+    const auto shown = qScopeGuard([this] { m_showing = false; });
+    m_outputDirectoryEdit->setText(s.outputDirectory.trimmed().isEmpty() ? s.outputDirectory
+                                                                         : withTrailingDelimiter(s.outputDirectory));
     m_outputDirectoryEdit->setCursorPosition(0);
-    m_outputDirectory = m_outputDirectoryEdit->text();
     m_onlyIncFiles->setChecked(s.genOnlyInc);
     m_useServer->setChecked(s.useFTP);
     m_serverEdit->setText(s.FTPServer);
@@ -426,6 +454,10 @@ void SettingsPage::setSettings(const QuizSettings &s)
     m_contrastWarning->showFor(s);
     enableServerFields();
     layOut();
+    m_showing = false;
+    // From now on the settings hold what the fields show (sizes as the spin
+    // boxes hold them).
+    store();
 }
 
 } // namespace velbo

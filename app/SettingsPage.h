@@ -27,13 +27,12 @@ class SettingsPage : public QWidget {
 public:
     explicit SettingsPage(QWidget *parent = nullptr);
 
-    // The settings this page shows: output directory, the server access and
-    // the look of the pages. The rest of the value is left as it comes.
-    QuizSettings settings(QuizSettings base = {}) const;
-    void setSettings(const QuizSettings &settings);
-
-    // The directory the quiz is written to, ending in "/".
-    QString outputDirectory() const { return m_outputDirectory; }
+    // The settings of the session this page shows and edits: the output
+    // directory, the server access and the look of the pages. Every edit is
+    // written into them as it is made; the rest of the value is left alone.
+    // showSettings shows them again after they were replaced.
+    void attach(QuizSettings *live);
+    void showSettings();
     // Without a keychain the page says that the password stays in the
     // settings file.
     void setKeychainAvailable(bool available);
@@ -52,8 +51,11 @@ private:
     void chooseOutputDirectory();
     void enableServerFields();
     TransferProtocol protocol() const;
+    // Writes what the fields show into the session's settings.
+    void store();
 
-    QString m_outputDirectory;
+    QuizSettings *m_live = nullptr;
+    bool m_showing = false; // while showSettings fills the fields
     QScrollArea *m_scroll;
     QWidget *m_content;
     QGroupBox *m_fileGroup;

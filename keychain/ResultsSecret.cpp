@@ -139,8 +139,10 @@ std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     const QString secret = QString::fromLatin1(bytes.toHex());
-    if (withKeychain ? !fileUnderIdentifier(keychain, programDirectory, identifier, secret)
-                     : !storeSecretInFile(programDirectory, secret))
+    // A keychain that refuses it (no default keyring, no prompt at hand)
+    // leaves it to the file, as with the FTP password.
+    if (!(withKeychain && fileUnderIdentifier(keychain, programDirectory, identifier, secret))
+        && !storeSecretInFile(programDirectory, secret))
         return std::nullopt;
     return secret;
 }

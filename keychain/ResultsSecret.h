@@ -20,9 +20,9 @@ QString resultsSecretAccount(const QString &programDirectory);
 // made and stored when none is there yet (with an identifier for the quiz
 // where "Velbo.ini" has none). A secret still filed under the folder's path
 // moves to the identifier. Nothing when there is none, or none could be
-// stored. Where no keychain service answers, it is kept scrambled in
-// "Velbo.ini" of programDirectory ("Ergebnisse-Schlüssel" in
-// "PHP-Einstellungen"), as the FTP password is then.
+// stored. Where no keychain service answers, or it refuses the new secret,
+// it is kept scrambled in "Velbo.ini" of programDirectory
+// ("Ergebnisse-Schlüssel" in "PHP-Einstellungen"), as the FTP password is then.
 std::optional<QString> resultsSecret(PasswordKeychain &keychain, const QString &programDirectory, bool create);
 
 // What the server keeps of the secret: its SHA-256, in hexadecimal.

@@ -1,8 +1,10 @@
 #include "keychain/ResultsServerSetup.h"
 
 #include "keychain/ResultsSecret.h"
+#include "settings/SettingsFile.h"
 #include "tools/Error.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace velbo {
@@ -31,7 +33,8 @@ std::optional<ResultsServer> resultsServerFor(const QuizSettings &settings, Pass
         secret = resultsSecret(keychain, programDirectory, true);
     }
     if (!secret)
-        throw Failure(NoResultsSecretText);
+        throw Failure((keychain.available() ? NoResultsSecretText : NoKeychainNoResultsSecretText)
+                          .arg(QDir::toNativeSeparators(QDir(programDirectory).filePath(SettingsFileName))));
     const ResultsSettings &r = settings.results;
     ResultsServer server;
     server.secretHash = resultsSecretHash(*secret);

@@ -11,9 +11,14 @@
 
 namespace velbo {
 
+// Why no results secret could be kept: Velbo.ini could not be written,
+// after the keychain refused it or where there is none.
 inline const QString NoResultsSecretText = QStringLiteral(
-    "Für „Ergebnisse sammeln“ konnte kein Schlüssel angelegt werden: Weder der Schlüsselbund noch Velbo.ini ist "
-    "beschreibbar. Das Quiz wurde nicht erstellt.");
+    "Für „Ergebnisse sammeln“ konnte kein Schlüssel angelegt werden: Der Schlüsselbund hat ihn nicht angenommen, "
+    "und in %1 kann nicht geschrieben werden. Das Quiz wurde nicht erstellt.");
+inline const QString NoKeychainNoResultsSecretText = QStringLiteral(
+    "Für „Ergebnisse sammeln“ konnte kein Schlüssel angelegt werden: Es gibt keinen Schlüsselbund, und in %1 kann "
+    "nicht geschrieben werden. Das Quiz wurde nicht erstellt.");
 
 // Why a new secret would cost results: the quiz was made to collect before
 // (its storage is in the output directory, or results were fetched), but its
@@ -35,8 +40,9 @@ using NewResultsSecretConsent = std::function<bool(const QString &warning)>;
 // (settings.results.databasePassword, filled from the keychain at start).
 // A secret that is there is never replaced; a new one for a quiz that
 // collected before is made only with consent. Throws velbo::Failure
-// (NoResultsSecretText) when no secret can be kept, NoNewResultsSecretText
-// without consent; nothing is written then.
+// (NoResultsSecretText or NoKeychainNoResultsSecretText, naming the settings
+// file) when no secret can be kept, NoNewResultsSecretText without consent;
+// nothing is written then.
 std::optional<ResultsServer> resultsServerFor(const QuizSettings &settings, PasswordKeychain &keychain,
                                               const QString &programDirectory,
                                               const NewResultsSecretConsent &consent);

@@ -16,9 +16,15 @@ namespace velbo {
 
 ResultsAccess resultsAccess(const QString &programDirectory, PasswordKeychain &keychain)
 {
-    ResultsAccess access;
     const QuizSettings settings = readSettingsFile(programDirectory + SettingsFileName, programDirectory);
-    const ResultsEndpoint endpoint = resultsEndpoint(settings.results.quizAddress);
+    return resultsAccess(settings.results, programDirectory, keychain);
+}
+
+ResultsAccess resultsAccess(const ResultsSettings &settings, const QString &programDirectory,
+                            PasswordKeychain &keychain)
+{
+    ResultsAccess access;
+    const ResultsEndpoint endpoint = resultsEndpoint(settings.quizAddress);
     if (!endpoint.error.isEmpty()) {
         access.error = endpoint.error;
         return access;

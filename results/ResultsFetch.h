@@ -4,6 +4,7 @@
 // the keychain, the reply checked before anything is kept.
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsClient.h"
+#include "settings/ResultsSettings.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,8 +23,11 @@ inline const QString NoResultsSecretMessage =
     QStringLiteral("Für dieses Quiz gibt es noch keinen Ergebnis-Schlüssel: bitte mit „Ergebnisse sammeln“ "
                    "(Quiz-Optionen) das Quiz erzeugen und hochladen.");
 
-// The endpoint of "Quiz-Adresse=" in programDirectory's "Velbo.ini" and
-// the secret kept for programDirectory; none is made here.
+// The endpoint of the quiz's address in settings and the secret kept for
+// programDirectory; none is made here.
+ResultsAccess resultsAccess(const ResultsSettings &settings, const QString &programDirectory,
+                            PasswordKeychain &keychain);
+// The same with the address of "Quiz-Adresse=" in programDirectory's "Velbo.ini".
 ResultsAccess resultsAccess(const QString &programDirectory, PasswordKeychain &keychain);
 
 struct ResultsOutcome {

@@ -92,7 +92,7 @@ TEST_F(FirstHour, TabFromTheLastCellLeavesTheGridAndQuestionOneStays)
     ASSERT_TRUE(editorOf(0, 1));
     QTest::keyClick(editorOf(0, 1), Qt::Key_Backtab);
     guitest::settle();
-    EXPECT_EQ(focusedName(), QStringLiteral("exportButton"));
+    EXPECT_EQ(focusedName(), QStringLiteral("titleEdit"));
     EXPECT_EQ(row(1), first);
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -74,12 +74,16 @@ TEST_F(Grid, InsertAddsAnEmptyRowAfterTheFocusedOne)
     EXPECT_EQ(questions(), (QStringList{"", "F1", "F2", "", "F3"}));
     EXPECT_EQ(grid().currentIndex().row(), 0);
 
-    // With a modifier, or by moving beyond the last row, no row is added.
+    // With a modifier no row is added; Down on the last row adds one only
+    // while that row has text, Tab never.
     QTest::keyClick(&grid(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(table().rowCount(), 6);
     focusCell(4, 5);
     QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(table().rowCount(), 7);
+    QTest::keyClick(&grid(), Qt::Key_Down);
     QTest::keyClick(&grid(), Qt::Key_Tab);
-    EXPECT_EQ(table().rowCount(), 6);
+    EXPECT_EQ(table().rowCount(), 7);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -244,19 +246,22 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
         return focused();
     };
 
-    // Questions: the title, import and export beside it, the grid, out of
-    // the grid after its last cell (no row is appended), to the row
-    // buttons; Shift+Tab goes back.
+    // Questions: the title, the grid, out of the grid after its last cell
+    // (no row is appended), to the buttons that act on the grid, import and
+    // export last; Shift+Tab goes back.
     focus(&titleEdit(f));
-    EXPECT_EQ(tab(), QStringLiteral("importButton"));
-    EXPECT_EQ(tab(), QStringLiteral("exportButton"));
     EXPECT_EQ(tab(), QStringLiteral("questionGrid"));
     questionGrid(f).setCurrentIndex(gridModel(f).index(0, 4));
     EXPECT_EQ(tab(), QStringLiteral("questionGrid")) << "Tab moves on within the grid";
     EXPECT_EQ(questionGrid(f).currentIndex(), gridModel(f).index(1, 0));
     questionGrid(f).setCurrentIndex(gridModel(f).index(1, 4));
-    EXPECT_EQ(tab(), QStringLiteral("insertRowButton"));
+    QStringList questionsOrder;
+    for (int i = 0; i < 7; ++i)
+        questionsOrder << tab();
+    EXPECT_EQ(questionsOrder, (QStringList{"insertRowButton", "deleteRowButton", "rowUpButton", "rowDownButton",
+                                           "detailsButton", "importButton", "exportButton"}));
     EXPECT_EQ(gridModel(f).rowCount(), 2);
+    focus(&control<QPushButton>(f, "insertRowButton"));
     EXPECT_EQ(tab(Qt::Key_Backtab), QStringLiteral("questionGrid"));
 
     // Settings: down the program group, then the quiz group column by column.
@@ -271,4 +276,156 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
                                   "pageBackgroundColor", "pageWidthBox", "headerColor", "headerSizeBox", "titleColor",
                                   "titleSizeBox", "questionColor", "questionSizeBox", "questionPaddingBox"}));
 
+}
+
+// The text of a cell: in its editor while one is open.
+static QString cellOrEditorText(Window &f, int modelRow, int column)
+{
+    const QModelIndex at = gridModel(f).index(modelRow, column);
+    if (auto *editor = qobject_cast<QLineEdit *>(questionGrid(f).indexWidget(at)))
+        return editor->text();
+    return gridModel(f).table().cellText(column, modelRow + 1);
+}
+
+TEST_F(KeyboardAccess, MainKeysNeverEditAFieldEvenWhenTheirButtonIsGrey)
+{
+    // The first start: "Auf Server übertragen" is grey.
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    Window &f = startActive("questionsPage");
+    ASSERT_FALSE(publishButton(f).isEnabled());
+    const QString typed = QStringLiteral("Getippt und noch nicht verlassen");
+    const struct {
+        Qt::Key key;
+        std::vector<BoxAnswer> boxes; // the messages of saving and generating
+    } keys[] = {{Qt::Key_U, {}}, {Qt::Key_E, {BoxAnswer::Ok}}, {Qt::Key_S, {BoxAnswer::Ok}}};
+    for (const bool inCell : {false, true}) {
+        for (const auto &k : keys) {
+            SCOPED_TRACE(std::string(inCell ? "cell " : "title ") + char(k.key));
+            boxes.clear();
+            for (BoxAnswer a : k.boxes)
+                boxes.preset({a});
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            QLineEdit *field = &titleEdit(f);
+            if (inCell) {
+                QuestionGridView &grid = questionGrid(f);
+                focus(&grid);
+                grid.setCurrentIndex(gridModel(f).index(1, 0));
+                grid.edit(grid.currentIndex());
+                ASSERT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) != nullptr; }));
+                field = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+                ASSERT_TRUE(field);
+            }
+            focus(field);
+            typeInto(*field, typed);
+            field->setCursorPosition(int(typed.size()));
+            QTest::keyClick(field, k.key, Qt::ControlModifier);
+            // The button shows itself pressed for a moment, then clicks.
+            EXPECT_TRUE(guitest::waitUntil([&] { return boxes.shown().size() == k.boxes.size(); }));
+            guitest::settle();
+            const QString kept = inCell ? cellOrEditorText(f, 1, 0) : titleEdit(f).text();
+            EXPECT_EQ(kept, typed);
+            if (k.key == Qt::Key_U) {
+                EXPECT_TRUE(control<QLabel>(f, "statusLine").text().contains(
+                    QStringLiteral("„Quiz auch auf FTP-Server speichern“ einschalten")))
+                    << control<QLabel>(f, "statusLine").text().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardAccess, TypingOnAfterTabNeverPressesAButtonOfTheGrid)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    Window &f = startActive("questionsPage");
+    QuestionGridView &grid = questionGrid(f);
+    QuestionGridModel &model = gridModel(f);
+
+    // From the title, Tab goes into the grid: the space typed next starts
+    // typing in the cell instead of opening the import dialog.
+    focus(&titleEdit(f));
+    QTest::keyClick(&titleEdit(f), Qt::Key_Tab);
+    ASSERT_TRUE(grid.hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+
+    // After the last cell, Tab leaves the grid; the teacher typing on
+    // inserts no row, neither with letters nor with spaces.
+    grid.setCurrentIndex(model.index(model.rowCount() - 1, model.columnCount() - 1));
+    grid.edit(grid.currentIndex());
+    ASSERT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) != nullptr; }));
+    auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("Rom"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_TRUE(guitest::waitUntil([&] { return !grid.isAncestorOf(QApplication::focusWidget()) && !grid.hasFocus(); }));
+    QWidget *landed = QApplication::focusWidget();
+    QTest::keyClicks(landed, QStringLiteral("ist schon da "));
+    QTest::keyClick(landed, Qt::Key_Space);
+    guitest::settle();
+    EXPECT_EQ(model.rowCount(), 2) << "typing on after Tab added rows";
+    EXPECT_EQ(model.table().cellText(model.columnCount() - 1, 2), QStringLiteral("Rom"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+    // The buttons still work from the keyboard, with Enter.
+    focus(&control<QPushButton>(f, "insertRowButton"));
+    QTest::keyClick(&control<QPushButton>(f, "insertRowButton"), Qt::Key_Return);
+    EXPECT_TRUE(guitest::waitUntil([&] { return model.rowCount() == 3; }));
+}
+
+TEST_F(KeyboardAccess, DownOnTheLastRowAppendsARowWhenItHasText)
+{
+    const struct {
+        const char *name;
+        bool emptyRow; // an empty row is inserted at the end first
+        bool editing;  // the key goes to the open editor, after typing
+        Qt::Key key;
+        const char *typed;
+        bool appends;
+    } cases[] = {
+        {"Down on a cell with text", false, false, Qt::Key_Down, "", true},
+        {"Down on an empty row", true, false, Qt::Key_Down, "", false},
+        {"Down while typing", true, true, Qt::Key_Down, "Neu", true},
+        {"Down after typing blanks", true, true, Qt::Key_Down, "  ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir work;
+        ASSERT_TRUE(QDir::setCurrent(work.path()));
+        testsupport::writeBytes(work.file(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+        Window &f = startActive("questionsPage");
+        QuestionGridView &grid = questionGrid(f);
+        QuestionGridModel &model = gridModel(f);
+        focus(&grid);
+        // Typed into the question (an answer typed would give the row the
+        // question "Frage?").
+        grid.setCurrentIndex(model.index(model.rowCount() - 1, 0));
+        if (c.emptyRow) {
+            QTest::keyClick(&grid, Qt::Key_Insert);
+            grid.setCurrentIndex(model.index(model.rowCount() - 1, 0));
+        }
+        const int rows = model.rowCount();
+        const int last = rows - 1;
+        QWidget *target = &grid;
+        if (c.editing) {
+            grid.edit(grid.currentIndex());
+            ASSERT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) != nullptr; }));
+            auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+            ASSERT_TRUE(editor);
+            QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+            target = editor;
+        }
+        QTest::keyClick(target, c.key);
+        if (c.appends) {
+            EXPECT_TRUE(guitest::waitUntil([&] { return model.rowCount() == rows + 1; }));
+            EXPECT_EQ(grid.currentIndex(), model.index(rows, 0)) << "the new row is typed from its question on";
+        } else {
+            EXPECT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) == nullptr; }));
+            guitest::settle();
+            EXPECT_EQ(model.rowCount(), rows);
+        }
+        if (c.editing && c.appends) {
+            EXPECT_EQ(model.table().cellText(0, last + 1), QString::fromUtf8(c.typed)) << "the typed text counts";
+        }
+        form.reset();
+        QDir::setCurrent(dir.path());
+    }
 }

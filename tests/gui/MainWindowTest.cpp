@@ -554,15 +554,14 @@ TEST_F(MainWindowTest, DirectoryChooserSetsTheOutputDirectory)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("neu/tiefer"))).isDir());
     EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("neu/tiefer/")));
 
-    // Typing into the box does not move the output: generation keeps
-    // writing where the chooser pointed.
+    // A directory typed into the box counts as a chosen one does.
     typeInto(control<QLineEdit>(f, "outputDirectoryEdit"), path(QStringLiteral("da/")));
     boxes.clear();
     boxes.preset({BoxAnswer::Ok}); // "Keine Quizdaten vorhanden!"
     click(&generateButton(f));
-    EXPECT_TRUE(exists(path(QStringLiteral("neu/tiefer/style.css"))));
-    EXPECT_FALSE(exists(path(QStringLiteral("da/style.css"))));
-    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("neu/tiefer/")));
+    EXPECT_TRUE(exists(path(QStringLiteral("da/style.css"))));
+    EXPECT_FALSE(exists(path(QStringLiteral("neu/tiefer/style.css"))));
+    EXPECT_EQ(f.settings().outputDirectory, path(QStringLiteral("da/")));
 }
 
 // The real dialog, driven as a user would: a file's name is refused, a new

@@ -223,6 +223,26 @@ TEST_F(PublishRun, TheUploadsTakeTheAccessDataAsItStandsAtTheClick)
     EXPECT_EQ(server->log().filter(QStringLiteral("CWD ")).first(), QStringLiteral("CWD neu"));
 }
 
+TEST_F(PublishRun, TheUploadTakesTheFilesFromTheFolderJustTyped)
+{
+    Window &f = startWithServer(true);
+    testsupport::TempDir elsewhere;
+    typeInto(control<QLineEdit>(f, "outputDirectoryEdit"), elsewhere.path());
+    typeInto(control<QLineEdit>(f, "portEdit"), QString::number(server->port()));
+    f.ftpOptions.port = 1; // the port typed counts, not the preset one
+    boxes.preset({BoxAnswer::Ok});
+    QTest::keyClick(&control<QLineEdit>(f, "portEdit"), Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(guitest::waitUntil([&] { return boxes.shown().size() == 1u; }, 30000));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Quiz-Dateien erfolgreich auf den Server übertragen!"));
+    EXPECT_EQ(stored(), IncFiles);
+    for (const QString &name : IncFiles) {
+        EXPECT_FALSE(exists(path(name))) << name.toStdString() << " written into the folder of the start";
+        ASSERT_TRUE(exists(elsewhere.file(name))) << name.toStdString();
+        EXPECT_EQ(readBytes(serverDir() + QLatin1Char('/') + name), readBytes(elsewhere.file(name)))
+            << name.toStdString();
+    }
+}
+
 TEST_F(PublishRun, ABlankServerFieldDoesNothingAtAll)
 {
     for (const char *blank : {"", "   ", " \t "}) {

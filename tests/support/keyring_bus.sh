@@ -29,6 +29,11 @@ until dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org
   fi
   sleep 0.05
 done
-dbus-send --session --print-reply=literal --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-  org.freedesktop.Secret.Service.SetAlias string:default objpath:/org/freedesktop/secrets/collection/session >/dev/null
+# VELBO_KEYRING_NO_DEFAULT=1 leaves the keyring without a default
+# collection: it answers, but storing would need a prompt, which cannot
+# appear on this bus.
+if [ -z "$VELBO_KEYRING_NO_DEFAULT" ]; then
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+    org.freedesktop.Secret.Service.SetAlias string:default objpath:/org/freedesktop/secrets/collection/session >/dev/null
+fi
 "$@"
