@@ -18,8 +18,14 @@ export const checkAxe = async (page, what) => {
   assert.ok(result.passes.length > 10, `axe-core ran its rules on ${what}`);
 };
 
+// The style sheet sets MathML Core's math-style (fractions in answers at the
+// size of their text, as Chromium draws them); the checker's CSS grammar does
+// not know that property yet. Only this one message is passed over.
+const unknownToTheChecker = ['--filterpattern', '.*Property “math-style” doesn.t exist.*'];
+
 // No error in the files; extra: more options of the checker.
 export const vnu = (files, extra = []) => {
-  const r = spawnSync('java', ['-jar', vnuJar, '--errors-only', ...extra, ...files], { encoding: 'utf8' });
+  const r = spawnSync('java', ['-jar', vnuJar, '--errors-only', ...unknownToTheChecker, ...extra, ...files],
+    { encoding: 'utf8' });
   assert.equal(r.status, 0, `Nu HTML Checker:\n${r.stderr}${r.stdout}`);
 };

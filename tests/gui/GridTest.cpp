@@ -54,7 +54,8 @@ TEST_F(Grid, MoreThanFourAnswersWidenTheGrid)
 {
     startInGrid("V1.00\r\nT\r\nF\r\n6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n*\r\n");
     ASSERT_EQ(model().columnCount(), 7);
-    EXPECT_EQ(model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    // Every answer column has its header, the new ones too.
+    EXPECT_EQ(model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Antwort e)"));
     EXPECT_EQ(cell(6, 1).data().toString(), QStringLiteral("6"));
     EXPECT_EQ(marks(1), std::vector<int>{6});
 }

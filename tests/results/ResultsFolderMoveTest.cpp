@@ -27,7 +27,8 @@ const QByteArray Quiz = "V1.10\r\nTiere\r\n"
 const QByteArray QuizWithMissingPicture =
     Quiz + "F\xC3\xBCnf?\r\n1\r\nKreis\r\nQuadrat\r\n*\tbild=kreis-0a1b2c3d.png|40|40|Ein Kreis\r\n";
 
-const QByteArray Fetched = "3 Einsendungen abgeholt und in ergebnisse.txt gespeichert.\n";
+// All three the server holds, whatever the archive kept before.
+const QByteArray Fetched = "3 Einsendungen abgeholt, davon ";
 
 class FolderMove : public ::testing::Test {
 protected:
@@ -69,7 +70,7 @@ protected:
     {
         const ProcessResult r = cli(name, {QStringLiteral("results"), QStringLiteral("fetch")});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, Fetched) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(Fetched)) << r.out.toStdString() << r.err.toStdString();
     }
 
     ResultsStubServer server;

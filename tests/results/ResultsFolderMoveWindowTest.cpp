@@ -90,7 +90,8 @@ TEST_F(FolderMoveWindow, TheRenamedFolderFetchesWhatTheQuizCollected)
     showPage(f, "resultsPage");
     click(&control<QPushButton>(f, "resultsFetchButton"));
     auto &status = control<QLabel>(f, "resultsStatus");
-    const QString fetched = QStringLiteral("3 Einsendungen abgeholt und in ergebnisse.txt gespeichert.");
+    const QString fetched =
+        QStringLiteral("3 Einsendungen abgeholt, davon 3 neu; ergebnisse.txt enthält jetzt 3 Einsendungen.");
     EXPECT_TRUE(waitUntil([&] { return status.text() == fetched; })) << status.text().toStdString();
     EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 3"));
     EXPECT_EQ(boxes.shown().size(), 1u);
