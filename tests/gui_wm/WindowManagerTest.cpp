@@ -439,3 +439,37 @@ TEST_F(WindowOnScreen, MainKeysWinOverTheKeysOfALineEdit)
         }
     }
 }
+
+// Under the X11 key bindings a line edit takes Ctrl+U as "erase the line".
+// With FTP off (the first start), Strg+U has no upload to start and must
+// still leave the title and the cell being typed in as they are.
+TEST_F(WindowOnScreen, StrgUWithTheUploadGreyErasesNoText)
+{
+    ASSERT_TRUE(QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).contains(QKeySequence(Qt::CTRL | Qt::Key_U)))
+        << "this platform does not erase a line with Ctrl+U; the test would show nothing";
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
+    Window &f = startFramed();
+    ASSERT_FALSE(publishButton(f).isEnabled());
+    const QString typed = QStringLiteral("Getippt und noch nicht verlassen");
+
+    QLineEdit &title = titleEdit(f);
+    title.setFocus();
+    typeInto(title, typed);
+    QTest::keyClick(&title, Qt::Key_U, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(title.text(), typed);
+
+    velbo::QuestionGridView &grid = questionGrid(f);
+    grid.setFocus();
+    grid.setCurrentIndex(gridModel(f).index(1, 0));
+    grid.edit(grid.currentIndex());
+    ASSERT_TRUE(waitUntil([&] { return grid.indexWidget(grid.currentIndex()) != nullptr; }));
+    auto *cell = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_TRUE(cell);
+    cell->setFocus();
+    typeInto(*cell, typed);
+    QTest::keyClick(cell, Qt::Key_U, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(cell->text(), typed);
+    EXPECT_TRUE(boxes.shown().empty());
+}
