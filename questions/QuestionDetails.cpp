@@ -1,5 +1,6 @@
 #include "questions/QuestionDetails.h"
 #include "questions/QuestionRec.h"
+#include "tools/HexDigit.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,26 +40,14 @@ void appendEscaped(QString &out, QStringView text, bool inPicture)
     }
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 QString unescaped(QStringView text)
 {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = hexDigitValue(text[i + 1].unicode());
+            const int lo = hexDigitValue(text[i + 2].unicode());
             if (hi >= 0 && lo >= 0) {
                 out += QChar(char16_t(hi * 16 + lo));
                 i += 2;

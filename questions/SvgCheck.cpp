@@ -1,4 +1,5 @@
 #include "questions/SvgCheck.h"
+#include "tools/HexDigit.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -92,18 +93,6 @@ bool isCssSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The text as CSS reads it: comments gone, escapes decoded, lower case.
 QString decodedCss(QStringView css)
 {
@@ -127,8 +116,8 @@ QString decodedCss(QStringView css)
         qsizetype j = i + 1;
         char32_t code = 0;
         int digits = 0;
-        while (j < css.size() && digits < 6 && hexValue(css[j]) >= 0) {
-            code = code * 16 + char32_t(hexValue(css[j]));
+        while (j < css.size() && digits < 6 && hexDigitValue(css[j].unicode()) >= 0) {
+            code = code * 16 + char32_t(hexDigitValue(css[j].unicode()));
             ++j;
             ++digits;
         }

@@ -1,4 +1,5 @@
 #include "results/ResultsFormat.h"
+#include "tools/HexDigit.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -108,17 +109,6 @@ bool isMinute(QByteArrayView t)
     return two(5) >= 1 && two(5) <= 12 && two(8) >= 1 && two(8) <= 31 && two(11) <= 23 && two(14) <= 59;
 }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The pseudonym: unreserved characters as they are, every other byte as
 // %XX; valid UTF-8 of at most MaxPseudonymLength characters, none of them
 // a control character.
@@ -132,8 +122,8 @@ std::optional<QString> pseudonym(QByteArrayView encoded)
         if (c == '%') {
             if (i + 2 >= encoded.size())
                 return std::nullopt;
-            const int high = hexValue(encoded[i + 1]);
-            const int low = hexValue(encoded[i + 2]);
+            const int high = hexDigitValue(char16_t(uchar(encoded[i + 1])));
+            const int low = hexDigitValue(char16_t(uchar(encoded[i + 2])));
             if (high < 0 || low < 0)
                 return std::nullopt;
             bytes.append(char(high * 16 + low));

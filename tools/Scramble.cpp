@@ -1,4 +1,5 @@
 #include "tools/Scramble.h"
+#include "tools/HexDigit.h"
 
 #include <QByteArray>
 
@@ -13,17 +14,6 @@ constexpr std::uint16_t Addend = 22719;
 std::uint16_t nextKey(std::uint16_t key, unsigned char scrambled)
 {
     return std::uint16_t((unsigned(scrambled) + key) * unsigned(Multiplier) + Addend);
-}
-
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -49,8 +39,8 @@ QString UnscrambleString(const QString &scrambled, std::uint16_t key)
     QByteArray plain;
     plain.reserve(count);
     for (qsizetype j = 0; j < count; ++j) {
-        const int high = hexValue(scrambled[2 * j].unicode());
-        const int low = hexValue(scrambled[2 * j + 1].unicode());
+        const int high = hexDigitValue(scrambled[2 * j].unicode());
+        const int low = hexDigitValue(scrambled[2 * j + 1].unicode());
         if (high < 0 || low < 0)
             return {};
         const auto c = static_cast<unsigned char>(high * 16 + low);
