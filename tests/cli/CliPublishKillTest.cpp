@@ -69,11 +69,15 @@ protected:
         QStringList states;
         for (const QString &name : QuizFiles) {
             const QString path = serverDir() + QLatin1Char('/') + name;
+            if (!QFile::exists(path)) {
+                const QString backup = serverDir() + QStringLiteral("/.velbo-alt.") + name;
+                states << (QFile::exists(backup) && readBytes(backup) == "ALT " + name.toLatin1()
+                               ? QStringLiteral("gesichert")
+                               : name + QStringLiteral(" fehlt"));
+                continue;
+            }
             const QByteArray bytes = readBytes(path);
-            if (!QFile::exists(path)
-                && readBytes(serverDir() + QStringLiteral("/.velbo-alt.") + name) == "ALT " + name.toLatin1())
-                states << QStringLiteral("gesichert");
-            else if (bytes == "ALT " + name.toLatin1())
+            if (bytes == "ALT " + name.toLatin1())
                 states << QStringLiteral("alt");
             else if (bytes == fresh.value(name))
                 states << QStringLiteral("neu");
