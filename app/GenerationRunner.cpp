@@ -12,12 +12,6 @@
 #include <thread>
 
 namespace velbo {
-namespace {
-
-// How long a run goes on before its progress is shown.
-constexpr int ShowProgressAfterMs = 1000;
-
-} // namespace
 
 GenerationRunner::GenerationRunner(QWidget *window)
     : QObject(window),
@@ -107,7 +101,7 @@ bool GenerationRunner::run(const std::function<void(GenerationControl &)> &work)
     QTimer showProgress;
     showProgress.setSingleShot(true);
     connect(&showProgress, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    showProgress.start(ShowProgressAfterMs);
+    showProgress.start(m_showProgressAfterMs);
     if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !ended.load()) {
         m_progress->showCentred();
         showState(m_percent, m_step, m_cancellable);

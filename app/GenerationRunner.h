@@ -31,6 +31,9 @@ public:
     bool run(const std::function<void(GenerationControl &)> &work);
     // The window is about to close: the run under way stops where it can.
     void cancelForClose();
+    // How long a run goes on before its progress is shown (about a second;
+    // tests that look at the progress window show it at once).
+    void setShowProgressAfter(int ms) { m_showProgressAfterMs = ms; }
 
 Q_SIGNALS:
     // The run has ended (also through an error or a cancel).
@@ -44,6 +47,7 @@ private:
     int m_percent = 0;
     QString m_step;
     bool m_cancellable = true;
+    int m_showProgressAfterMs = 1000;
     FormulaCache m_formulas;
     GenerationControl *m_control = nullptr;
 };

@@ -2,6 +2,7 @@
 // second, keeps the window from input meanwhile, and "Abbrechen" leaves the
 // quiz files and the question file as they were, without a message.
 #include "GuiTestSupport.h"
+#include "app/GenerationRunner.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -49,6 +50,9 @@ TEST_F(GenerationProgressTest, LongRunShowsItsProgressAndAbbrechenLeavesTheFiles
     writeBytes(path(QStringLiteral("quiz.inc")), "<p>vorher</p>\r\n");
     writeBytes(path(QStringLiteral("result.inc")), "<p>vorher</p>\r\n");
     Window &f = start();
+    // However fast this machine converts the formulas: the progress shows
+    // at once, and the cancel comes while they are being converted.
+    control<GenerationRunner>(f, "generationRunner").setShowProgressAfter(0);
     // A run to its end would write a new title into the question file.
     titleEdit(f).setText(QStringLiteral("Neuer Titel"));
     const std::map<QString, QByteArray> before = quizFiles(dir);
