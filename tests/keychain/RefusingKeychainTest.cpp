@@ -59,28 +59,30 @@ TEST(RefusingKeychain, TheSecretGoesToTheSettingsFileAndStaysThere)
     EXPECT_EQ(resultsSecret(later, dir.withSlash(), true), secret);
 }
 
+// With Velbo.ini below a regular file (unwritable even for root): the
+// message gives the reason and names the settings file.
+void expectUnwritableSettingsMessage(PasswordKeychain &keychain, const QString &reason)
+{
+    testsupport::TempDir dir;
+    const QString programDirectory = testsupport::unwritableDirIn(dir);
+    const QString message = failureFor(keychain, programDirectory);
+    EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(programDirectory + SettingsFileName)))
+        << message.toStdString();
+}
+
 TEST(RefusingKeychain, WithTheSettingsFileUnwritableTheMessageNamesBoth)
 {
     PasswordKeychain keychain;
     ASSERT_TRUE(keychain.available());
-    testsupport::TempDir dir;
-    const QString programDirectory = testsupport::unwritableDirIn(dir);
-    const QString message = failureFor(keychain, programDirectory);
-    EXPECT_TRUE(message.contains(QStringLiteral("Schlüsselbund hat ihn nicht angenommen"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(programDirectory + SettingsFileName)))
-        << message.toStdString();
+    expectUnwritableSettingsMessage(keychain, QStringLiteral("Schlüsselbund hat ihn nicht angenommen"));
 }
 
 TEST(WithoutKeychain, WithTheSettingsFileUnwritableTheMessageSaysThereIsNoKeychain)
 {
     PasswordKeychain keychain;
     ASSERT_FALSE(keychain.available());
-    testsupport::TempDir dir;
-    const QString programDirectory = testsupport::unwritableDirIn(dir);
-    const QString message = failureFor(keychain, programDirectory);
-    EXPECT_TRUE(message.contains(QStringLiteral("keinen Schlüsselbund"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(programDirectory + SettingsFileName)))
-        << message.toStdString();
+    expectUnwritableSettingsMessage(keychain, QStringLiteral("keinen Schlüsselbund"));
 }
 
 } // namespace
