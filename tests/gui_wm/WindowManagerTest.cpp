@@ -364,7 +364,7 @@ TEST_F(WindowOnScreen, FolderChooserCancelledChangesNothing)
 
 // The settings tab with the contrast warning, at 1024 by 600 and at the
 // screen's full width: the warning is whole inside its group, the group on
-// the page. With VELBO_SCREENSHOT_DIR, pictures of both for the README.
+// the page. With VELBO_SCREENSHOT_DIR, pictures of both for the manual.
 TEST_F(WindowOnScreen, ContrastWarningShowsWholeAtSmallAndFullWidth)
 {
     testsupport::writeBytes(path(QStringLiteral("fragen.txt")), guitest::TwoQuestions);
