@@ -34,10 +34,6 @@ inline QString formatSuffix(ExchangeFormat format)
 {
     return formatInfo(format).suffix;
 }
-inline QString formatFileFilter(ExchangeFormat format)
-{
-    return formatInfo(format).fileFilter;
-}
 // The format of a command-line key; nothing for another text.
 std::optional<ExchangeFormat> formatOfKey(const QString &key);
 
