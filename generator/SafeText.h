@@ -8,11 +8,12 @@
 
 namespace velbo {
 
-// Text for the HTML of the quiz pages, pure ASCII: the umlaut entities of
-// UmlautsToHTML, every other character above U+007F as a decimal character
-// reference ("&#233;"), and "<?" as "&lt;?" so that no typed text opens PHP
-// code. Other HTML, such as <b>, stays. While a FormulaScope is active
-// (generator/QuizFormulas.h), each formula that can be read is its MathML.
+// Text for the HTML of the quiz pages, pure ASCII: the seven German special
+// letters as named entities ("&auml;", "&szlig;"), every other character
+// above U+007F as a decimal character reference ("&#233;"), and "<?" as
+// "&lt;?" so that no typed text opens PHP code. Other HTML, such as <b>,
+// stays. While a FormulaScope is active (generator/QuizFormulas.h), each
+// formula that can be read is its MathML.
 QByteArray htmlText(QStringView text);
 
 // Backslash, double quote and dollar sign escaped with a backslash, for a PHP

@@ -1,7 +1,6 @@
 #include "generator/SafeText.h"
 
 #include "tools/Ansi1252.h"
-#include "tools/TextRoutines.h"
 
 #include <gtest/gtest.h>
 
@@ -24,45 +23,6 @@ bool isAscii(const QByteArray &b)
 
 } // namespace
 
-TEST(TextRoutines, UmlautsToHTMLReplacesOnlyTheSevenLetters)
-{
-    struct Case {
-        const char *in;
-        const char *out;
-    };
-    const Case cases[] = {
-        {"Größe Übung", "Gr&ouml;&szlig;e &Uuml;bung"},
-        {"café & <b>", "café & <b>"},
-        {"äöüÄÖÜß", "&auml;&ouml;&uuml;&Auml;&Ouml;&Uuml;&szlig;"},
-        {"\"Zitat\" 'x' €", "\"Zitat\" 'x' €"},
-        {"", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(UmlautsToHTML(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
-}
-
-TEST(TextRoutines, ReplaceCharWithDoesNotRescanTheInsertedText)
-{
-    struct Case {
-        char16_t ch;
-        const char *replacement;
-        const char *in;
-        const char *out;
-    };
-    const Case cases[] = {
-        {u'a', "aa", "banana", "baanaanaa"},
-        {u'&', "&amp;", "a&b&", "a&amp;b&amp;"},
-        {u'x', "y", "ohne", "ohne"},
-        {u'x', "y", "", ""},
-        {u'ß', "ss", "Straße", "Strasse"},
-        {u'-', "", "a-b-c", "abc"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ReplaceCharWith(QChar(c.ch), QString::fromUtf8(c.replacement), QString::fromUtf8(c.in)),
-                  QString::fromUtf8(c.out))
-            << c.in;
-}
-
 TEST(HtmlText, TypedTextBecomesAsciiWithEntitiesAndReferences)
 {
     struct Case {
@@ -71,6 +31,7 @@ TEST(HtmlText, TypedTextBecomesAsciiWithEntitiesAndReferences)
     };
     const Case cases[] = {
         {"Größe Übung", "Gr&ouml;&szlig;e &Uuml;bung"},
+        {"äöüÄÖÜß", "&auml;&ouml;&uuml;&Auml;&Ouml;&Uuml;&szlig;"},
         {"café € 5", "caf&#233; &#8364; 5"},
         {"<b>fett</b> & \"Zitat\"", "<b>fett</b> & \"Zitat\""},
         {"<?php echo 1; ?>", "&lt;?php echo 1; ?>"},
