@@ -7,6 +7,7 @@
 //   ... publish DIR PORT ROUNDS sftp TRUSTDIR by SFTP; the host key is trusted
 //                                             (in TRUSTDIR) on the first round
 #include "generator/QuizFiles.h"
+#include "generator/QuizOptionFiles.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
 
@@ -39,9 +40,9 @@ int generate(const QString &dir)
     QDir().mkpath(dir);
     const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
     const QuestionRecords arr = fiftyQuestions();
-    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
-    genResultInc(path, arr.size(), arr);
-    genPHP_Files(path);
+    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr, QuizOptions{});
+    genResultInc(path, arr.size(), arr, QuizOptions{});
+    genPHP_Files(path, QuizOptions{});
     genCSS_File(path, QuizSettings{});
     return 0;
 }

@@ -10,6 +10,7 @@
 // "run" prints the time of each step, the peak resident memory and the bytes written.
 #include "generator/GenerationRun.h"
 #include "generator/QuizFiles.h"
+#include "generator/QuizOptionFiles.h"
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
 #include "tools/Ansi1252.h"
@@ -153,9 +154,9 @@ int steps(const QString &questionFile, QString outDir)
     lap("questionLines.lines.clear()");
     loadQuestionRecords(copy, data.questionLines, data.fileVersion, data.title, data.questionRecords);
     lap("loadQuestionRecords (read back)");
-    genQuizInc(outDir, data.title, data.questionRecords);
+    genQuizInc(outDir, data.title, data.questionRecords, QuizOptions{});
     lap("genQuizInc");
-    genResultInc(outDir, data.questionRecords.size(), data.questionRecords);
+    genResultInc(outDir, data.questionRecords.size(), data.questionRecords, QuizOptions{});
     lap("genResultInc");
     return 0;
 }

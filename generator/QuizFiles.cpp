@@ -59,13 +59,6 @@ QByteArray css(Color color)
     return ColorToCSS(color).toLatin1();
 }
 
-void commitTo(const QString &path, void (*fill)(LineSink &))
-{
-    OutputFile file(path);
-    fill(file);
-    file.commit();
-}
-
 } // namespace
 
 char32_t answerLetter(std::uint64_t code)
@@ -136,13 +129,6 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
     outStrings.addLine("<br><br>");
     outStrings.addLine("<input type=\"submit\" value=\"Absenden\">");
     outStrings.addLine("</form>");
-}
-
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords)
-{
-    OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
-    genQuizInc(file, quizTitle, questionRecords);
-    file.commit();
 }
 
 void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &questionRecords, bool classicBreaks)
@@ -222,13 +208,6 @@ void genClassicResultInc(LineSink &outStrings, std::size_t count, const Question
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords)
-{
-    OutputFile file(outputDirectory + QStringLiteral("result.inc"));
-    genResultInc(file, count, questionRecords);
-    file.commit();
-}
-
 namespace {
 
 void shellHead(LineSink &outStrings)
@@ -271,12 +250,6 @@ void quizPhpLines(LineSink &outStrings)
     outStrings.addLine("     <?php");
     outStrings.addLine("       include 'quiz.inc';");
     shellTail(outStrings);
-}
-
-void genPHP_Files(const QString &outputDirectory)
-{
-    commitTo(outputDirectory + QStringLiteral("result.php"), resultPhpLines);
-    commitTo(outputDirectory + QStringLiteral("quiz.php"), quizPhpLines);
 }
 
 void genCSS_File(LineSink &outStrings, const QuizSettings &settings)

@@ -15,23 +15,23 @@ namespace velbo {
 // letter "result.inc" compares with is the one the browser posts.
 char32_t answerLetter(std::uint64_t code);
 
-// "quiz.inc": the form with the title, one block per question, the submit button.
+// "quiz.inc": the form with the title, one block per question, the submit
+// button. The writers of the files on disk, with the quiz options, are in
+// generator/QuizOptionFiles.h; with no option set they write these.
 void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords);
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords);
 
 // "result.inc": the PHP fragment that scores a submitted quiz. count is the
 // number of records; it is not cut to 16 bits, so the question numbers match
 // those of "quiz.inc" for a quiz of any size.
 void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords);
-void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords);
 
 // Shown in "result.inc" for a question without a valid right answer.
 inline const QString NoRightAnswerText = QStringLiteral("(keine richtige Antwort festgelegt)");
 
-// "result.php" and "quiz.php", the page shells.
+// "result.php" and "quiz.php", the page shells (genPHP_Files of
+// generator/QuizOptionFiles.h writes them).
 void resultPhpLines(LineSink &outStrings);
 void quizPhpLines(LineSink &outStrings);
-void genPHP_Files(const QString &outputDirectory);
 
 // "style.css" from the look of the settings (valid CSS for the accessible pages).
 void genCSS_File(LineSink &outStrings, const QuizSettings &settings);

@@ -1,4 +1,5 @@
 #include "generator/QuizFiles.h"
+#include "generator/QuizOptionFiles.h"
 
 #include "GenTestHelpers.h"
 #include "support/TestFiles.h"
@@ -119,8 +120,8 @@ TEST(QuizFilesBytes, FilesOnDiskHaveTheOutputForm)
 {
     testsupport::TempDir dir;
     const QuestionRecords records = smallQuiz();
-    genQuizInc(dir.withSlash(), QStringLiteral("T"), records);
-    genResultInc(dir.withSlash(), records.size(), records);
+    genQuizInc(dir.withSlash(), QStringLiteral("T"), records, QuizOptions{});
+    genResultInc(dir.withSlash(), records.size(), records, QuizOptions{});
 
     const QByteArray quiz = testsupport::readBytes(dir.file(QStringLiteral("quiz.inc")));
     LineList quizList;
@@ -323,7 +324,7 @@ TEST(PageShells, ResultAndQuizPhpGiveEveryLine)
     EXPECT_EQ(asStrings(q.lines), quiz);
 
     testsupport::TempDir dir;
-    genPHP_Files(dir.withSlash());
+    genPHP_Files(dir.withSlash(), QuizOptions{});
     EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("result.php"))), outputFileBytes(r.lines));
     EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("quiz.php"))), outputFileBytes(q.lines));
 }
