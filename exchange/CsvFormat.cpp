@@ -3,8 +3,8 @@
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
-#include "exchange/SpreadsheetFormula.h"
 #include "tools/Ansi1252.h"
+#include "tools/CsvCell.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -144,14 +144,6 @@ bool isCsvHeader(const QStringList &fields)
 
 namespace {
 
-// Whether the reader takes a leading apostrophe off the cell: before a
-// formula character or before another apostrophe.
-bool hasGuardApostrophe(QStringView cell)
-{
-    return cell.size() >= 2 && cell[0] == QLatin1Char('\'') &&
-           (mayStartFormula(cell.mid(1)) || cell[1] == QLatin1Char('\''));
-}
-
 // A cell as a fragment of ours: spreadsheet cells are plain text; the
 // apostrophe that guards a formula character goes.
 QString cellText(const QString &cell)
@@ -271,20 +263,6 @@ QString letterOf(int index)
 }
 
 } // namespace
-
-QString csvCell(QString text)
-{
-    // A cell a spreadsheet would run as a formula gets an apostrophe, as
-    // would one the reader would take it off.
-    if (mayStartFormula(text) || hasGuardApostrophe(text))
-        text.prepend(QLatin1Char('\''));
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\t')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QByteArray writeCsv(const std::vector<ExchangeQuestion> &questions)
 {

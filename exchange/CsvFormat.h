@@ -60,11 +60,6 @@ QChar detectCsvSeparator(const QString &text);
 // ("Frage", "Question") and its second an answer ("Antwort A", "Answer", "A").
 bool isCsvHeader(const QStringList &fields);
 
-// One cell of plain text as written: behind an apostrophe when a
-// spreadsheet would read it as a formula, in quotes when it holds a
-// separator, a quote or a line break.
-QString csvCell(QString text);
-
 // The questions as spreadsheets in German settings open them: UTF-8 with
 // byte-order mark, ";", CR LF, a header row, every row as wide as the widest.
 QByteArray writeCsv(const std::vector<ExchangeQuestion> &questions);

@@ -1,7 +1,7 @@
 #include "exchange/HtmlFragment.h"
 
-#include "exchange/HtmlTokenizer.h"
-#include "exchange/ImportText.h"
+#include "tools/HtmlEntities.h"
+#include "tools/HtmlTokenizer.h"
 
 #include <QHash>
 #include <QSet>

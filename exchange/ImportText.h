@@ -21,7 +21,4 @@ QStringList splitLines(const QString &text);
 // "<" that begins no tag kept.
 QString htmlToText(const QString &html);
 
-// Decodes &name; &#123; &#x7B; in text; unknown names stay as they are.
-QString decodeEntities(const QString &text);
-
 } // namespace velbo

@@ -5,9 +5,9 @@
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 
-#include "exchange/HtmlTokenizer.h"
 #include "questions/PictureFile.h"
 #include "tools/Error.h"
+#include "tools/HtmlTokenizer.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "formula/MathMLFilter.h"
 
-#include "exchange/HtmlTokenizer.h"
+#include "tools/HtmlTokenizer.h"
 
 #include <QSet>
 #include <vector>

@@ -2,9 +2,9 @@
 // formulas in order inside the text, and the allow-list gives one <math>
 // element of allowed elements and plain attributes, which it passes again
 // unchanged.
-#include "exchange/HtmlTokenizer.h"
 #include "formula/FormulaText.h"
 #include "formula/MathMLFilter.h"
+#include "tools/HtmlTokenizer.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "results/ResultsCsv.h"
 
-#include "exchange/CsvFormat.h"
 #include "results/ResultsStatistics.h"
+#include "tools/CsvCell.h"
 #include "tools/Error.h"
 
 #include <QStringList>

@@ -241,29 +241,6 @@ TEST(ExportFormulas, CellsASpreadsheetWouldRunGetAnApostrophe)
     EXPECT_EQ(back.questions[1].answers, QStringList({u("''y"), u("'z"), u("a-b")}));
 }
 
-TEST(ExportFormulas, BlanksOrInvisibleCharactersBeforeAFormulaDoNotHideIt)
-{
-    const struct {
-        QString text;
-        QString cell;
-    } cases[] = {
-        {u("\u00A0=1+1"), u("'\u00A0=1+1")},
-        {u("\u3000\u3000+1"), u("'\u3000\u3000+1")},
-        {u("\u200B\u200D-1"), u("'\u200B\u200D-1")},
-        {QChar(0xFEFF) + u("@SUM(A1)"), u("'") + QChar(0xFEFF) + u("@SUM(A1)")}, // a byte-order mark
-        {u("\u2028=1"), u("'\u2028=1")},
-        {u("\u00A0\t1"), u("\"'\u00A0\t1\"")},
-        {u("\u2003\r1"), u("\"'\u2003\r1\"")},
-        {u("\U000E0001=1"), u("'\U000E0001=1")}, // a format character beyond the first plane
-        {u("'\u00A0=1"), u("''\u00A0=1")},        // an apostrophe the reader would take off
-        {u("\u00A0Tom"), u("\u00A0Tom")},
-        {u("\u00A0"), u("\u00A0")},
-        {u("x\u00A0=1"), u("x\u00A0=1")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(csvCell(c.text).toStdString(), c.cell.toStdString()) << c.text.toStdString();
-}
-
 TEST(ImportRealFiles, TextsLongerThanAnyQuestionAreSkippedWithAReason)
 {
     const QByteArray huge(MaxImportText + 10, 'x');

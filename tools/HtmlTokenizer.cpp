@@ -1,6 +1,6 @@
-#include "exchange/HtmlTokenizer.h"
+#include "tools/HtmlTokenizer.h"
 
-#include "exchange/ImportText.h"
+#include "tools/HtmlEntities.h"
 
 namespace velbo {
 namespace {

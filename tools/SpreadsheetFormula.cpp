@@ -1,4 +1,4 @@
-#include "exchange/SpreadsheetFormula.h"
+#include "tools/SpreadsheetFormula.h"
 
 #include <QChar>
 
