@@ -44,9 +44,9 @@ inline bool hasRightAnswer(const QuestionRec &rec)
     return rec.rightAnswer >= 1 && rec.rightAnswer <= rec.answers.size();
 }
 
-// The record's right answers, counted from 1 and ascending: the several
-// of its details, or else the one of its right-answer number when that names
-// one of its answers.
+// Which answers are right, from 1 and ascending: the details' list wins when
+// it holds several (rightAnswer is then the first of them, for the file);
+// else rightAnswer alone, when it names one of the record's answers.
 std::vector<int> rightAnswersOf(const QuestionRec &rec);
 
 // Whether the pupil may tick several answers: more than one is right.

@@ -1,4 +1,4 @@
-#include "VersionCheck.h"
+#include "update/VersionCheck.h"
 
 #include "update/NetworkErrorText.h"
 

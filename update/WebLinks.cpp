@@ -1,4 +1,4 @@
-#include "WebLinks.h"
+#include "update/WebLinks.h"
 
 namespace velbo {
 
