@@ -1,5 +1,4 @@
 #include "questions/QuestionDetails.h"
-#include "questions/QuestionRec.h"
 #include "tools/HexDigit.h"
 
 #include <algorithm>
@@ -303,21 +302,6 @@ bool isPictureFileName(QStringView name)
             ++dots;
     }
     return dots == 1;
-}
-
-std::vector<int> rightAnswersOf(const QuestionRec &rec)
-{
-    const std::vector<int> &several = rec.details.get().rightAnswers;
-    if (several.size() > 1) {
-        std::vector<int> right;
-        for (const int n : several)
-            if (n >= 1 && size_t(n) <= rec.answers.size())
-                right.push_back(n);
-        return right;
-    }
-    if (hasRightAnswer(rec))
-        return {int(rec.rightAnswer)};
-    return {};
 }
 
 } // namespace velbo
