@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,8 +48,8 @@ void showPage(QWidget &window, const char *name)
         tabs->setCurrentWidget(page);
 }
 
-// Saves a picture of each page; with a size, at that window size and with
-// the size in the file names ("einstellungen-1024x768.png").
+// Saves a picture of each page; with a size, of the window maximised to that
+// size, with the size in the file names ("einstellungen-1024x768.png").
 void saveTabs(QWidget &form, const QString &directory, const QString &size)
 {
     struct Shot {
@@ -61,6 +63,10 @@ void saveTabs(QWidget &form, const QString &directory, const QString &size)
                           {"helpPage", "hilfe.png"}};
     QString suffix;
     if (const QStringList wh = size.split(QLatin1Char('x')); wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) {
+        // As maximised on a screen of that size, where the limits of a
+        // window shown normally do not hold.
+        if (auto *keeper = form.findChild<WindowSizeKeeper *>())
+            form.removeEventFilter(keeper);
         const QSize wanted(wh[0].toInt(), wh[1].toInt());
         form.resize(wanted);
         // The window system answers the resize in its own time.
