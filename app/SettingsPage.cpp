@@ -10,8 +10,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +27,6 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
-#include <vector>
 
 namespace velbo {
 
@@ -52,13 +53,10 @@ QIcon searchIcon()
     return QIcon(pm);
 }
 
-// Where the contrast warning starts in the quiz group: under its last row.
-constexpr int ContrastWarningTop = 235;
-
-QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry)
+QLabel *newLabel(const QString &text, const char *name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
+    label->setObjectName(QString::fromUtf8(name));
     return label;
 }
 
@@ -70,7 +68,7 @@ void tieLabel(QLabel *label, QWidget *control, const QString &accessibleName = {
         control->setAccessibleName(accessibleName);
 }
 
-QSpinBox *newSpinBox(QWidget *parent, const char *name, SpinRange range, int designValue, const QRect &geometry)
+QSpinBox *newSpinBox(QWidget *parent, const char *name, SpinRange range, int designValue)
 {
     auto *spin = new ClampingSpinBox(parent);
     spin->setObjectName(QString::fromUtf8(name));
@@ -78,26 +76,17 @@ QSpinBox *newSpinBox(QWidget *parent, const char *name, SpinRange range, int des
     spin->setRange(range.min, range.max);
     spin->setSingleStep(1);
     spin->setValue(designValue);
-    spin->setGeometry(geometry);
     return spin;
 }
 
-// Puts the controls of one column of label and control pairs at their
-// design position, or further right where a label needs more room with the
-// fonts at hand. With a right edge, the controls keep ending there; without
-// one, they keep their width as far as maxRight allows.
-void alignColumn(const std::vector<std::pair<QLabel *, QWidget *>> &rows, int designX, int rightEdge = -1,
-                 int maxRight = 1 << 20)
+// Only the group caption and the sub-headings are large: the group gets the
+// caption's font, its other children keep the page's.
+void setCaptionFont(QGroupBox *group, const QFont &normal, const std::initializer_list<QWidget *> &headings)
 {
-    int x = designX;
-    for (const auto &[label, control] : rows) {
-        label->resize(label->sizeHint().width(), label->height());
-        x = std::max(x, label->x() + label->width() + 4);
-    }
-    for (const auto &[label, control] : rows) {
-        const int width = rightEdge < 0 ? std::min(control->width(), maxRight - x) : rightEdge - x;
-        control->setGeometry(x, control->y(), width, control->height());
-    }
+    const QFont caption = pixelFont(normal, 14);
+    group->setFont(caption);
+    for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setFont(std::find(headings.begin(), headings.end(), child) == headings.end() ? normal : caption);
 }
 
 int spinValue(SpinRange range, double value)
@@ -126,12 +115,13 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_scroll->viewport()->setAutoFillBackground(false); // the page's colour shows through
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("settingsContent"));
-    m_scroll->setWidget(m_content);
     m_content->setAutoFillBackground(false);
-    pageColumn->addWidget(m_scroll);
 
     buildFileGroup();
     buildLookGroup();
+    layOutPage();
+    m_scroll->setWidget(m_content);
+    pageColumn->addWidget(m_scroll);
     // Tab goes down the left column of the quiz group, then down the right.
     QWidget *const order[] = {m_outputDirectoryEdit, m_chooseDirectoryButton, m_onlyIncFiles, m_useServer,
                               m_serverEdit,          m_serverPathEdit,        m_userEdit,     m_passwordEdit,
@@ -140,7 +130,6 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
                               m_questionColor,       m_questionSize,          m_questionPadding};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    m_content->installEventFilter(this);
     // Every edit counts at once: generating, uploading, the preview and the
     // close read the session's settings, not the fields.
     for (QLineEdit *edit : {m_outputDirectoryEdit, m_serverEdit, m_serverPathEdit, m_userEdit, m_passwordEdit,
@@ -154,47 +143,40 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     enableServerFields();
 }
 
+// The program group: the output directory with its button, the two
+// switches, then the access data in a column of labels and fields, the
+// protocol and the port under them. The fields take the group's width.
 void SettingsPage::buildFileGroup()
 {
-    const QFont normal = font();
-    const QFont caption = pixelFont(normal, 14);
     m_fileGroup = new QGroupBox(QStringLiteral("Programmeinstellungen"), m_content);
     m_fileGroup->setObjectName(QStringLiteral("fileGroup"));
-    m_fileGroup->setGeometry(10, 14, 321, 291); // one row more than the quiz group: the protocol
-    m_outputDirectoryLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), m_fileGroup, {9, 39, 95, 17});
+    m_outputDirectoryLabel = newLabel(QStringLiteral("PHP-Verzeichnis"), "outputDirectoryLabel", m_fileGroup);
     m_outputDirectoryEdit = new QLineEdit(m_fileGroup);
     m_outputDirectoryEdit->setObjectName(QStringLiteral("outputDirectoryEdit"));
-    m_outputDirectoryEdit->setGeometry(106, 36, 178, 22);
     m_chooseDirectoryButton = new QToolButton(m_fileGroup);
     m_chooseDirectoryButton->setObjectName(QStringLiteral("chooseDirectoryButton"));
-    m_chooseDirectoryButton->setGeometry(288, 34, 25, 25);
+    m_chooseDirectoryButton->setFixedSize(25, 25); // a square around the magnifier
     m_chooseDirectoryButton->setIcon(searchIcon());
     m_chooseDirectoryButton->setToolTip(QStringLiteral("Verzeichnis auswählen"));
     m_onlyIncFiles = new QCheckBox(QStringLiteral("Nur INC-Dateien erzeugen"), m_fileGroup);
     m_onlyIncFiles->setObjectName(QStringLiteral("onlyIncFilesBox"));
-    m_onlyIncFiles->setGeometry(9, 62, 300, 20);
     m_useServer = new QCheckBox(QStringLiteral("Quiz auch auf FTP-Server speichern:"), m_fileGroup);
     m_useServer->setObjectName(QStringLiteral("useServerBox"));
-    m_useServer->setGeometry(9, 94, 300, 20);
     struct ServerRow {
         QLabel **label;
         QLineEdit **edit;
         const char *text;
         const char *labelName;
         const char *editName;
-        int y;
     };
-    const ServerRow rows[] = {
-        {&m_serverLabel, &m_serverEdit, "FTP-Server:", "serverLabel", "serverEdit", 119},
-        {&m_serverPathLabel, &m_serverPathEdit, "FTP-Pfad:", "serverPathLabel", "serverPathEdit", 151},
-        {&m_userLabel, &m_userEdit, "Benutzer:", "userLabel", "userEdit", 183},
-        {&m_passwordLabel, &m_passwordEdit, "Passwort:", "passwordLabel", "passwordEdit", 215}};
+    const ServerRow rows[] = {{&m_serverLabel, &m_serverEdit, "FTP-Server:", "serverLabel", "serverEdit"},
+                              {&m_serverPathLabel, &m_serverPathEdit, "FTP-Pfad:", "serverPathLabel", "serverPathEdit"},
+                              {&m_userLabel, &m_userEdit, "Benutzer:", "userLabel", "userEdit"},
+                              {&m_passwordLabel, &m_passwordEdit, "Passwort:", "passwordLabel", "passwordEdit"}};
     for (const ServerRow &r : rows) {
-        *r.label = newLabel(QString::fromUtf8(r.text), m_fileGroup, {9, r.y + 3, 68, 17});
-        (*r.label)->setObjectName(QString::fromUtf8(r.labelName));
+        *r.label = newLabel(QString::fromUtf8(r.text), r.labelName, m_fileGroup);
         *r.edit = new QLineEdit(m_fileGroup);
         (*r.edit)->setObjectName(QString::fromUtf8(r.editName));
-        (*r.edit)->setGeometry(78, r.y, 230, 22);
     }
     tieLabel(m_outputDirectoryLabel, m_outputDirectoryEdit);
     // A path longer than the field shows whole in the tool tip.
@@ -208,25 +190,22 @@ void SettingsPage::buildFileGroup()
 
     // How the files travel: one more row under the access data. The
     // protocol's names say what they are, so the box starts in the label
-    // column; the port ends where the edits above end (see below).
+    // column; the port ends where the edits above end.
     m_protocolBox = new QComboBox(m_fileGroup);
     m_protocolBox->setObjectName(QStringLiteral("protocolBox"));
     m_protocolBox->addItems({QStringLiteral("FTP (unverschlüsselt)"), QStringLiteral("FTPS (FTP mit TLS)"),
                              QStringLiteral("SFTP (SSH)")});
-    m_protocolBox->setGeometry(9, 247, 219, 22);
     m_protocolBox->setAccessibleName(QStringLiteral("Protokoll"));
     m_protocolBox->setToolTip(QStringLiteral("Protokoll der Übertragung"));
-    m_portLabel = newLabel(QStringLiteral("Port:"), m_fileGroup, {234, 250, 30, 17});
-    m_portLabel->setObjectName(QStringLiteral("portLabel"));
+    // Never narrower than its longest name.
+    m_protocolBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_portLabel = newLabel(QStringLiteral("Port:"), "portLabel", m_fileGroup);
     m_portEdit = new QLineEdit(m_fileGroup);
     m_portEdit->setObjectName(QStringLiteral("portEdit"));
-    m_portEdit->setGeometry(266, 247, 42, 22);
     m_portEdit->setValidator(new QIntValidator(1, 65535, m_portEdit));
     m_portEdit->setAccessibleName(QStringLiteral("Port"));
     m_portEdit->setPlaceholderText(QStringLiteral("21"));
-    // Under the quiz group, which is shorter than the program group.
-    m_noKeychainNote = newLabel(NoKeychainNote, m_content, {400, 280, 321, 32});
-    m_noKeychainNote->setObjectName(QStringLiteral("noKeychainNote"));
+    m_noKeychainNote = newLabel(NoKeychainNote, "noKeychainNote", m_content);
     m_noKeychainNote->setWordWrap(true);
     m_noKeychainNote->hide();
     connect(m_protocolBox, &QComboBox::currentIndexChanged, this,
@@ -238,61 +217,78 @@ void SettingsPage::buildFileGroup()
     });
     connect(m_chooseDirectoryButton, &QToolButton::clicked, this, &SettingsPage::chooseOutputDirectory);
 
-    m_fileGroup->setFont(caption);
-    for (QWidget *child : m_fileGroup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->font().pixelSize() != 14)
-            child->setFont(normal);
-    alignColumn({{m_outputDirectoryLabel, m_outputDirectoryEdit}}, 106, 284);
-    alignColumn({{m_serverLabel, m_serverEdit}, {m_serverPathLabel, m_serverPathEdit}, {m_userLabel, m_userEdit},
-                 {m_passwordLabel, m_passwordEdit}},
-                78, 308);
-    // The protocol row: the port edit ends with the edits above, its label
-    // as wide as its text, the box fills the rest.
-    m_portLabel->resize(m_portLabel->sizeHint().width(), m_portLabel->height());
-    m_portLabel->move(m_portEdit->x() - m_portLabel->width() - 4, m_portLabel->y());
-    m_protocolBox->resize(m_portLabel->x() - 8 - m_protocolBox->x(), m_protocolBox->height());
+    const QFont normal = font();
+    setCaptionFont(m_fileGroup, normal, {});
+    // Room for five digits, as in "65535".
+    m_portEdit->setFixedWidth(std::max(42, m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 12));
+
+    auto *column = new QVBoxLayout(m_fileGroup);
+    column->setContentsMargins(6, 10, 10, 16);
+    column->setSpacing(3);
+    auto *directoryRow = new QHBoxLayout;
+    directoryRow->setSpacing(4);
+    directoryRow->addWidget(m_outputDirectoryLabel);
+    directoryRow->addWidget(m_outputDirectoryEdit, 1);
+    directoryRow->addWidget(m_chooseDirectoryButton);
+    column->addLayout(directoryRow);
+    column->addWidget(m_onlyIncFiles);
+    column->addSpacing(7); // the server's part starts here
+    column->addWidget(m_useServer);
+    auto *access = new QGridLayout;
+    access->setHorizontalSpacing(4);
+    access->setVerticalSpacing(8);
+    int row = 0;
+    for (const ServerRow &r : rows) {
+        access->addWidget(*r.label, row, 0);
+        access->addWidget(*r.edit, row, 1);
+        ++row;
+    }
+    auto *protocolRow = new QHBoxLayout;
+    protocolRow->setSpacing(4);
+    protocolRow->addWidget(m_protocolBox);
+    protocolRow->addStretch(1);
+    protocolRow->addSpacing(2);
+    protocolRow->addWidget(m_portLabel);
+    protocolRow->addWidget(m_portEdit);
+    access->addLayout(protocolRow, row, 0, 1, 2);
+    access->setColumnStretch(1, 1);
+    column->addLayout(access);
 }
 
+// The quiz group: two columns of sub-headings with their labels and
+// controls, the contrast warning across the group under them.
 void SettingsPage::buildLookGroup()
 {
-    const QFont normal = font();
-    const QFont caption = pixelFont(normal, 14);
     m_lookGroup = new QGroupBox(QStringLiteral("Quiz-Einstellungen"), m_content);
     m_lookGroup->setObjectName(QStringLiteral("pageLookGroup"));
-    m_lookGroup->setGeometry(400, 15, 321, 259);
-    auto heading = [&](const char *text, int x, int y) {
-        QLabel *l = newLabel(QString::fromUtf8(text), m_lookGroup, {x, y, 170, 19});
-        l->setFont(caption);
-    };
-    auto picker = [&](const char *name, int x, int y) {
+    auto picker = [&](const char *name) {
         auto *p = new ColorPicker(m_lookGroup);
         p->setObjectName(QString::fromUtf8(name));
-        p->setGeometry(x, y, 65, 22);
         return p;
     };
-    heading("Seitendarstellung", 12, 36);
-    QLabel *bgLabel = newLabel(QStringLiteral("Hintergrund"), m_lookGroup, {12, 63, 70, 17});
-    m_pageBackgroundColor = picker("pageBackgroundColor", 84, 60);
-    QLabel *widthLabel = newLabel(QStringLiteral("Breite"), m_lookGroup, {12, 90, 70, 17});
-    m_pageWidth = newSpinBox(m_lookGroup, "pageWidthBox", PageWidthRange, 300, {84, 87, 65, 22});
-    heading("Überschriften", 12, 129);
-    QLabel *headerColorLabel = newLabel(QStringLiteral("Farbe"), m_lookGroup, {12, 156, 70, 17});
-    m_headerColor = picker("headerColor", 84, 153);
-    QLabel *headerSizeLabel = newLabel(QStringLiteral("Größe"), m_lookGroup, {12, 183, 70, 17});
-    m_headerSize = newSpinBox(m_lookGroup, "headerSizeBox", HeaderSizeRange, 11, {84, 180, 65, 22});
+    QLabel *pageHeading = newLabel(QStringLiteral("Seitendarstellung"), "pageHeading", m_lookGroup);
+    QLabel *bgLabel = newLabel(QStringLiteral("Hintergrund"), "pageBackgroundLabel", m_lookGroup);
+    m_pageBackgroundColor = picker("pageBackgroundColor");
+    QLabel *widthLabel = newLabel(QStringLiteral("Breite"), "pageWidthLabel", m_lookGroup);
+    m_pageWidth = newSpinBox(m_lookGroup, "pageWidthBox", PageWidthRange, 300);
+    QLabel *headerHeading = newLabel(QStringLiteral("Überschriften"), "headerHeading", m_lookGroup);
+    QLabel *headerColorLabel = newLabel(QStringLiteral("Farbe"), "headerColorLabel", m_lookGroup);
+    m_headerColor = picker("headerColor");
+    QLabel *headerSizeLabel = newLabel(QStringLiteral("Größe"), "headerSizeLabel", m_lookGroup);
+    m_headerSize = newSpinBox(m_lookGroup, "headerSizeBox", HeaderSizeRange, 11);
 
-    heading("Titel", 195, 36);
-    QLabel *titleColorLabel = newLabel(QStringLiteral("Farbe"), m_lookGroup, {195, 63, 50, 17});
-    m_titleColor = picker("titleColor", 247, 60);
-    QLabel *titleSizeLabel = newLabel(QStringLiteral("Größe"), m_lookGroup, {195, 90, 50, 17});
-    m_titleSize = newSpinBox(m_lookGroup, "titleSizeBox", TitleSizeRange, 11, {247, 87, 65, 22});
-    heading("Fragen", 195, 129);
-    QLabel *questionColorLabel = newLabel(QStringLiteral("Farbe"), m_lookGroup, {195, 156, 50, 17});
-    m_questionColor = picker("questionColor", 247, 153);
-    QLabel *questionSizeLabel = newLabel(QStringLiteral("Größe"), m_lookGroup, {195, 183, 50, 17});
-    m_questionSize = newSpinBox(m_lookGroup, "questionSizeBox", QuestionSizeRange, 11, {247, 180, 65, 22});
-    QLabel *paddingLabel = newLabel(QStringLiteral("Abstand"), m_lookGroup, {195, 210, 50, 17});
-    m_questionPadding = newSpinBox(m_lookGroup, "questionPaddingBox", QuestionsPaddingRange, 4, {247, 207, 65, 22});
+    QLabel *titleHeading = newLabel(QStringLiteral("Titel"), "titleHeading", m_lookGroup);
+    QLabel *titleColorLabel = newLabel(QStringLiteral("Farbe"), "titleColorLabel", m_lookGroup);
+    m_titleColor = picker("titleColor");
+    QLabel *titleSizeLabel = newLabel(QStringLiteral("Größe"), "titleSizeLabel", m_lookGroup);
+    m_titleSize = newSpinBox(m_lookGroup, "titleSizeBox", TitleSizeRange, 11);
+    QLabel *questionHeading = newLabel(QStringLiteral("Fragen"), "questionHeading", m_lookGroup);
+    QLabel *questionColorLabel = newLabel(QStringLiteral("Farbe"), "questionColorLabel", m_lookGroup);
+    m_questionColor = picker("questionColor");
+    QLabel *questionSizeLabel = newLabel(QStringLiteral("Größe"), "questionSizeLabel", m_lookGroup);
+    m_questionSize = newSpinBox(m_lookGroup, "questionSizeBox", QuestionSizeRange, 11);
+    QLabel *paddingLabel = newLabel(QStringLiteral("Abstand"), "questionPaddingLabel", m_lookGroup);
+    m_questionPadding = newSpinBox(m_lookGroup, "questionPaddingBox", QuestionsPaddingRange, 4);
     // The labels say "Farbe" and "Größe" under a heading; the names say whose.
     tieLabel(bgLabel, m_pageBackgroundColor, QStringLiteral("Hintergrundfarbe der Seite"));
     tieLabel(widthLabel, m_pageWidth, QStringLiteral("Breite der Seite"));
@@ -304,62 +300,100 @@ void SettingsPage::buildLookGroup()
     tieLabel(questionSizeLabel, m_questionSize, QStringLiteral("Größe der Fragen"));
     tieLabel(paddingLabel, m_questionPadding, QStringLiteral("Abstand der Fragen"));
 
-    // Only the group caption and the sub-headings are large.
-    m_lookGroup->setFont(caption);
-    for (QWidget *child : m_lookGroup->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->font().pixelSize() != 14)
-            child->setFont(normal);
-    alignColumn({{bgLabel, m_pageBackgroundColor}, {widthLabel, m_pageWidth}, {headerColorLabel, m_headerColor},
-                 {headerSizeLabel, m_headerSize}},
-                84);
-    alignColumn({{titleColorLabel, m_titleColor}, {titleSizeLabel, m_titleSize}, {questionColorLabel, m_questionColor},
-                 {questionSizeLabel, m_questionSize}, {paddingLabel, m_questionPadding}},
-                247, -1, 314);
-
-    // Under the last row of the group, across its width; the group grows
-    // to hold the whole text (layOut).
+    // Under the last row of the group, across its width; shown only with a
+    // text, and then the group grows to hold all of it.
     m_contrastWarning = new ContrastWarningLabel(m_lookGroup);
-    m_contrastWarning->setGeometry(12, ContrastWarningTop, m_lookGroup->width() - 24, 0);
+    m_contrastWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_contrastWarning->hide();
+    const QFont warningFont = m_contrastWarning->font();
+    setCaptionFont(m_lookGroup, font(), {pageHeading, headerHeading, titleHeading, questionHeading});
+    m_contrastWarning->setFont(warningFont);
+
+    // Columns: label and control on the left, a gap, label and control on
+    // the right. Rows: heading, two rows, a gap, heading, up to three rows.
+    enum Column { LeftLabel, LeftControl, Gap, RightLabel, RightControl, Columns };
+    auto *grid = new QGridLayout(m_lookGroup);
+    grid->setContentsMargins(9, 14, 5, 10);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnMinimumWidth(Gap, 12);
+    grid->setColumnMinimumWidth(LeftControl, 65);
+    grid->setColumnMinimumWidth(RightControl, 65);
+    grid->setColumnStretch(Gap, 1);
+    const struct {
+        QWidget *label;
+        QWidget *control;
+        int row;
+        Column column;
+    } cells[] = {{pageHeading, nullptr, 0, LeftLabel},
+                 {bgLabel, m_pageBackgroundColor, 1, LeftLabel},
+                 {widthLabel, m_pageWidth, 2, LeftLabel},
+                 {headerHeading, nullptr, 4, LeftLabel},
+                 {headerColorLabel, m_headerColor, 5, LeftLabel},
+                 {headerSizeLabel, m_headerSize, 6, LeftLabel},
+                 {titleHeading, nullptr, 0, RightLabel},
+                 {titleColorLabel, m_titleColor, 1, RightLabel},
+                 {titleSizeLabel, m_titleSize, 2, RightLabel},
+                 {questionHeading, nullptr, 4, RightLabel},
+                 {questionColorLabel, m_questionColor, 5, RightLabel},
+                 {questionSizeLabel, m_questionSize, 6, RightLabel},
+                 {paddingLabel, m_questionPadding, 7, RightLabel}};
+    for (const auto &c : cells) {
+        if (c.control) {
+            grid->addWidget(c.label, c.row, c.column);
+            grid->addWidget(c.control, c.row, c.column + 1);
+        } else {
+            grid->addWidget(c.label, c.row, c.column, 1, 2); // a heading spans label and control
+        }
+    }
+    grid->setRowMinimumHeight(3, 17); // between the two pairs of sections
+    grid->addWidget(m_contrastWarning, 8, 0, 1, Columns);
+
     for (ColorPicker *p : {m_pageBackgroundColor, m_titleColor, m_headerColor, m_questionColor})
         connect(p, &ColorPicker::colorChanged, this, [this] {
             store();
             if (m_live)
-                m_contrastWarning->showFor(*m_live);
-            layOut();
+                showContrastWarning(*m_live);
         });
 }
 
-void SettingsPage::layOut()
+// The program group takes the width the window gives; the quiz group keeps
+// its own at the right, the keychain note under it. Room left over stays
+// under the groups.
+void SettingsPage::layOutPage()
 {
-    // The program group stretches with the page; the quiz group keeps its
-    // distance to the right edge.
-    const int right = std::max(345, m_content->width() - 376);
-    m_lookGroup->move(right, 15);
-    const int warningWidth = m_lookGroup->width() - 24;
-    const int warningHeight =
-        m_contrastWarning->text().isEmpty() ? 0 : m_contrastWarning->heightForWidth(warningWidth);
-    m_contrastWarning->setGeometry(12, ContrastWarningTop, warningWidth, warningHeight);
-    m_lookGroup->resize(m_lookGroup->width(), std::max(259, ContrastWarningTop + warningHeight + 6));
-    m_noKeychainNote->setGeometry(right, std::max(280, m_lookGroup->geometry().bottom() + 6),
-                                  m_noKeychainNote->width(),
-                                  m_noKeychainNote->heightForWidth(m_noKeychainNote->width()));
-    m_fileGroup->resize(std::max(321, right - 79), 291);
-    // The page scrolls when it is shorter than what it shows.
-    int needed = std::max(m_fileGroup->geometry().bottom(), m_lookGroup->geometry().bottom());
-    if (!m_noKeychainNote->isHidden())
-        needed = std::max(needed, m_noKeychainNote->geometry().bottom());
-    m_content->setMinimumHeight(needed + 4);
-    // The directory field grows with the group, its button at the end.
-    m_chooseDirectoryButton->move(m_fileGroup->width() - 33, m_chooseDirectoryButton->y());
-    m_outputDirectoryEdit->resize(m_chooseDirectoryButton->x() - 4 - m_outputDirectoryEdit->x(),
-                                  m_outputDirectoryEdit->height());
+    // The note wraps to the width of the quiz group.
+    m_noKeychainNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *columns = new QHBoxLayout(m_content);
+    columns->setContentsMargins(10, 14, 55, 4);
+    columns->setSpacing(69);
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_fileGroup);
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(m_lookGroup);
+    right->addWidget(m_noKeychainNote);
+    right->addStretch(1);
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
 }
 
-bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+void SettingsPage::showContrastWarning(const QuizSettings &settings)
 {
-    if (watched == m_content && event->type() == QEvent::Resize)
-        layOut();
-    return QWidget::eventFilter(watched, event);
+    m_contrastWarning->showFor(settings);
+    m_contrastWarning->setVisible(!m_contrastWarning->text().isEmpty());
+    relayOut();
+}
+
+// Lays the page out at once rather than when the queued layout requests
+// arrive, so that a warning or note is in place as soon as it is shown.
+void SettingsPage::relayOut()
+{
+    m_lookGroup->layout()->activate();
+    m_content->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
 }
 
 TransferProtocol SettingsPage::protocol() const
@@ -387,7 +421,7 @@ void SettingsPage::chooseOutputDirectory()
 void SettingsPage::setKeychainAvailable(bool available)
 {
     m_noKeychainNote->setVisible(!available);
-    layOut();
+    relayOut();
 }
 
 void SettingsPage::attach(QuizSettings *live)
@@ -451,9 +485,8 @@ void SettingsPage::showSettings()
     m_headerSize->setValue(spinValue(HeaderSizeRange, s.PHPHeaderSize));
     m_questionSize->setValue(spinValue(QuestionSizeRange, s.PHPQuestionSize));
     m_questionPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
-    m_contrastWarning->showFor(s);
+    showContrastWarning(s);
     enableServerFields();
-    layOut();
     m_showing = false;
     // From now on the settings hold what the fields show (sizes as the spin
     // boxes hold them).

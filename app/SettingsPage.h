@@ -41,13 +41,12 @@ Q_SIGNALS:
     // "Quiz auch auf FTP-Server speichern" was switched.
     void useServerChanged(bool on);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildFileGroup();
     void buildLookGroup();
-    void layOut();
+    void layOutPage();
+    void showContrastWarning(const QuizSettings &settings);
+    void relayOut();
     void chooseOutputDirectory();
     void enableServerFields();
     TransferProtocol protocol() const;

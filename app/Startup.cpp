@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,7 +48,9 @@ void showPage(QWidget &window, const char *name)
         tabs->setCurrentWidget(page);
 }
 
-void saveTabs(QWidget &form, const QString &directory)
+// Saves a picture of each page; with a size, of the window maximised to that
+// size, with the size in the file names ("einstellungen-1024x768.png").
+void saveTabs(QWidget &form, const QString &directory, const QString &size)
 {
     struct Shot {
         const char *page;
@@ -57,11 +61,28 @@ void saveTabs(QWidget &form, const QString &directory)
                           {"quizOptionsPage", "quiz-optionen.png"},
                           {"resultsPage", "ergebnisse.png"},
                           {"helpPage", "hilfe.png"}};
+    QString suffix;
+    if (const QStringList wh = size.split(QLatin1Char('x')); wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) {
+        // As maximised on a screen of that size, where the limits of a
+        // window shown normally do not hold.
+        if (auto *keeper = form.findChild<WindowSizeKeeper *>())
+            form.removeEventFilter(keeper);
+        const QSize wanted(wh[0].toInt(), wh[1].toInt());
+        form.resize(wanted);
+        // The window system answers the resize in its own time.
+        QElapsedTimer clock;
+        clock.start();
+        while (form.size() != wanted && clock.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        suffix = QLatin1Char('-') + size;
+    }
     QDir().mkpath(directory);
     for (const Shot &s : shots) {
         showPage(form, s.page);
         QApplication::processEvents();
-        form.grab().save(QDir(directory).filePath(QString::fromUtf8(s.file)));
+        QString file = QString::fromUtf8(s.file);
+        file.insert(file.lastIndexOf(QLatin1Char('.')), suffix);
+        form.grab().save(QDir(directory).filePath(file));
     }
 }
 
@@ -108,8 +129,9 @@ void armDeveloperModes(QWidget &form, const QProcessEnvironment &environment)
 {
     const QString shots = environment.value(QStringLiteral("VELBO_SCREENSHOT_DIR"));
     if (!shots.isEmpty()) {
-        new FirstPaint(&form, [&form, shots] {
-            saveTabs(form, shots);
+        const QString size = environment.value(QStringLiteral("VELBO_SCREENSHOT_SIZE"));
+        new FirstPaint(&form, [&form, shots, size] {
+            saveTabs(form, shots, size);
             QCoreApplication::exit(0);
         });
     } else if (environment.value(QStringLiteral("VELBO_BENCH_SCROLL")) == QLatin1String("1")) {

@@ -19,7 +19,9 @@ std::optional<QString> missingDisplayMessage(const QProcessEnvironment &environm
 // question grid after the first paint and prints the time per page;
 // VELBO_SCREENSHOT_DIR=<dir> saves a picture of
 // each tab there ("fragenliste.png", "einstellungen.png", "hilfe.png") and
-// ends. All end without the close sequence: no file is written.
+// ends; with VELBO_SCREENSHOT_SIZE=<width>x<height> as well, of the window
+// as maximised to that size, the size in the names
+// ("einstellungen-1024x768.png"). All end without the close sequence: no file is written.
 void armDeveloperModes(QWidget &form, const QProcessEnvironment &environment);
 
 } // namespace velbo

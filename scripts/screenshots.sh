@@ -2,7 +2,8 @@
 # Pictures of the main window's three tabs with a sample quiz, taken under
 # Xvfb: docs/screenshots/fragenliste.png, einstellungen.png, quiz-optionen.png,
 # ergebnisse.png,
-# hilfe.png; the
+# hilfe.png; the settings and the quiz options once more maximised on a
+# screen of 1024x768: einstellungen-1024x768.png, quiz-optionen-1024x768.png; the
 # settings tab once more with yellow questions on white and the quiz options
 # on: kontrast.png; the progress window during an upload, taken by the
 # window-manager test under openbox: docs/screenshots/fortschritt.png, and the
@@ -63,6 +64,9 @@ printf '%s\r\n' '[Programmeinstellungen]' "PHP-Pfad=$work/quiz/" 'OnlyINC=0' 'FT
 
 mkdir -p "$out"
 (cd "$work" && VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/private_bus.sh" xvfb-run -a -s "-screen 0 1280x800x24" "$program")
+(cd "$work" && VELBO_SCREENSHOT_DIR="$work/large" VELBO_SCREENSHOT_SIZE=1024x768 \
+  "$root/tests/support/private_bus.sh" xvfb-run -a -s "-screen 0 1024x768x24" "$program")
+cp "$work/large/einstellungen-1024x768.png" "$work/large/quiz-optionen-1024x768.png" "$out/"
 VELBO_SCREENSHOT_DIR="$out" "$root/tests/support/private_bus.sh" "$root/tests/support/run_under_wm.sh" "$build/tests/tests_gui_wm" \
   --gtest_filter='*ProgressWindowDuringAnUpload*:*ContrastWarningShowsWholeAtSmallAndFullWidth*' >/dev/null
 

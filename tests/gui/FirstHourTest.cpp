@@ -412,8 +412,10 @@ TEST_F(FirstHour, PreviewWithoutABrowserShowsItsAddressInABox)
 TEST_F(FirstHour, ContrastWarningShowsWholeAtEverySize)
 {
     Window &f = startWith({}, "settingsPage");
+    const int plainHeight = control<QGroupBox>(f, "pageLookGroup").height();
     control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 26); // yellow on white
     control<ColorPicker>(f, "headerColor").chooseEntry(ColorPickerEntries::FirstPreset + 26);
+    EXPECT_GT(control<QGroupBox>(f, "pageLookGroup").height(), plainHeight);
     const QString text = contrastWarning(f).text();
     EXPECT_TRUE(text.contains(QStringLiteral("\nAbhilfe: für die Überschriften und die Fragen eine dunklere Farbe "
                                              "wählen.")))
@@ -444,7 +446,7 @@ TEST_F(FirstHour, ContrastWarningShowsWholeAtEverySize)
     control<ColorPicker>(f, "questionColor").chooseEntry(ColorPickerEntries::FirstPreset + 1);
     control<ColorPicker>(f, "headerColor").chooseEntry(ColorPickerEntries::FirstPreset + 1);
     EXPECT_TRUE(contrastWarning(f).text().isEmpty());
-    EXPECT_EQ(control<QGroupBox>(f, "pageLookGroup").height(), 259);
+    EXPECT_EQ(control<QGroupBox>(f, "pageLookGroup").height(), plainHeight);
 }
 
 TEST_F(FirstHour, SmallerThingsOfTheSettingsAndHelpTabs)
