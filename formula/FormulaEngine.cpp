@@ -3,7 +3,6 @@
 #include "formula/FormulaProblems.h"
 #include "formula/MathMLFilter.h"
 
-#include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QLoggingCategory>
@@ -11,6 +10,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+// The registration of KaTeX's byte code (made by qmlcachegen at build time).
+int qInitResources_velbo_katex_cache();
 
 namespace velbo {
 namespace {
@@ -118,14 +120,6 @@ void quietJavaScriptCompiler(QLoggingCategory *category)
         category->setEnabled(QtWarningMsg, false);
 }
 
-QString katexSource()
-{
-    QFile file(QStringLiteral(":/formula/katex.js"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 struct FormulaEngine::State {
@@ -138,13 +132,16 @@ struct FormulaEngine::State {
     {
         static std::once_flag quiet;
         std::call_once(quiet, [] { previousFilter = QLoggingCategory::installFilter(quietJavaScriptCompiler); });
+        // KaTeX's byte code, compiled with the program, registered once.
+        static const int registered = qInitResources_velbo_katex_cache();
+        Q_UNUSED(registered);
         engine = std::make_unique<QJSEngine>();
-        const QString source = katexSource();
-        const QJSValue loaded = source.isEmpty() ? QJSValue() : engine->evaluate(source, QStringLiteral("katex.js"));
+        const QJSValue module = engine->importModule(QStringLiteral(":/formula/katex.mjs"));
+        const QJSValue katex = module.isError() ? QJSValue() : module.property(QStringLiteral("default"));
+        engine->globalObject().setProperty(QStringLiteral("katex"), katex);
         const QJSValue letters = engine->evaluate(QString::fromUtf8(LettersScript));
         render = engine->evaluate(QString::fromUtf8(RenderScript));
-        broken = source.isEmpty() || loaded.isError() || letters.isError() || !render.isCallable() ||
-                 !engine->globalObject().property(QStringLiteral("katex")).isObject();
+        broken = !katex.isObject() || letters.isError() || !render.isCallable();
     }
 };
 
