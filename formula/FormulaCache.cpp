@@ -68,19 +68,25 @@ void FormulaCache::convertAll(const std::vector<Formula> &formulas, const Progre
             pending.push_back({formula.tex, formula.display});
         }
     }
-    const qsizetype total = qsizetype(pending.size());
-    const auto report = [&progress, total](qsizetype done) {
+    // The progress counts the formulas as given, a formula given twice or
+    // converted before as well.
+    const qsizetype given = qsizetype(formulas.size());
+    const qsizetype skipped = given - qsizetype(pending.size());
+    const auto report = [&progress, given](qsizetype done) {
         if (progress.onProgress)
-            progress.onProgress(done, total);
+            progress.onProgress(done, given);
     };
     const auto stopped = [&progress] { return progress.stop && progress.stop(); };
-    if (total > 0)
-        report(0);
+    if (given == 0)
+        return;
+    report(0);
+    const qsizetype total = qsizetype(pending.size());
     const int engines = int(std::clamp<qsizetype>(total / FormulasPerEngine, 1, m_maxEngines));
     if (engines == 1) {
-        // On this thread, with the engine later formulas of the run use.
+        // On this thread, in turn, with the engine later formulas of the
+        // run use.
         qsizetype done = 0;
-        for (const Pending &formula : pending) {
+        for (const Formula &formula : formulas) {
             if (stopped())
                 return;
             const bool ok = render(formula.tex, formula.display).ok();
@@ -137,7 +143,7 @@ void FormulaCache::convertAll(const std::vector<Formula> &formulas, const Progre
         qsizetype reported = 0;
         while (running > 0) {
             changed.wait_for(lock, std::chrono::milliseconds(50));
-            const qsizetype now = done;
+            const qsizetype now = skipped + done;
             if (now != reported) {
                 reported = now;
                 lock.unlock();

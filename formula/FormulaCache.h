@@ -27,7 +27,8 @@ public:
     };
     // What convertAll reports and asks while it waits for its engines.
     struct Progress {
-        // The formulas converted so far, of those not converted before.
+        // How many of the formulas given are done (from 0 to all of them,
+        // a formula given twice or converted before counting as well).
         std::function<void(qsizetype done, qsizetype total)> onProgress;
         // Asked before each formula, also on the engines' threads: true
         // stops the conversion (what is converted by then is kept).

@@ -314,7 +314,7 @@ TEST(FormulaCache, ConvertsOnSeveralEnginesWhatOneEngineWouldInTurn)
     };
     cache.convertAll(formulas, progress);
     EXPECT_TRUE(counting);
-    EXPECT_EQ(lastTotal, 3 * FormulaCache::FormulasPerEngine) << "each formula counts once";
+    EXPECT_EQ(lastTotal, qsizetype(formulas.size())) << "each formula given counts";
     EXPECT_EQ(lastDone, lastTotal);
     FormulaEngine one;
     for (const FormulaCache::Formula &formula : formulas) {
@@ -342,7 +342,7 @@ TEST(FormulaCache, ConvertingAllStopsAtAnUnreadableFormulaOrWhenAsked)
         FormulaCache broken;
         broken.setMaxEngines(engines);
         broken.convertAll(formulas, progress);
-        EXPECT_EQ(total, count + 1);
+        EXPECT_EQ(total, qsizetype(formulas.size()));
         EXPECT_LT(done, count / 2) << "the formulas after the unreadable one were converted";
         EXPECT_EQ(broken.render(u"\\frac{1}{", false).problem.toStdString(), "es fehlt „}“ vor dem Ende der Formel");
         EXPECT_TRUE(broken.render(formulas.back().tex, formulas.back().display).ok()) << "converted when asked for";
@@ -353,7 +353,7 @@ TEST(FormulaCache, ConvertingAllStopsAtAnUnreadableFormulaOrWhenAsked)
         stopped.setMaxEngines(engines);
         progress.stop = [&done] { return done >= 5; };
         stopped.convertAll(manyFormulas(int(count)), progress);
-        EXPECT_EQ(total, count);
+        EXPECT_EQ(total, qsizetype(manyFormulas(int(count)).size()));
         EXPECT_LT(done, count / 2) << "the conversion went on after the stop";
     }
 }
