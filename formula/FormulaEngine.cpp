@@ -29,7 +29,8 @@ const char *const LettersScript = R"JS(
 })();
 )JS";
 
-// Calls KaTeX; a ParseError and any other exception come back as a result.
+// Calls KaTeX: the markup as a string, or for a ParseError and any other
+// exception an object that says why.
 const char *const RenderScript = R"JS(
 (function (tex, display, maxExpand, maxSize) {
   try {
@@ -37,10 +38,10 @@ const char *const RenderScript = R"JS(
       output: "mathml", displayMode: display, throwOnError: true, trust: false,
       strict: "ignore", maxExpand: maxExpand, maxSize: maxSize, globalGroup: false
     });
-    return { ok: true, markup: String(markup) };
+    return String(markup);
   } catch (e) {
     var position = (e && typeof e.position === "number") ? e.position : -1;
-    return { ok: false, name: String(e && e.name), message: String(e && e.message !== undefined ? e.message : e),
+    return { name: String(e && e.name), message: String(e && e.message !== undefined ? e.message : e),
              position: position };
   }
 })
@@ -179,13 +180,13 @@ FormulaResult FormulaEngine::toMathML(QStringView tex, bool display)
         result.timedOut = true;
         return result;
     }
-    if (answer.isError() || !answer.property(QStringLiteral("ok")).toBool()) {
+    if (!answer.isString()) {
         result.problem = formulaParseProblem(answer.property(QStringLiteral("name")).toString(),
                                              answer.property(QStringLiteral("message")).toString(),
                                              answer.property(QStringLiteral("position")).toInt());
         return result;
     }
-    result.mathml = filterMathML(answer.property(QStringLiteral("markup")).toString());
+    result.mathml = filterMathML(answer.toString());
     if (result.mathml.isEmpty())
         result.problem = formulaEngineProblem();
     return result;
