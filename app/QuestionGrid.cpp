@@ -417,6 +417,12 @@ void QuestionGridView::keyPressEvent(QKeyEvent *event)
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // On a last row with text, Enter goes on to a new row as Down
+            // does; elsewhere it starts editing.
+            if (appendAfterLastRow()) {
+                event->accept();
+                return;
+            }
             if (currentIndex().isValid()) {
                 edit(currentIndex());
                 event->accept();
@@ -440,6 +446,10 @@ void QuestionGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEd
                             || (backward && at.row() == 0 && at.column() == 0));
     if (!leaves) {
         QTableView::closeEditor(editor, hint);
+        // Enter ended the edit (the delegate's hint for it): on the last
+        // row, a row with text gets the next one, as with Down.
+        if (hint == QAbstractItemDelegate::SubmitModelCache && state() != QAbstractItemView::EditingState)
+            appendAfterLastRow();
         return;
     }
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);

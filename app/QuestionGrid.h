@@ -125,9 +125,9 @@ protected:
 
 private:
     void fitColumns();
-    // Down on the last row (also while typing in it): a row of text gets a
-    // new empty row after it, typed from its question on. True when one was
-    // appended.
+    // Down or Enter on the last row (also while typing in it): a row of
+    // text gets a new empty row after it, typed from its question on. True
+    // when one was appended.
     bool appendAfterLastRow();
     std::vector<std::pair<int, int>> selectedCells() const; // (column, table row)
     QuestionGridModel *m_model = nullptr;

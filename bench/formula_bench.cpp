@@ -6,15 +6,17 @@
 //                                       one formula per question (each run
 //                                       starts its own engine)
 //   velbo-bench-formula plain [runs]   the same quiz without formulas
-//   velbo-bench-formula performula [formulas] [runs]
+//   velbo-bench-formula performula [formulas] [runs] [engines]
 //                                       the cost of one formula in a run of
 //                                       a quiz with that many formulas (one
 //                                       per question, all different), over
 //                                       the same quiz without formulas: a
 //                                       first run, and a second one that
 //                                       keeps the formulas of the first (as
-//                                       the window does); compare
-//                                       bench/katex_node.mjs
+//                                       the window does); wall and CPU time
+//                                       of all threads, on up to `engines`
+//                                       engines (default: one per processor
+//                                       thread); compare bench/katex_node.mjs
 // Prints the median of the runs in milliseconds and the peak resident memory.
 #include "formula/FormulaCache.h"
 #include "formula/FormulaEngine.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <ctime>
 #include <vector>
 
 using namespace velbo;
@@ -106,33 +109,53 @@ QuestionTable distinctFormulas(int questions, bool formulas)
     return grid;
 }
 
-int perFormula(int formulas, int runs)
+// The processor time of the process (all its threads) in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+int perFormula(int formulas, int runs, int engines)
 {
     const QuestionTable withFormulas = distinctFormulas(formulas, true);
     const QuestionTable plain = distinctFormulas(formulas, false);
     QTemporaryDir dir;
     const QString out = dir.path() + QLatin1Char('/');
-    const auto timed = [&out](const QuestionTable &grid, FormulaCache *kept) {
+    struct Times {
+        std::vector<double> wall, cpu;
+    };
+    const auto timed = [&out](const QuestionTable &grid, FormulaCache *kept, Times &times) {
         QuestionData data;
         data.title = QStringLiteral("Formeln");
         GenerationControl control;
         control.formulas = kept;
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuMs();
         generateQuizFiles(data, grid, out, QuizOptions{}, out, nullptr, &control);
-        return ms(t);
+        times.wall.push_back(ms(t));
+        times.cpu.push_back(cpuMs() - cpu);
     };
-    std::vector<double> firsts, seconds, plains;
+    Times firsts, seconds, plains;
     for (int i = 0; i < runs; ++i) {
         FormulaCache kept;
-        plains.push_back(timed(plain, nullptr));
-        firsts.push_back(timed(withFormulas, &kept));
-        seconds.push_back(timed(withFormulas, &kept));
+        if (engines > 0)
+            kept.setMaxEngines(engines);
+        timed(plain, nullptr, plains);
+        timed(withFormulas, &kept, firsts);
+        timed(withFormulas, &kept, seconds);
     }
-    const double base = median(plains);
-    std::printf("per formula in a run of %d formulas: first run %.3f ms, next run %.3f ms "
-                "(quiz without formulas %.0f ms; medians of %d), peak RSS %ld KiB\n",
-                formulas, (median(firsts) - base) / formulas, (median(seconds) - base) / formulas, base, runs, peakKiB());
+    const auto each = [formulas](const std::vector<double> &with, const std::vector<double> &without) {
+        return (median(with) - median(without)) / formulas;
+    };
+    FormulaCache defaults;
+    std::printf("per formula in a run of %d formulas on up to %d engines: first run %.3f ms (CPU %.3f ms), "
+                "next run %.3f ms (CPU %.3f ms) (quiz without formulas %.0f ms; medians of %d), peak RSS %ld KiB\n",
+                formulas, engines > 0 ? engines : defaults.maxEngines(), each(firsts.wall, plains.wall),
+                each(firsts.cpu, plains.cpu), each(seconds.wall, plains.wall), each(seconds.cpu, plains.cpu),
+                median(plains.wall), runs, peakKiB());
     return 0;
 }
 
@@ -172,7 +195,8 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0)
         return generation(false, runs);
     if (argc > 1 && std::strcmp(argv[1], "performula") == 0)
-        return perFormula(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
-    std::fprintf(stderr, "usage: velbo-bench-formula start|quiz|plain [runs] | performula [formulas] [runs]\n");
+        return perFormula(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3,
+                          argc > 4 ? std::max(1, std::atoi(argv[4])) : 0);
+    std::fprintf(stderr, "usage: velbo-bench-formula start|quiz|plain [runs] | performula [formulas] [runs] [engines]\n");
     return 2;
 }

@@ -3,7 +3,6 @@
 #include "formula/FormulaProblems.h"
 #include "formula/MathMLFilter.h"
 
-#include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QLoggingCategory>
@@ -11,6 +10,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+// The registration of KaTeX's byte code (made by qmlcachegen at build time).
+int qInitResources_velbo_katex_cache();
 
 namespace velbo {
 namespace {
@@ -27,7 +29,8 @@ const char *const LettersScript = R"JS(
 })();
 )JS";
 
-// Calls KaTeX; a ParseError and any other exception come back as a result.
+// Calls KaTeX: the markup as a string, or for a ParseError and any other
+// exception an object that says why.
 const char *const RenderScript = R"JS(
 (function (tex, display, maxExpand, maxSize) {
   try {
@@ -35,10 +38,10 @@ const char *const RenderScript = R"JS(
       output: "mathml", displayMode: display, throwOnError: true, trust: false,
       strict: "ignore", maxExpand: maxExpand, maxSize: maxSize, globalGroup: false
     });
-    return { ok: true, markup: String(markup) };
+    return String(markup);
   } catch (e) {
     var position = (e && typeof e.position === "number") ? e.position : -1;
-    return { ok: false, name: String(e && e.name), message: String(e && e.message !== undefined ? e.message : e),
+    return { name: String(e && e.name), message: String(e && e.message !== undefined ? e.message : e),
              position: position };
   }
 })
@@ -118,14 +121,6 @@ void quietJavaScriptCompiler(QLoggingCategory *category)
         category->setEnabled(QtWarningMsg, false);
 }
 
-QString katexSource()
-{
-    QFile file(QStringLiteral(":/formula/katex.js"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 struct FormulaEngine::State {
@@ -138,13 +133,16 @@ struct FormulaEngine::State {
     {
         static std::once_flag quiet;
         std::call_once(quiet, [] { previousFilter = QLoggingCategory::installFilter(quietJavaScriptCompiler); });
+        // KaTeX's byte code, compiled with the program, registered once.
+        static const int registered = qInitResources_velbo_katex_cache();
+        Q_UNUSED(registered);
         engine = std::make_unique<QJSEngine>();
-        const QString source = katexSource();
-        const QJSValue loaded = source.isEmpty() ? QJSValue() : engine->evaluate(source, QStringLiteral("katex.js"));
+        const QJSValue module = engine->importModule(QStringLiteral(":/formula/katex.mjs"));
+        const QJSValue katex = module.isError() ? QJSValue() : module.property(QStringLiteral("default"));
+        engine->globalObject().setProperty(QStringLiteral("katex"), katex);
         const QJSValue letters = engine->evaluate(QString::fromUtf8(LettersScript));
         render = engine->evaluate(QString::fromUtf8(RenderScript));
-        broken = source.isEmpty() || loaded.isError() || letters.isError() || !render.isCallable() ||
-                 !engine->globalObject().property(QStringLiteral("katex")).isObject();
+        broken = !katex.isObject() || letters.isError() || !render.isCallable();
     }
 };
 
@@ -182,13 +180,13 @@ FormulaResult FormulaEngine::toMathML(QStringView tex, bool display)
         result.timedOut = true;
         return result;
     }
-    if (answer.isError() || !answer.property(QStringLiteral("ok")).toBool()) {
+    if (!answer.isString()) {
         result.problem = formulaParseProblem(answer.property(QStringLiteral("name")).toString(),
                                              answer.property(QStringLiteral("message")).toString(),
                                              answer.property(QStringLiteral("position")).toInt());
         return result;
     }
-    result.mathml = filterMathML(answer.property(QStringLiteral("markup")).toString());
+    result.mathml = filterMathML(answer.toString());
     if (result.mathml.isEmpty())
         result.problem = formulaEngineProblem();
     return result;

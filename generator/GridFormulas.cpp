@@ -31,25 +31,18 @@ void forEachText(const QString &quizTitle, const CellTable &grid, Visit visit)
 void convertGridFormulas(const QString &quizTitle, const CellTable &grid, FormulaCache &formulas,
                          const GenerationControl &control)
 {
-    qsizetype total = 0;
-    forEachText(quizTitle, grid, [&total](QStringView text) {
+    std::vector<FormulaCache::Formula> found;
+    forEachText(quizTitle, grid, [&found](QStringView text) {
         FormulaSpan span;
         for (qsizetype from = 0; nextFormula(text, from, span); from = span.end)
-            ++total;
+            found.push_back({span.tex.toString(), span.display});
     });
-    if (total == 0)
+    if (found.empty())
         return;
-    control.progress(0, total);
-    qsizetype done = 0;
-    bool readable = true;
-    forEachText(quizTitle, grid, [&](QStringView text) {
-        FormulaSpan span;
-        for (qsizetype from = 0; readable && nextFormula(text, from, span); from = span.end) {
-            control.stopIfCancelled();
-            readable = formulas.render(span.tex, span.display).ok();
-            control.progress(++done, total);
-        }
-    });
+    FormulaCache::Progress progress;
+    progress.onProgress = [&control](qsizetype done, qsizetype total) { control.progress(done, total); };
+    progress.stop = [&control] { return control.cancelled(); };
+    formulas.convertAll(found, progress);
     control.stopIfCancelled();
 }
 

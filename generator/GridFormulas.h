@@ -12,8 +12,9 @@ namespace velbo {
 class FormulaCache;
 
 // Converts every formula of the title, the cells and the rows' feedback and
-// explanations into formulas, reporting each to control; stops at the
-// first formula that cannot be read (the run's check names it then).
+// explanations, each once, on several engines at once when there are many
+// (FormulaCache::convertAll), reporting the progress to control; stops at
+// the first formula that cannot be read (the run's check names it then).
 // Throws GenerationCancelled when control is cancelled.
 void convertGridFormulas(const QString &quizTitle, const CellTable &grid, FormulaCache &formulas,
                          const GenerationControl &control);

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QXmlStreamReader>
+#include <atomic>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -279,4 +280,80 @@ TEST(FormulaCache, KeepsWhatTheLastRunConvertedForTheNext)
     };
     for (size_t i = 0; i < std::size(steps); ++i)
         EXPECT_EQ(run(steps[i].formulas), steps[i].converts) << "run " << i;
+}
+
+namespace {
+
+// Formulas enough for several engines, some twice and some as blocks.
+std::vector<FormulaCache::Formula> manyFormulas(int count)
+{
+    std::vector<FormulaCache::Formula> formulas;
+    for (int i = 0; i < count; ++i) {
+        formulas.push_back({QStringLiteral("\\frac{%1}{%2} + \\sqrt{x_{%1}^2} \\le \\text{Größe}").arg(i).arg(i + 1),
+                            i % 7 == 0});
+        if (i % 5 == 0)
+            formulas.push_back(formulas.back());
+    }
+    return formulas;
+}
+
+} // namespace
+
+TEST(FormulaCache, ConvertsOnSeveralEnginesWhatOneEngineWouldInTurn)
+{
+    const std::vector<FormulaCache::Formula> formulas = manyFormulas(int(3 * FormulaCache::FormulasPerEngine));
+    FormulaCache cache;
+    cache.setMaxEngines(3);
+    qsizetype lastDone = -1, lastTotal = -1;
+    bool counting = true;
+    FormulaCache::Progress progress;
+    progress.onProgress = [&](qsizetype done, qsizetype total) {
+        counting = counting && done >= lastDone && done <= total;
+        lastDone = done;
+        lastTotal = total;
+    };
+    cache.convertAll(formulas, progress);
+    EXPECT_TRUE(counting);
+    EXPECT_EQ(lastTotal, qsizetype(formulas.size())) << "each formula given counts";
+    EXPECT_EQ(lastDone, lastTotal);
+    FormulaEngine one;
+    for (const FormulaCache::Formula &formula : formulas) {
+        const FormulaResult &result = cache.render(formula.tex, formula.display);
+        const FormulaResult alone = one.toMathML(formula.tex, formula.display);
+        ASSERT_TRUE(alone.ok()) << alone.problem.toStdString();
+        ASSERT_EQ(result.mathml, alone.mathml) << formula.tex.toStdString();
+    }
+    EXPECT_FALSE(cache.started()) << "a formula was left for the engine of the run's thread";
+}
+
+TEST(FormulaCache, ConvertingAllStopsAtAnUnreadableFormulaOrWhenAsked)
+{
+    const qsizetype count = 3 * FormulaCache::FormulasPerEngine;
+    for (const int engines : {1, 3}) {
+        SCOPED_TRACE(engines);
+        std::atomic<qsizetype> done = 0, total = 0; // the stop is asked on the engines' threads
+        FormulaCache::Progress progress;
+        progress.onProgress = [&](qsizetype d, qsizetype t) {
+            done = d;
+            total = t;
+        };
+        std::vector<FormulaCache::Formula> formulas = manyFormulas(int(count));
+        formulas.insert(formulas.begin() + 1, {QStringLiteral("\\frac{1}{"), false});
+        FormulaCache broken;
+        broken.setMaxEngines(engines);
+        broken.convertAll(formulas, progress);
+        EXPECT_EQ(total, qsizetype(formulas.size()));
+        EXPECT_LT(done, count / 2) << "the formulas after the unreadable one were converted";
+        EXPECT_EQ(broken.render(u"\\frac{1}{", false).problem.toStdString(), "es fehlt „}“ vor dem Ende der Formel");
+        EXPECT_TRUE(broken.render(formulas.back().tex, formulas.back().display).ok()) << "converted when asked for";
+
+        done = 0;
+        total = 0;
+        FormulaCache stopped;
+        stopped.setMaxEngines(engines);
+        progress.stop = [&done] { return done >= 5; };
+        stopped.convertAll(manyFormulas(int(count)), progress);
+        EXPECT_EQ(total, qsizetype(manyFormulas(int(count)).size()));
+        EXPECT_LT(done, count / 2) << "the conversion went on after the stop";
+    }
 }

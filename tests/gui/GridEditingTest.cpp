@@ -106,7 +106,7 @@ TEST_F(GridEditing, UndoAndRedoEveryKindOfChange)
         std::function<void()> change;
     };
     const Step steps[] = {
-        {"typed text", [&] { typeIntoCell(1, 3, QStringLiteral("Antwort")); }},
+        {"typed text", [&] { typeIntoCell(2, 2, QStringLiteral("Antwort")); }}, // not the last row: Enter appends there
         {"typed question", [&] { typeIntoCell(0, 2, QStringLiteral("Neue Frage")); }},
         {"mark", [&] { clickCheckBox(1, 2); }},
         {"inserted row",
@@ -293,7 +293,7 @@ TEST_F(GridEditing, RowButtonsDoWhatTheKeysDoAndTheDeleteButtonAsksInTheRealBox)
 TEST_F(GridEditing, ContextMenuOffersUndoClipboardAndRowActions)
 {
     Window &f = startInGrid(ThreeQuestions);
-    typeIntoCell(1, 3, QStringLiteral("neu"));
+    typeIntoCell(2, 1, QStringLiteral("neu"));
     QGuiApplication::clipboard()->setText(QStringLiteral("etwas"));
     QStringList entries;
     QTimer::singleShot(50, [&] {

@@ -371,20 +371,30 @@ TEST_F(KeyboardAccess, TypingOnAfterTabNeverPressesAButtonOfTheGrid)
     EXPECT_TRUE(guitest::waitUntil([&] { return model.rowCount() == 3; }));
 }
 
-TEST_F(KeyboardAccess, DownOnTheLastRowAppendsARowWhenItHasText)
+TEST_F(KeyboardAccess, EnterOrDownOnTheLastRowAppendsARowWhenItHasText)
 {
     const struct {
         const char *name;
         bool emptyRow; // an empty row is inserted at the end first
+        bool firstRow; // the key goes to the first row instead of the last
         bool editing;  // the key goes to the open editor, after typing
         Qt::Key key;
         const char *typed;
         bool appends;
+        bool editsAfter; // an editor is open on the same cell afterwards
     } cases[] = {
-        {"Down on a cell with text", false, false, Qt::Key_Down, "", true},
-        {"Down on an empty row", true, false, Qt::Key_Down, "", false},
-        {"Down while typing", true, true, Qt::Key_Down, "Neu", true},
-        {"Down after typing blanks", true, true, Qt::Key_Down, "  ", false},
+        {"Down on a cell with text", false, false, false, Qt::Key_Down, "", true, false},
+        {"Down on an empty row", true, false, false, Qt::Key_Down, "", false, false},
+        {"Down while typing", true, false, true, Qt::Key_Down, "Neu", true, false},
+        {"Down after typing blanks", true, false, true, Qt::Key_Down, "  ", false, false},
+        {"Down on the first row", false, true, false, Qt::Key_Down, "", false, false},
+        {"Enter on a cell with text", false, false, false, Qt::Key_Return, "", true, false},
+        {"Enter on an empty row", true, false, false, Qt::Key_Return, "", false, true},
+        {"Enter while typing", true, false, true, Qt::Key_Return, "Neu", true, false},
+        {"Enter of the number block while typing", true, false, true, Qt::Key_Enter, "Neu", true, false},
+        {"Enter after typing blanks", true, false, true, Qt::Key_Return, "  ", false, false},
+        {"Enter on the first row", false, true, false, Qt::Key_Return, "", false, true},
+        {"Enter while typing in the first row", false, true, true, Qt::Key_Return, "Neu", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,14 +412,17 @@ TEST_F(KeyboardAccess, DownOnTheLastRowAppendsARowWhenItHasText)
             QTest::keyClick(&grid, Qt::Key_Insert);
             grid.setCurrentIndex(model.index(model.rowCount() - 1, 0));
         }
+        if (c.firstRow)
+            grid.setCurrentIndex(model.index(0, 0));
+        const QModelIndex at = grid.currentIndex();
         const int rows = model.rowCount();
-        const int last = rows - 1;
         QWidget *target = &grid;
         if (c.editing) {
             grid.edit(grid.currentIndex());
             ASSERT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) != nullptr; }));
             auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
             ASSERT_TRUE(editor);
+            editor->clear();
             QTest::keyClicks(editor, QString::fromUtf8(c.typed));
             target = editor;
         }
@@ -417,14 +430,20 @@ TEST_F(KeyboardAccess, DownOnTheLastRowAppendsARowWhenItHasText)
         if (c.appends) {
             EXPECT_TRUE(guitest::waitUntil([&] { return model.rowCount() == rows + 1; }));
             EXPECT_EQ(grid.currentIndex(), model.index(rows, 0)) << "the new row is typed from its question on";
+            EXPECT_EQ(grid.indexWidget(grid.currentIndex()), nullptr);
+            EXPECT_TRUE(grid.hasFocus());
+        } else if (c.editsAfter) {
+            EXPECT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(at) != nullptr; }));
+            EXPECT_EQ(model.rowCount(), rows);
         } else {
-            EXPECT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(grid.currentIndex()) == nullptr; }));
+            EXPECT_TRUE(guitest::waitUntil([&] { return grid.indexWidget(at) == nullptr; }));
             guitest::settle();
             EXPECT_EQ(model.rowCount(), rows);
         }
-        if (c.editing && c.appends) {
-            EXPECT_EQ(model.table().cellText(0, last + 1), QString::fromUtf8(c.typed)) << "the typed text counts";
+        if (c.editing) {
+            EXPECT_EQ(model.table().cellText(0, at.row() + 1), QString::fromUtf8(c.typed)) << "the typed text counts";
         }
+        EXPECT_TRUE(boxes.shown().empty());
         form.reset();
         QDir::setCurrent(dir.path());
     }
