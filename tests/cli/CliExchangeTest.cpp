@@ -18,7 +18,7 @@ const QByteArray Quiz = "V1.00\r\nHauptst\xE4" "dte\r\n"
 
 const QByteArray Gift = "// zwei Fragen\n"
                         "Gr\xC3\xB6\xC3\x9Fter See? {=Bodensee ~Chiemsee ~M\xC3\xBCritz}\n\n"
-                        "Wahr?{T}\n";
+                        "Rom?{=Roma}\n";
 
 ProcessResult cli(const TempDir &dir, const QStringList &args)
 {
@@ -35,7 +35,7 @@ TEST(CliExchange, ImportAppendsOrReplacesAndSavesAsTheProgramDoes)
 
     ProcessResult r = cli(dir, {QStringLiteral("import"), QStringLiteral("seen.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Zeile 4: Wahr/Falsch-Frage übersprungen\n"));
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Zeile 4: Kurzantwort-Frage übersprungen\n"));
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("1 Fragen aus GIFT importiert (angehängt), 1 übersprungen.\n"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))),
               Quiz + "Gr\xF6\xDF" "ter See?\r\n1\r\nBodensee\r\nChiemsee\r\nM\xFCritz\r\n*\r\n");
@@ -56,7 +56,7 @@ TEST(CliExchange, ImportAppendsOrReplacesAndSavesAsTheProgramDoes)
 TEST(CliExchange, ImportExitCodes)
 {
     TempDir dir;
-    writeBytes(dir.file(QStringLiteral("nichts.gift")), "Wahr?{T}\n\nNur Text.\n");
+    writeBytes(dir.file(QStringLiteral("nichts.gift")), "Rom?{=Roma}\n\nNur Text.\n");
     writeBytes(dir.file(QStringLiteral("gut.gift")), Gift);
     const struct {
         QByteArray questionFile; // empty: none
