@@ -184,7 +184,7 @@ TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
     EachModalDialog driver([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             dialogSeen = true;
-            fillIn(*dialog, QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)"),
+            fillIn(*dialog, QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv *.zip)"),
                    QStringLiteral("moodle.txt"), QDialogButtonBox::Open);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             for (QAbstractButton *b : box->buttons())
