@@ -627,12 +627,11 @@ void readMaterial(QXmlStreamReader &xml, ReadText &into)
             }
             if (into.images.size() <= 100)
                 into.images.push_back(std::move(image));
-        } else if (name == QLatin1String("mat_extension") || name == QLatin1String("matbreak")) {
-            if (name == QLatin1String("matbreak"))
-                into.add(QStringLiteral("<br>"));
+        } else if (name == QLatin1String("matbreak")) {
+            into.add(QStringLiteral("<br>"));
             xml.skipCurrentElement();
         } else {
-            ++depth; // material, flow_mat and other wrappers: their content counts
+            ++depth; // material, flow_mat, mat_extension and other wrappers: their content counts
         }
     }
 }
