@@ -71,10 +71,12 @@ void ItemWriter::responseDeclaration(const std::vector<int> &right, const std::v
 {
     m_out += QStringLiteral("  <responseDeclaration identifier=\"RESPONSE\" cardinality=\"%1\" baseType=\"identifier\">\n")
                  .arg(m_multiple ? QStringLiteral("multiple") : QStringLiteral("single"));
-    m_out += QStringLiteral("    <correctResponse>\n");
-    for (const int i : right)
-        m_out += QStringLiteral("      <value>%1</value>\n").arg(qtiChoiceIdentifier(i));
-    m_out += QStringLiteral("    </correctResponse>\n");
+    if (!right.empty()) { // a question without a marked answer has none
+        m_out += QStringLiteral("    <correctResponse>\n");
+        for (const int i : right)
+            m_out += QStringLiteral("      <value>%1</value>\n").arg(qtiChoiceIdentifier(i));
+        m_out += QStringLiteral("    </correctResponse>\n");
+    }
     if (mapped) {
         // Each ticked answer adds its weight; the sum counts within 0 and the point.
         m_out += QStringLiteral("    <mapping lowerBound=\"0\" upperBound=\"1\" defaultValue=\"0\">\n");

@@ -508,24 +508,18 @@ ItemFound readItem21(QXmlStreamReader &xml, Pictures &pictures)
         double max = multiple ? sum : best;
         if (upperBound && *upperBound > 0 && *upperBound < max)
             max = *upperBound;
-        if (max <= 0) {
-            found.built.reason = QStringLiteral("Frage ohne Antwort, die Punkte gibt, übersprungen");
-            return found;
-        }
+        // No answer that gives a point: the question comes without a marked answer, as from Moodle.
         for (double &c : credits)
-            c = std::clamp(100.0 * c / max, -100.0, 100.0);
+            c = max > 0 ? std::clamp(100.0 * c / max, -100.0, 100.0) : 0.0;
     } else {
         std::vector<size_t> right;
         for (size_t i = 0; i < choices.size(); ++i)
             if (std::find(correct.begin(), correct.end(), choices[i].identifier) != correct.end())
                 right.push_back(i);
-        if (right.empty()) {
-            found.built.reason = QStringLiteral("Frage ohne erkennbare richtige Antwort übersprungen");
-            return found;
-        }
-        // All right ones and only those: a wrong tick costs the point.
+        // All right ones and only those: a wrong tick costs the point. No
+        // right one: the question comes without a marked answer.
         for (size_t i = 0; i < choices.size(); ++i)
-            credits[i] = right.size() == 1 ? 0.0 : -100.0;
+            credits[i] = right.size() <= 1 ? 0.0 : -100.0;
         for (const size_t i : right)
             credits[i] = 100.0 / double(right.size());
     }
@@ -865,12 +859,8 @@ ItemFound readItem12(QXmlStreamReader &xml, Pictures &pictures)
             sum += std::max(p, 0.0);
         }
         const double max = multiple ? sum : best;
-        if (max <= 0) {
-            found.built.reason = QStringLiteral("Frage ohne Antwort, die Punkte gibt, übersprungen");
-            return found;
-        }
         for (size_t i = 0; i < choices.size(); ++i)
-            credits[i] = std::clamp(100.0 * points[i] / max, -100.0, 100.0);
+            credits[i] = max > 0 ? std::clamp(100.0 * points[i] / max, -100.0, 100.0) : 0.0;
     } else if (!allRight.empty()) {
         std::vector<qsizetype> right;
         for (const QString &id : allRight)
@@ -884,9 +874,6 @@ ItemFound readItem12(QXmlStreamReader &xml, Pictures &pictures)
             c = right.size() == 1 ? 0.0 : -100.0;
         for (const qsizetype i : right)
             credits[size_t(i)] = 100.0 / double(right.size());
-    } else {
-        found.built.reason = QStringLiteral("Frage ohne erkennbare richtige Antwort übersprungen");
-        return found;
     }
     std::vector<FoundAnswer> answers;
     for (size_t i = 0; i < choices.size(); ++i) {

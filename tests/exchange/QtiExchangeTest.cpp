@@ -48,7 +48,7 @@ QStringList textsOf(const std::vector<SkippedItem> &items)
 
 // Questions with every feature: markup, entities, several right answers
 // scored both ways, feedback, explanations, pictures on the question and an
-// answer, a formula, a true/false question.
+// answer, a formula, a true/false question, one without a marked answer.
 std::vector<ExchangeQuestion> everyFeature(const QString &pictureDirectory)
 {
     ExchangeQuestion single = q("Was ist <b>fett</b>, H<sub>2</sub>O und 5 &lt; 7?<br>Zweite Zeile", {"Wasser", "<i>Eis</i> &amp; Schnee", "Dampf"}, 0);
@@ -69,7 +69,8 @@ std::vector<ExchangeQuestion> everyFeature(const QString &pictureDirectory)
     ExchangeQuestion formula = q("Was ist \\(\\frac{1}{2} + \\frac{1}{4}\\)?", {"\\(\\frac{3}{4}\\)", "\\(x^2\\)"}, 0);
     ExchangeQuestion trueFalse = q("Die Elbe mündet in die Ostsee.", {"Wahr", "Falsch"}, 1);
     trueFalse.details.setFeedback(0, u("Nein, in die Nordsee."));
-    return {single, shares, allOrNothing, formula, trueFalse};
+    ExchangeQuestion unmarked = q("Noch ohne Markierung?", {"ja", "nein"}, -1);
+    return {single, shares, allOrNothing, formula, trueFalse, unmarked};
 }
 
 // The entries of a package by name.
@@ -134,7 +135,7 @@ TEST(Qti21, EveryFeatureComesBackFromThePackage)
     testsupport::TempDir to;
     const std::vector<ExchangeQuestion> sent = everyFeature(from.withSlash());
     const ExportResult out = exportQuestions(inGrid(sent), u("Wasser & Flüsse"), ExchangeFormat::Qti21, from.withSlash());
-    ASSERT_EQ(out.written, 5);
+    ASSERT_EQ(out.written, 6);
     EXPECT_TRUE(out.reduced.empty());
     const std::map<QString, QByteArray> files = unpacked(out.bytes);
     EXPECT_TRUE(files.count(QStringLiteral("imsmanifest.xml")));
@@ -166,14 +167,14 @@ TEST(Qti21, EveryFileOfThePackageIsValidAgainstTheImsSchemas)
     FormulaCache formulas;
     const ExportResult out = exportQuestions(inGrid(sent), u("Wasser & Flüsse"), ExchangeFormat::Qti21,
                                              from.withSlash(), formulaPiecesWith(formulas));
-    ASSERT_EQ(out.written, 5);
+    ASSERT_EQ(out.written, 6);
     const std::map<QString, QByteArray> files = unpacked(out.bytes);
     // Formulas travel as MathML and come back as the LaTeX they were typed as.
     EXPECT_TRUE(files.at(QStringLiteral("item-004.xml")).contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
     EXPECT_FALSE(files.at(QStringLiteral("item-004.xml")).contains("<div>Was ist \\("));
     testsupport::TempDir to;
     const ImportResult back = importQuestions(out.bytes, to.withSlash());
-    ASSERT_EQ(back.questions.size(), 5u);
+    ASSERT_EQ(back.questions.size(), 6u);
     EXPECT_EQ(back.questions[3], sent[3]);
 
     int xmlFiles = 0;
@@ -190,7 +191,7 @@ TEST(Qti21, EveryFileOfThePackageIsValidAgainstTheImsSchemas)
                                                                          : QStringLiteral("imsqti_v2p1.xsd");
         EXPECT_EQ(schemaErrors(schema, path), QString()) << name.toStdString();
     }
-    EXPECT_EQ(xmlFiles, 7); // manifest, test, five items
+    EXPECT_EQ(xmlFiles, 8); // manifest, test, six items
 }
 
 TEST(Qti21, HostilePackagesAreReadWithCare)
