@@ -292,6 +292,14 @@ TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
     QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);
+
+    exportChoice = ExportChoice{path(QStringLiteral("quiz.zip")), ExchangeFormat::Qti21};
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
+    guitest::settle();
+    const ImportResult package = importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.zip"))));
+    EXPECT_EQ(package.format, ExchangeFormat::Qti21);
+    EXPECT_EQ(package.questions.size(), 2u);
 }
 
 TEST_F(ImportExport, TheImportBoxNamesWhatWasRemovedAndTheGridGetsNoScript)
