@@ -4,6 +4,7 @@
 #include "app/GridHistory.h"
 #include "app/MessageBoxes.h"
 #include "exchange/PictureFolderSnapshot.h"
+#include "formula/FormulaPieces.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
@@ -46,7 +47,7 @@ QString chooseImportFile(QWidget *parent)
     dialog.setAccessibleName(QStringLiteral("Datei zum Importieren wählen"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList filters{QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)")};
+    QStringList filters{QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv *.zip)")};
     for (const ExchangeFormatInfo &f : exchangeFormats())
         filters << f.fileFilter;
     filters << QStringLiteral("Alle Dateien (*)");
@@ -65,14 +66,15 @@ std::optional<ExportChoice> chooseExportFile(QWidget *parent)
     dialog.setAccessibleName(QStringLiteral("Datei und Format zum Exportieren wählen"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const std::vector<ExchangeFormatInfo> formats = exportFormats();
     QStringList filters;
-    for (const ExchangeFormatInfo &f : exchangeFormats())
+    for (const ExchangeFormatInfo &f : formats)
         filters << f.fileFilter;
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const ExchangeFormat format =
-        exchangeFormats()[std::size_t(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))].format;
+        formats[std::size_t(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))].format;
     QString path = dialog.selectedFiles().first();
     if (QFileInfo(path).suffix().isEmpty()) // a name without suffix gets the format's one
         path += QLatin1Char('.') + formatSuffix(format);
@@ -183,7 +185,9 @@ void exportQuestionsInteractively(QWidget *parent, const QuestionTable &table, c
     const std::optional<ExportChoice> target = chooseExportFile(parent);
     if (!target || target->path.isEmpty())
         return;
-    const ExportResult result = exportQuestions(table, title, target->format, pictureDirectory);
+    FormulaCache formulas; // QTI carries the formulas as MathML
+    const ExportResult result =
+        exportQuestions(table, title, target->format, pictureDirectory, formulaPiecesWith(formulas));
     if (result.written == 0) {
         QString text = QStringLiteral("Keine Frage der Liste lässt sich als %1 exportieren; nichts wurde geschrieben.")
                            .arg(formatName(target->format));

@@ -2,6 +2,7 @@
 
 #include "exchange/PictureFolderSnapshot.h"
 #include "exchange/QuestionExchange.h"
+#include "formula/FormulaPieces.h"
 #include "questions/QuestionFile.h"
 #include "session/QuizSession.h"
 #include "tools/Error.h"
@@ -16,7 +17,7 @@ namespace {
 QString formatKeysText()
 {
     QStringList keys;
-    for (const ExchangeFormatInfo &f : exchangeFormats())
+    for (const ExchangeFormatInfo &f : exportFormats())
         keys << f.key;
     const QString last = keys.takeLast();
     return keys.join(QStringLiteral(", ")) + QStringLiteral(" oder ") + last;
@@ -87,7 +88,7 @@ int importQuestionsFile(const QString &workDir, Streams io, const QString &file,
 int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, const QString &file)
 {
     const std::optional<ExchangeFormat> format = formatOfKey(key);
-    if (!format) {
+    if (!format || !formatInfo(*format).exports) {
         io.err << QStringLiteral("Unbekanntes Format: %1 (%2)").arg(key, formatKeysText()) << Qt::endl;
         return Usage;
     }
@@ -98,8 +99,9 @@ int exportQuestionsFile(const QString &workDir, Streams io, const QString &key, 
         io.err << "Keine oder defekte Fragendatei!" << Qt::endl;
         return DefectiveQuestionFile;
     }
-    const ExportResult exported =
-        exportQuestions(QuestionTable::fromRecords(s.questionRecords), s.title, *format, session.workDir());
+    FormulaCache formulas; // QTI carries the formulas as MathML
+    const ExportResult exported = exportQuestions(QuestionTable::fromRecords(s.questionRecords), s.title, *format,
+                                                  session.workDir(), formulaPiecesWith(formulas));
     for (const LeftOutQuestion &q : exported.leftOut)
         io.err << QStringLiteral("Nicht exportiert: ") << leftOutText(q) << Qt::endl;
     for (const LeftOutQuestion &q : exported.reduced)

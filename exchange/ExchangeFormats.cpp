@@ -5,9 +5,9 @@
 namespace velbo {
 namespace {
 
-const std::array<ExchangeFormatInfo, 4> &table()
+const std::array<ExchangeFormatInfo, 6> &table()
 {
-    static const std::array<ExchangeFormatInfo, 4> formats = {{
+    static const std::array<ExchangeFormatInfo, 6> formats = {{
         {ExchangeFormat::Gift, QStringLiteral("GIFT"), QStringLiteral("gift"), QStringLiteral("gift"),
          QStringLiteral("GIFT (*.gift *.txt)")},
         {ExchangeFormat::Aiken, QStringLiteral("Aiken"), QStringLiteral("aiken"), QStringLiteral("txt"),
@@ -16,6 +16,10 @@ const std::array<ExchangeFormatInfo, 4> &table()
          QStringLiteral("Moodle XML (*.xml)")},
         {ExchangeFormat::Csv, QStringLiteral("CSV"), QStringLiteral("csv"), QStringLiteral("csv"),
          QStringLiteral("CSV für Tabellenkalkulation (*.csv *.txt)")},
+        {ExchangeFormat::Qti21, QStringLiteral("QTI 2.1"), QStringLiteral("qti21"), QStringLiteral("zip"),
+         QStringLiteral("IMS QTI 2.1 (*.zip *.xml)")},
+        {ExchangeFormat::Qti12, QStringLiteral("QTI 1.2"), QStringLiteral("qti12"), QStringLiteral("xml"),
+         QStringLiteral("IMS QTI 1.2 (*.xml *.zip)"), false},
     }};
     return formats;
 }
@@ -25,6 +29,15 @@ const std::array<ExchangeFormatInfo, 4> &table()
 std::span<const ExchangeFormatInfo> exchangeFormats()
 {
     return table();
+}
+
+std::vector<ExchangeFormatInfo> exportFormats()
+{
+    std::vector<ExchangeFormatInfo> out;
+    for (const ExchangeFormatInfo &info : table())
+        if (info.exports)
+            out.push_back(info);
+    return out;
 }
 
 const ExchangeFormatInfo &formatInfo(ExchangeFormat format)

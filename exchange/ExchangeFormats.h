@@ -5,10 +5,11 @@
 #include <QString>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace velbo {
 
-enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv };
+enum class ExchangeFormat { Gift, Aiken, MoodleXml, Csv, Qti21, Qti12 };
 
 struct ExchangeFormatInfo {
     ExchangeFormat format;
@@ -16,10 +17,13 @@ struct ExchangeFormatInfo {
     QString key;        // "gift", "aiken", "moodlexml", "csv"
     QString suffix;     // without dot
     QString fileFilter; // "GIFT (*.gift *.txt)"
+    bool exports = true; // false: the program only reads it
 };
 
 // Every format, in the order the file dialogs offer them.
 std::span<const ExchangeFormatInfo> exchangeFormats();
+// The formats the program writes, in the same order.
+std::vector<ExchangeFormatInfo> exportFormats();
 const ExchangeFormatInfo &formatInfo(ExchangeFormat format);
 
 inline QString formatName(ExchangeFormat format)

@@ -4,6 +4,7 @@
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
+#include "exchange/TrueFalse.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -198,8 +199,33 @@ BuiltQuestion readBlock(const QString &block, QStringList &removed)
     static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"),
                                               QRegularExpression::CaseInsensitiveOption |
                                                   QRegularExpression::DotMatchesEverythingOption);
-    if (trueFalse.match(part).hasMatch())
-        return {std::nullopt, QStringLiteral("Wahr/Falsch-Frage übersprungen")};
+    if (trueFalse.match(part).hasMatch()) {
+        // {T#feedback when answered wrong#feedback when answered right}, as Moodle reads it.
+        const qsizetype hash = findUnescaped(part, QLatin1Char('#'));
+        const QString key = (hash < 0 ? part : part.left(hash)).trimmed();
+        const bool isTrue = key.startsWith(QLatin1Char('T'), Qt::CaseInsensitive);
+        QString wrongRaw;
+        QString rightRaw;
+        if (hash >= 0) {
+            wrongRaw = part.mid(hash + 1);
+            const qsizetype second = findUnescaped(wrongRaw, QLatin1Char('#'));
+            if (second >= 0) {
+                rightRaw = wrongRaw.mid(second + 1);
+                wrongRaw.truncate(second);
+            }
+        }
+        auto feedback = [&](QString raw) {
+            const std::optional<TextFormat> own = takeFormatMarker(raw);
+            return fragmentOf(raw.trimmed(), own.value_or(format), removed);
+        };
+        const QString wrong = feedback(wrongRaw);
+        const QString right = feedback(rightRaw);
+        FoundExtras extras;
+        const std::optional<TextFormat> generalFormat = takeFormatMarker(general);
+        extras.explanation = fragmentOf(general, generalFormat.value_or(format), removed);
+        return buildQuestion(fragmentOf(rest.left(open), format, removed),
+                             trueFalseAnswers(isTrue, isTrue ? right : wrong, isTrue ? wrong : right), extras);
+    }
 
     const std::vector<RawAnswer> raw = splitAnswers(part);
     bool anyWrong = false;
@@ -333,6 +359,24 @@ QString marked(const QString &fragment)
     return text;
 }
 
+// {TRUE#feedback when answered wrong#feedback when answered right####explanation}
+QString trueFalsePart(const ExchangeQuestion &q)
+{
+    const bool isTrue = q.right == 0;
+    const QString &right = q.details.feedbackOf(size_t(q.right));
+    const QString &wrong = q.details.feedbackOf(size_t(1 - q.right));
+    QString part = isTrue ? QStringLiteral(" {TRUE") : QStringLiteral(" {FALSE");
+    if (!wrong.isEmpty())
+        part += QLatin1Char('#') + marked(wrong);
+    else if (!right.isEmpty())
+        part += QLatin1Char('#');
+    if (!right.isEmpty())
+        part += QLatin1Char('#') + marked(right);
+    if (!q.details.explanation.isEmpty())
+        part += QStringLiteral("####") + marked(q.details.explanation);
+    return part + QLatin1Char('}');
+}
+
 } // namespace
 
 QByteArray writeGift(const std::vector<ExchangeQuestion> &questions, const QString &title)
@@ -341,6 +385,10 @@ QByteArray writeGift(const std::vector<ExchangeQuestion> &questions, const QStri
     if (!title.trimmed().isEmpty())
         out += QStringLiteral("// ") + cleanText(title) + QStringLiteral("\n\n");
     for (const ExchangeQuestion &q : questions) {
+        if (isTrueFalse(q)) {
+            out += marked(q.text) + trueFalsePart(q) + QStringLiteral("\n\n");
+            continue;
+        }
         out += marked(q.text) + QStringLiteral(" {\n");
         // One right answer "=", the wrong ones "~"; several right ones with their weights.
         const bool weighted = rightIndices(q).size() > 1;

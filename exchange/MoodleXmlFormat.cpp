@@ -4,6 +4,7 @@
 #include "exchange/HtmlFragment.h"
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
+#include "exchange/TrueFalse.h"
 
 #include "questions/PictureFile.h"
 #include "tools/Error.h"
@@ -291,7 +292,9 @@ struct PictureTaker {
 };
 
 // Reads the <question> the reader stands on, up to its end.
-BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed, PictureTaker &pictures)
+// A truefalse question is read as one of choice whose answers "true" and
+// "false" become "Wahr" and "Falsch".
+BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed, PictureTaker &pictures, bool trueFalse)
 {
     XmlText text;
     EmbeddedFiles questionFiles;
@@ -356,6 +359,8 @@ BuiltQuestion readMultichoice(QXmlStreamReader &xml, QStringList &removed, Pictu
         const XmlAnswer &a = answers[i];
         const bool plain = isPlainFormat(a.text.format, textPlain);
         FoundAnswer f{fragment(a.text, plain), a.fraction};
+        if (trueFalse)
+            f.text = trueFalseAnswerText(f.text);
         if (a.feedback)
             f.feedback = fragment(*a.feedback, isPlainFormat(a.feedback->format, plain));
         f.picture = placeholder(a.text, plain, QStringLiteral("#%1").arg(i));
@@ -427,7 +432,8 @@ ReadResult readMoodleXml(const ImportBytes &bytes, const QString &pictureDirecto
             xml.skipCurrentElement();
             continue;
         }
-        if (type != QLatin1String("multichoice")) {
+        const bool trueFalse = type == QLatin1String("truefalse");
+        if (type != QLatin1String("multichoice") && !trueFalse) {
             xml.skipCurrentElement();
             if (!xml.hasError())
                 result.skip({line, typeName(type) + QStringLiteral(" übersprungen")});
@@ -436,7 +442,7 @@ ReadResult readMoodleXml(const ImportBytes &bytes, const QString &pictureDirecto
         QStringList removed;
         QStringList notes;
         PictureTaker pictures{pictureDirectory, notes};
-        BuiltQuestion built = readMultichoice(xml, removed, pictures);
+        BuiltQuestion built = readMultichoice(xml, removed, pictures, trueFalse);
         if (xml.hasError())
             break;
         if (built.question) {
@@ -535,8 +541,9 @@ QByteArray writeMoodleXml(const std::vector<ExchangeQuestion> &questions, const 
     xml.writeStartElement(QStringLiteral("quiz"));
     for (const ExchangeQuestion &q : questions) {
         const QuestionDetails &d = q.details;
+        const bool trueFalse = isTrueFalse(q);
         xml.writeStartElement(QStringLiteral("question"));
-        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
+        xml.writeAttribute(QStringLiteral("type"), trueFalse ? QStringLiteral("truefalse") : QStringLiteral("multichoice"));
         xml.writeStartElement(QStringLiteral("name"));
         writeText(xml, nameOf(fragmentText(q.text)));
         xml.writeEndElement();
@@ -548,6 +555,20 @@ QByteArray writeMoodleXml(const std::vector<ExchangeQuestion> &questions, const 
         if (!d.explanation.isEmpty())
             writeHtmlElement(xml, QStringLiteral("generalfeedback"), d.explanation);
         const std::vector<double> credits = answerCredits(q);
+        if (trueFalse) {
+            // Moodle's own answer texts; it shows them in the teacher's language.
+            for (int i = 0; i < 2; ++i) {
+                xml.writeStartElement(QStringLiteral("answer"));
+                xml.writeAttribute(QStringLiteral("fraction"), creditText(credits[size_t(i)]));
+                xml.writeAttribute(QStringLiteral("format"), QStringLiteral("moodle_auto_format"));
+                writeText(xml, i == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+                if (!d.feedbackOf(size_t(i)).isEmpty())
+                    writeHtmlElement(xml, QStringLiteral("feedback"), d.feedbackOf(size_t(i)));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+            continue;
+        }
         for (int i = 0; i < q.answers.size(); ++i) {
             xml.writeStartElement(QStringLiteral("answer"));
             xml.writeAttribute(QStringLiteral("fraction"), creditText(credits[size_t(i)]));

@@ -7,6 +7,8 @@
 #include "exchange/ImportPieces.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoodleXmlFormat.h"
+#include "exchange/QtiExport.h"
+#include "exchange/QtiImport.h"
 #include "questions/PictureFile.h"
 #include "tools/ReadFile.h"
 
@@ -84,6 +86,11 @@ ExchangeFormat detectFormat(const ImportBytes &bytes)
     while (first < head.size() && head[first].isSpace())
         ++first;
     const QStringView start = QStringView(head).mid(first);
+    if (head.startsWith(QLatin1String("PK\x03\x04")))
+        return ExchangeFormat::Qti21; // a package; which QTI it holds shows when it is read
+    if (start.startsWith(QLatin1Char('<')))
+        if (const std::optional<ExchangeFormat> qti = qtiFormatOfXml(start))
+            return *qti;
     if (start.startsWith(QLatin1String("<?xml")) || start.startsWith(QLatin1String("<quiz")))
         return ExchangeFormat::MoodleXml;
     // A header row such as our CSV export writes: its texts may hold "{" or "ANSWER:".
@@ -137,6 +144,18 @@ ImportResult importQuestions(const ImportBytes &bytes, const QString &pictureDir
     case ExchangeFormat::Csv:
         read = readCsv(bytes);
         break;
+    case ExchangeFormat::Qti21:
+    case ExchangeFormat::Qti12: {
+        // A package is read from its directory at the end: the whole file in
+        // memory, as large as a data file may be.
+        QByteArray whole;
+        bytes.forEachBlock([&whole](QByteArrayView block) {
+            whole += block;
+            return true;
+        });
+        read = readQti(whole, pictureDirectory, &result.format);
+        break;
+    }
     }
     result.questions = std::move(read.questions);
     result.skipped = std::move(read.skipped);
@@ -167,7 +186,10 @@ QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format)
             return QStringLiteral("ein Text zeigt nur ein Bild oder Markup, %1 fasst nur Text").arg(formatName(format));
         return format == ExchangeFormat::Aiken ? aikenCannotHold(question) : QString();
     case ExchangeFormat::MoodleXml:
+    case ExchangeFormat::Qti21:
         break;
+    case ExchangeFormat::Qti12:
+        return QStringLiteral("QTI 1.2 wird nur gelesen");
     }
     return {};
 }
@@ -270,7 +292,7 @@ std::map<QString, QByteArray> readPictures(std::vector<ExchangeQuestion> &kept, 
 } // namespace
 
 ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format,
-                             const QString &pictureDirectory)
+                             const QString &pictureDirectory, const FormulaPieces &formulas)
 {
     ExportResult result;
     std::vector<ExchangeQuestion> kept;
@@ -302,14 +324,20 @@ ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const Q
     case ExchangeFormat::Csv:
         result.bytes = writeCsv(kept);
         break;
+    case ExchangeFormat::Qti21:
+        result.bytes = writeQti21Package(kept, title, readPictures(kept, rows, pictureDirectory, result), formulas);
+        break;
+    case ExchangeFormat::Qti12:
+        result.written = 0; // read only
+        break;
     }
     return result;
 }
 
 ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format,
-                             const QString &pictureDirectory)
+                             const QString &pictureDirectory, const FormulaPieces &formulas)
 {
-    return exportQuestions(questionsOfTable(table), title, format, pictureDirectory);
+    return exportQuestions(questionsOfTable(table), title, format, pictureDirectory, formulas);
 }
 
 QString leftOutText(const LeftOutQuestion &q)

@@ -3,6 +3,7 @@
 // import of a file's questions and the export of the grid's questions.
 #include "exchange/ExchangeFormats.h"
 #include "exchange/ExchangeQuestion.h"
+#include "exchange/QtiText.h"
 
 #include <QByteArrayView>
 #include <optional>
@@ -52,13 +53,14 @@ struct ExportResult {
 // The questions of the table in the format; the ones the format cannot hold
 // are left out and named, and so is what was left out of a question. The
 // pictures are read from the picture folder beside the question file in
-// pictureDirectory (Moodle XML embeds them).
+// pictureDirectory (Moodle XML embeds them, QTI packs them). formulas turns
+// the formulas into MathML for QTI; without it they stay LaTeX.
 ExportResult exportQuestions(const QuestionTable &table, const QString &title, ExchangeFormat format,
-                             const QString &pictureDirectory = {});
+                             const QString &pictureDirectory = {}, const FormulaPieces &formulas = {});
 
 // The same for questions that are not in a grid (row = position from 1).
 ExportResult exportQuestions(const std::vector<GridQuestion> &questions, const QString &title, ExchangeFormat format,
-                             const QString &pictureDirectory = {});
+                             const QString &pictureDirectory = {}, const FormulaPieces &formulas = {});
 
 // Why the format cannot hold the question; empty when it can.
 QString cannotHold(const ExchangeQuestion &question, ExchangeFormat format);

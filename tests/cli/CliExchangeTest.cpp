@@ -18,7 +18,7 @@ const QByteArray Quiz = "V1.00\r\nHauptst\xE4" "dte\r\n"
 
 const QByteArray Gift = "// zwei Fragen\n"
                         "Gr\xC3\xB6\xC3\x9Fter See? {=Bodensee ~Chiemsee ~M\xC3\xBCritz}\n\n"
-                        "Wahr?{T}\n";
+                        "Rom?{=Roma}\n";
 
 ProcessResult cli(const TempDir &dir, const QStringList &args)
 {
@@ -35,7 +35,7 @@ TEST(CliExchange, ImportAppendsOrReplacesAndSavesAsTheProgramDoes)
 
     ProcessResult r = cli(dir, {QStringLiteral("import"), QStringLiteral("seen.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Zeile 4: Wahr/Falsch-Frage übersprungen\n"));
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Zeile 4: Kurzantwort-Frage übersprungen\n"));
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("1 Fragen aus GIFT importiert (angehängt), 1 übersprungen.\n"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("fragen.txt"))),
               Quiz + "Gr\xF6\xDF" "ter See?\r\n1\r\nBodensee\r\nChiemsee\r\nM\xFCritz\r\n*\r\n");
@@ -56,7 +56,7 @@ TEST(CliExchange, ImportAppendsOrReplacesAndSavesAsTheProgramDoes)
 TEST(CliExchange, ImportExitCodes)
 {
     TempDir dir;
-    writeBytes(dir.file(QStringLiteral("nichts.gift")), "Wahr?{T}\n\nNur Text.\n");
+    writeBytes(dir.file(QStringLiteral("nichts.gift")), "Rom?{=Roma}\n\nNur Text.\n");
     writeBytes(dir.file(QStringLiteral("gut.gift")), Gift);
     const struct {
         QByteArray questionFile; // empty: none
@@ -103,7 +103,7 @@ TEST(CliExchange, ExportWritesEachFormatAndNamesWhatIsLeftOut)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("out.txt"))),
               QByteArray("Hauptstadt von Frankreich?\nA) Berlin\nB) Paris\nANSWER: B\n\n"));
 
-    for (const char *format : {"gift", "moodlexml", "csv"}) {
+    for (const char *format : {"gift", "moodlexml", "csv", "qti21"}) {
         r = cli(dir, {QStringLiteral("export"), QString::fromLatin1(format), QStringLiteral("out.%1").arg(format)});
         EXPECT_EQ(r.exitCode, 0) << format << r.err.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << format;
@@ -117,6 +117,9 @@ TEST(CliExchange, ExportWritesEachFormatAndNamesWhatIsLeftOut)
     }
 
     EXPECT_EQ(cli(dir, {QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("x")}).exitCode, 64);
+    r = cli(dir, {QStringLiteral("export"), QStringLiteral("qti12"), QStringLiteral("x")}); // read only
+    EXPECT_EQ(r.exitCode, 64);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Unbekanntes Format: qti12 (gift, aiken, moodlexml, csv oder qti21)\n"));
     r = cli(dir, {QStringLiteral("export"), QStringLiteral("csv"), unwritableDirIn(dir) + QStringLiteral("/x.csv")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("kann nicht erstellt werden")) << r.err.toStdString();
@@ -140,16 +143,20 @@ TEST(CliExchange, PicturesFeedbackAndSeveralRightAnswersGoInAndOut)
     const QStringList pictures = QDir(dir.file(QStringLiteral("quiz-bilder"))).entryList(QDir::Files);
     EXPECT_EQ(pictures.size(), 2) << pictures.join(QStringLiteral(", ")).toStdString();
 
-    // Moodle XML carries it all, pictures embedded; Aiken names what it drops.
-    r = cli(dir, {QStringLiteral("export"), QStringLiteral("moodlexml"), QStringLiteral("raus.xml")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    TempDir other;
-    r = cli(other, {QStringLiteral("import"), dir.file(QStringLiteral("raus.xml"))});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(readBytes(other.file(QStringLiteral("fragen.txt"))), saved);
-    for (const QString &p : pictures)
-        EXPECT_EQ(readBytes(other.file(QStringLiteral("quiz-bilder/") + p)), readBytes(dir.file(QStringLiteral("quiz-bilder/") + p)));
+    // Moodle XML and a QTI package carry it all, pictures inside; Aiken names what it drops.
+    for (const auto &[format, file] : {std::pair{QStringLiteral("moodlexml"), QStringLiteral("raus.xml")},
+                                          std::pair{QStringLiteral("qti21"), QStringLiteral("raus.zip")}}) {
+        r = cli(dir, {QStringLiteral("export"), format, file});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        TempDir other;
+        r = cli(other, {QStringLiteral("import"), dir.file(file)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(readBytes(other.file(QStringLiteral("fragen.txt"))), saved) << format.toStdString();
+        for (const QString &p : pictures)
+            EXPECT_EQ(readBytes(other.file(QStringLiteral("quiz-bilder/") + p)),
+                      readBytes(dir.file(QStringLiteral("quiz-bilder/") + p)));
+    }
 
     r = cli(dir, {QStringLiteral("export"), QStringLiteral("aiken"), QStringLiteral("raus.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -69,6 +69,24 @@ function check(name, condition, detail) {
   }
 }
 
+// A question of the answers "Wahr" and "Falsch" is written as GIFT's
+// true/false: {TRUE#feedback when answered wrong#feedback when answered right}
+// (gift-pegjs names the two by their place: trueFeedback, falseFeedback).
+function checkTrueFalse(name, q, r, i) {
+  check(name, q.type === 'TF', `question ${i + 1} read as ${q.type}, expected TF`);
+  check(name, squeeze(q.stem.text) === squeeze(r.text), `question ${i + 1}: ${JSON.stringify(q.stem.text)} != ${JSON.stringify(r.text)}`);
+  const right = r.rights[0] - 1;
+  check(name, q.isTrue === (right === 0), `question ${i + 1}: isTrue ${q.isTrue}, right answer ${r.rights[0]}`);
+  const text = (f) => (f ? squeeze(f.text) : '');
+  const wrongFeedback = squeeze(r.feedback[1 - right] || '');
+  const rightFeedback = squeeze(r.feedback[right] || '');
+  check(name, text(q.trueFeedback) === wrongFeedback && text(q.falseFeedback) === rightFeedback,
+    `feedback of question ${i + 1}: ${JSON.stringify([q.trueFeedback, q.falseFeedback])} != ${JSON.stringify([wrongFeedback, rightFeedback])}`);
+  const explanation = q.globalFeedback ? squeeze(q.globalFeedback.text) : '';
+  check(name, explanation === squeeze(r.explanation),
+    `explanation of question ${i + 1}: ${JSON.stringify(explanation)} != ${JSON.stringify(r.explanation)}`);
+}
+
 function exportAndCompare(name, dir) {
   const records = readQuestionFile(path.join(dir, 'fragen.txt')).filter((r) => r.answers.length >= 2);
   const out = spawnSync(cli, ['export', 'gift', 'out.gift'], { cwd: dir, encoding: 'utf8' });
@@ -86,6 +104,10 @@ function exportAndCompare(name, dir) {
   parsed.forEach((q, i) => {
     const r = records[i];
     if (!r) return;
+    if (r.answers.join('|') === 'Wahr|Falsch' && r.rights.length === 1) {
+      checkTrueFalse(name, q, r, i);
+      return;
+    }
     check(name, q.type === 'MC', `question ${i + 1} read as ${q.type}`);
     check(name, squeeze(q.stem.text) === squeeze(r.text), `question ${i + 1}: ${JSON.stringify(q.stem.text)} != ${JSON.stringify(r.text)}`);
     const choices = (q.choices || []).map((c) => squeeze(c.text.text));

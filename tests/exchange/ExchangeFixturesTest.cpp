@@ -61,18 +61,20 @@ TEST_P(ExchangeFixture, GivesTheQuestionsAndNamesEverySkippedItem)
 INSTANTIATE_TEST_SUITE_P(
     HandWritten, ExchangeFixture,
     ::testing::Values(
-        // Comments, a category, names, feedback, escapes, a gap in the
-        // sentence, an HTML text, and every kind of item that is not ours.
+        // Comments, a category, names, feedback, escapes, a true/false
+        // question, a gap in the sentence, an HTML text, and every kind of
+        // item that is not ours.
         FixtureCase{"mixed.gift",
                     ExchangeFormat::Gift,
                     {q("Welche Stadt ist die Hauptstadt von Frankreich?", {"Paris", "Lyon", "Marseille"}, 0),
                      q("Was bedeutet {a=b} in der Mathematik: #1?",
                        {"Nichts", "Eine Menge mit der Aussage a=b", "Ein ~Zeichen"}, 1),
+                     q("Die Sonne geht im Osten auf.", {"Wahr", "Falsch"}, 0),
                      several("Welche Flüsse fließen durch Deutschland?", {"Rhein", "Elbe", "Nil"}, {0, 1},
                              Scoring::AllOrNothing),
                      q("Welcher Fluss ist der <b>längste</b> in &quot;Europa&quot;?", {"Rhein", "<i>Wolga</i>", "Donau"}, 1),
                      q("Der Mount Everest ist _____ der Mont Blanc.", {"niedriger als", "höher als"}, 1)},
-                    {"Zeile 13: Wahr/Falsch-Frage übersprungen", "Zeile 15: Kurzantwort-Frage übersprungen",
+                    {"Zeile 15: Kurzantwort-Frage übersprungen",
                      "Zeile 17: Numerische Frage übersprungen", "Zeile 19: Zuordnungsfrage übersprungen",
                      "Zeile 24: Freitext-Frage übersprungen",
                      "Zeile 26: Beschreibung (ohne Antworten) übersprungen"}},
@@ -99,16 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Zeile 7: Zeile ohne gültige richtige Antwort (Buchstabe A–Z oder Nummer) übersprungen"}},
         // HTML texts in CDATA and escaped (markup stays markup), entities, a
         // plain-text question (its "<" stays literal), a category, a
-        // true/false question, several right answers (a wrong one at -100 %:
+        // true/false question (answers "Wahr" and "Falsch"), several right answers (a wrong one at -100 %:
         // all or nothing), and one right answer with single false.
         FixtureCase{"moodle_export.xml",
                     ExchangeFormat::MoodleXml,
                     {q("Welche Stadt ist die <strong>Hauptstadt</strong> von Spanien?",
                        {"Barcelona", "Madrid", "Sevilla &amp; C&oacute;rdoba"}, 1),
+                     q("Der Rhein fließt durch Köln.", {"Wahr", "Falsch"}, 0),
                      several("Welche Länder grenzen an Deutschland?", {"Polen", "Dänemark", "Spanien"}, {0, 1},
                              Scoring::AllOrNothing),
                      q("In welcher Einheit misst man 5 &lt; 7 km?", {"Kilometer &lt;km>", "Meilen"}, 0)},
-                    {"Zeile 45: Wahr/Falsch-Frage übersprungen"}}));
+                    {}}));
 
 TEST(ExchangeDetect, FormatComesFromTheContentNotTheName)
 {

@@ -24,7 +24,7 @@ namespace {
 // Two questions and an item that is not ours, in line 4.
 const QByteArray Gift = "// aus Moodle\n"
                         "::See::Gr\xC3\xB6\xC3\x9Fter See? {=Bodensee ~Chiemsee ~M\xC3\xBCritz ~Ammersee ~Starnberger See}\n\n"
-                        "Wahr?{T}\n\n"
+                        "Rom?{=Roma}\n\n"
                         "Fluss? {~Nil =Rhein}\n";
 
 } // namespace
@@ -73,7 +73,7 @@ TEST_F(ImportExport, ImportAppendsOrReplacesAfterTheBoxAndSavesNothing)
     const QStringList buttons{QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")};
     EXPECT_EQ(box.buttons, buttons);
     EXPECT_TRUE(box.text.contains(QStringLiteral("2 Fragen gefunden"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("Zeile 4: Wahr/Falsch-Frage übersprungen"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("Zeile 4: Kurzantwort-Frage übersprungen"))) << box.text.toStdString();
     EXPECT_EQ(questions(), before);
     importWith(BoxAnswer::Escape);
     EXPECT_EQ(questions(), before);
@@ -184,7 +184,7 @@ TEST_F(ImportExport, TheRealFileDialogAndBoxReplaceTheQuestions)
     EachModalDialog driver([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             dialogSeen = true;
-            fillIn(*dialog, QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv)"),
+            fillIn(*dialog, QStringLiteral("Alle Fragenformate (*.gift *.txt *.xml *.csv *.zip)"),
                    QStringLiteral("moodle.txt"), QDialogButtonBox::Open);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             for (QAbstractButton *b : box->buttons())
@@ -247,14 +247,14 @@ TEST_F(ImportExport, OneQuestionWithEightAnswersIsSaidInTheSingularAndEveryColum
 
 TEST_F(ImportExport, NothingToImportOrAnUnreadableFileIsSaid)
 {
-    testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Wahr?{T}\n");
+    testsupport::writeBytes(path(QStringLiteral("leer.gift")), "Rom?{=Roma}\n");
     chosenFile = path(QStringLiteral("leer.gift"));
     boxes.preset({BoxAnswer::Ok});
     QTest::mouseClick(&control<QPushButton>(*form, "importButton"), Qt::LeftButton);
     guitest::settle();
     ASSERT_EQ(boxes.ofKind(BoxKind::Information).size(), 1u);
     EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("keine Frage gefunden")));
-    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("Zeile 1: Wahr/Falsch-Frage")));
+    EXPECT_TRUE(boxes.ofKind(BoxKind::Information)[0].text.contains(QStringLiteral("Zeile 1: Kurzantwort-Frage")));
 
     chosenFile = path(QStringLiteral("fehlt.csv"));
     boxes.preset({BoxAnswer::Ok});
@@ -292,6 +292,14 @@ TEST_F(ImportExport, ExportWritesTheFileAndNamesWhatIsLeftOut)
     QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
     guitest::settle();
     EXPECT_EQ(importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.xml")))).questions.size(), 2u);
+
+    exportChoice = ExportChoice{path(QStringLiteral("quiz.zip")), ExchangeFormat::Qti21};
+    boxes.preset({BoxAnswer::Ok});
+    QTest::mouseClick(&control<QPushButton>(*form, "exportButton"), Qt::LeftButton);
+    guitest::settle();
+    const ImportResult package = importQuestions(testsupport::readBytes(path(QStringLiteral("quiz.zip"))));
+    EXPECT_EQ(package.format, ExchangeFormat::Qti21);
+    EXPECT_EQ(package.questions.size(), 2u);
 }
 
 TEST_F(ImportExport, TheImportBoxNamesWhatWasRemovedAndTheGridGetsNoScript)
