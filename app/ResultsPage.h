@@ -2,21 +2,27 @@
 // The page "Ergebnisse": the results the quiz collected on the server,
 // fetched with "Ergebnisse abholen" (progress and "Abbrechen" on the page),
 // kept as "ergebnisse.txt" beside "Velbo.ini" and shown as the number of
-// submissions, the spread of the scores and per question how often each
-// answer was chosen; "Als CSV exportieren", "Auf dem Server löschen" and
-// "Lokale Ergebnisse löschen".
+// submissions, the spread of the scores with the test's figures (mean,
+// median, standard deviation, Cronbach's alpha), a sortable table of the
+// questions with their item analysis (a row chosen shows its text and
+// answer bars), and a sortable table of the pupils whose rows can be marked
+// as test runs, left out of every figure; "Als CSV exportieren", "Auf dem
+// Server löschen" and "Lokale Ergebnisse löschen".
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
 #include "results/ResultsStatistics.h"
 #include "settings/ResultsSettings.h"
 
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QSortFilterProxyModel;
+class QTableView;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -24,6 +30,8 @@ class QVBoxLayout;
 
 namespace velbo {
 
+class ItemTableModel;
+class PupilTableModel;
 class ResultsQuery;
 class ScoreHistogram;
 
@@ -71,9 +79,18 @@ private:
     void cancel();
     void setRunning(bool running, const QString &step);
     void showResults();
+    // The figures without the test runs: summary, histogram, test figures,
+    // question table and answer bars.
+    void showFigures();
+    void showQuestion(const QModelIndex &proxyIndex);
+    void toggleTestRun(const QString &id, bool testRun);
+    // "Testlauf an/aus" for the rows selected in the pupil table.
+    void toggleSelectedTestRuns();
 
     std::function<Context()> m_context;
     std::optional<Results> m_results;
+    QSet<QString> m_testRuns;
+    QString m_testRunsError; // the marks could not be read: none are changed
     QPushButton *m_fetchButton;
     QPushButton *m_exportButton;
     QPushButton *m_deleteButton;
@@ -83,6 +100,15 @@ private:
     QLabel *m_summary;
     QLabel *m_status;
     ScoreHistogram *m_histogram;
+    QLabel *m_testFigures;
+    ItemTableModel *m_itemModel;
+    QSortFilterProxyModel *m_itemProxy;
+    QTableView *m_itemTable;
+    QLabel *m_questionText;
+    PupilTableModel *m_pupilModel;
+    QSortFilterProxyModel *m_pupilProxy;
+    QTableView *m_pupilTable;
+    QPushButton *m_testRunButton;
     QScrollArea *m_questionsArea;
     QWidget *m_questionsBox;
     QVBoxLayout *m_questionsColumn;

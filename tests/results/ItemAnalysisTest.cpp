@@ -119,7 +119,7 @@ TEST(ItemAnalysis, FiguresOfTheFixtureAsComputedIndependently)
     ASSERT_EQ(test.alphaState, TestFigures::Alpha::Computed);
     EXPECT_NEAR(*test.alpha, 0.745, ThreeDecimals);
     EXPECT_EQ(alphaText(test), QStringLiteral("0,745 (10 Einsendungen mit allen Fragen)"));
-    EXPECT_EQ(pointsFiguresText(test), QStringLiteral("Mittelwert 2,15 · Median 2,50 · Standardabweichung 1,68"));
+    EXPECT_EQ(pointsFiguresText(test).toStdString(), "Mittelwert 2,15 · Median 2,50 · Standardabweichung 1,68");
 }
 
 TEST(ItemAnalysis, FewerThanTenPupilsGiveFiguresButNoAlpha)
