@@ -62,6 +62,8 @@ QTableView *table(QAbstractItemModel *model, QSortFilterProxyModel *proxy, const
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setObjectName(QStringLiteral("%1Header").arg(QLatin1String(name)));
     view->horizontalHeader()->setAccessibleName(QStringLiteral("Spalten von „%1“").arg(title));
     view->verticalHeader()->setObjectName(QStringLiteral("%1RowHeader").arg(QLatin1String(name)));
@@ -256,7 +258,7 @@ void ResultsPage::showFigures()
     m_testFigures->setAccessibleDescription(m_testFigures->text());
     m_itemModel->setItems(itemAnalysis(counted, keys), warning, information);
     m_itemTable->resizeColumnsToContents();
-    m_itemTable->setColumnWidth(1, std::min(m_itemTable->columnWidth(1), 260));
+    m_itemTable->setColumnWidth(1, std::min(m_itemTable->columnWidth(1), 180));
     int shown = 0;
     for (const QuestionStatistics &q : stats.questions) {
         if (shown++ == MaxQuestionCharts) {
