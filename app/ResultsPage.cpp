@@ -5,6 +5,7 @@
 #include "app/ResultsCharts.h"
 #include "app/ResultsTables.h"
 #include "results/ItemAnalysis.h"
+#include "results/ItemAnalysisCsv.h"
 #include "results/ItemAnalysisText.h"
 #include "results/PupilTable.h"
 #include "results/ResultsArchive.h"
@@ -90,6 +91,9 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     m_fetchButton = button(QStringLiteral("Ergebnisse abholen"), "resultsFetchButton", this);
     m_exportButton = button(QStringLiteral("Als CSV exportieren"), "resultsExportButton", this);
+    m_analysisExportButton = button(QStringLiteral("Auswertung als CSV"), "resultsAnalysisExportButton", this);
+    m_analysisExportButton->setToolTip(QStringLiteral("Die Tabelle je Frage mit Cronbachs Alpha als CSV-Datei, ohne "
+                                                      "die als Testlauf markierten Einsendungen"));
     m_deleteButton = button(QStringLiteral("Auf dem Server löschen"), "resultsDeleteButton", this);
     m_deleteLocalButton = button(QStringLiteral("Lokale Ergebnisse löschen"), "resultsDeleteLocalButton", this);
     m_progress = new QProgressBar(this);
@@ -100,7 +104,7 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     m_progress->hide();
     m_cancelButton = button(QStringLiteral("Abbrechen"), "resultsCancelButton", this);
     m_cancelButton->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_deleteButton,
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_analysisExportButton, m_deleteButton,
                                                        m_deleteLocalButton, m_progress, m_cancelButton})
         buttons->addWidget(w);
     buttons->addStretch(1);
@@ -198,6 +202,7 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
 
     connect(m_fetchButton, &QPushButton::clicked, this, &ResultsPage::fetch);
     connect(m_exportButton, &QPushButton::clicked, this, &ResultsPage::exportCsv);
+    connect(m_analysisExportButton, &QPushButton::clicked, this, &ResultsPage::exportAnalysis);
     connect(m_deleteButton, &QPushButton::clicked, this, &ResultsPage::deleteOnServer);
     connect(m_deleteLocalButton, &QPushButton::clicked, this, &ResultsPage::deleteLocal);
     connect(m_cancelButton, &QPushButton::clicked, this, &ResultsPage::cancel);
@@ -225,6 +230,7 @@ void ResultsPage::showEvent(QShowEvent *event)
 void ResultsPage::showResults()
 {
     m_exportButton->setEnabled(m_results.has_value() && !running());
+    m_analysisExportButton->setEnabled(m_results.has_value() && !running());
     m_testRunButton->setEnabled(m_results.has_value() && m_testRunsError.isEmpty());
     m_pupilModel->setRows(m_results ? pupilRows(*m_results, m_testRuns) : std::vector<PupilRow>{},
                           m_results ? m_results->questionCount : 0);
@@ -350,6 +356,7 @@ void ResultsPage::setRunning(bool running, const QString &step)
     m_deleteButton->setEnabled(!running);
     m_deleteLocalButton->setEnabled(!running);
     m_exportButton->setEnabled(!running && m_results.has_value());
+    m_analysisExportButton->setEnabled(!running && m_results.has_value());
     m_progress->setVisible(running);
     m_cancelButton->setVisible(running);
     if (running) {
@@ -431,24 +438,43 @@ void ResultsPage::fetch()
     showResults();
 }
 
-void ResultsPage::exportCsv()
+QString ResultsPage::chooseCsvFile(const QString &title, const QString &name)
 {
-    if (!m_results)
-        return;
-    QFileDialog dialog(this, QStringLiteral("Ergebnisse als CSV exportieren"), m_context().programDirectory);
+    QFileDialog dialog(this, title, m_context().programDirectory);
     useGermanLabels(dialog, QStringLiteral("Speichern"));
     dialog.setAccessibleName(QStringLiteral("Datei für die Ergebnisse wählen"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("CSV-Dateien (*.csv)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("ergebnisse.csv"));
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void ResultsPage::exportCsv()
+{
+    if (!m_results)
         return;
-    const QString path = dialog.selectedFiles().first();
+    const QString path = chooseCsvFile(QStringLiteral("Ergebnisse als CSV exportieren"), QStringLiteral("ergebnisse.csv"));
+    if (path.isEmpty())
+        return;
     writeFileAtomically(path, writeResultsCsv(*m_results)); // a failure reaches the error dialog
     m_status->setText(
         QStringLiteral("%1 nach %2 exportiert.").arg(submissionCount(qint64(m_results->submissions.size())), path));
+}
+
+void ResultsPage::exportAnalysis()
+{
+    if (!m_results)
+        return;
+    const QString path = chooseCsvFile(QStringLiteral("Auswertung als CSV exportieren"), QStringLiteral("auswertung.csv"));
+    if (path.isEmpty())
+        return;
+    const Results counted = withoutTestRuns(*m_results, m_testRuns);
+    writeFileAtomically(path, writeItemAnalysisCsv(itemAnalysis(counted, m_context().keys), testFigures(counted)));
+    m_status->setText(QStringLiteral("Auswertung je Frage nach %1 exportiert.").arg(path));
 }
 
 void ResultsPage::deleteOnServer()

@@ -7,7 +7,7 @@
 // questions with their item analysis (a row chosen shows its text and
 // answer bars), and a sortable table of the pupils whose rows can be marked
 // as test runs, left out of every figure; "Als CSV exportieren", "Auf dem
-// Server löschen" and "Lokale Ergebnisse löschen".
+// Server löschen", "Lokale Ergebnisse löschen" and "Auswertung als CSV".
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
@@ -66,6 +66,10 @@ protected:
 private:
     void fetch();
     void exportCsv();
+    // The table per question with alpha, without the test runs.
+    void exportAnalysis();
+    // A file to write, from the save dialog; empty when cancelled.
+    QString chooseCsvFile(const QString &title, const QString &name);
     void deleteOnServer();
     // Removes "ergebnisse.txt" after "Ja".
     void deleteLocal();
@@ -93,6 +97,7 @@ private:
     QString m_testRunsError; // the marks could not be read: none are changed
     QPushButton *m_fetchButton;
     QPushButton *m_exportButton;
+    QPushButton *m_analysisExportButton;
     QPushButton *m_deleteButton;
     QPushButton *m_deleteLocalButton;
     QProgressBar *m_progress;

@@ -370,6 +370,24 @@ TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
               QByteArray("VELBO-TESTLAEUFE 1\np01\n"));
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), ItemFixture);
 
+    // The table per question as CSV, without the test run, through the real file dialog.
+    {
+        OnModalDialog driver([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            EXPECT_EQ(name->text(), QStringLiteral("auswertung.csv"));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        QTest::mouseClick(&control<QPushButton>(f, "resultsAnalysisExportButton"), Qt::LeftButton);
+    }
+    const QByteArray csv = testsupport::readBytes(path(QStringLiteral("auswertung.csv")));
+    EXPECT_TRUE(csv.contains("\r\n1;Hauptstadt?;12;0;58,3;")) << csv.toStdString();
+    EXPECT_TRUE(csv.endsWith("\r\nCronbachs Alpha;zu wenige Einsendungen;9 Einsendungen mit allen Fragen\r\n"))
+        << csv.toStdString();
+
     // The box of a row with the space bar: a second one, and back.
     pupils.setFocus();
     pupils.setCurrentIndex(pupils.model()->index(1, 0));
