@@ -9,6 +9,7 @@
 #include "results/ItemAnalysisText.h"
 #include "results/PupilTable.h"
 #include "results/ResultsArchive.h"
+#include "results/ResultsComparison.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsStore.h"
@@ -18,7 +19,9 @@
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -165,6 +168,16 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     m_questionsColumn = new QVBoxLayout(m_questionsBox);
     m_questionsColumn->setContentsMargins(2, 2, 2, 2);
     m_questionsArea->setWidget(m_questionsBox);
+    m_compareButton = button(QStringLiteral("Vergleichen mit…"), "resultsCompareButton", questionsTab);
+    m_compareButton->setToolTip(QStringLiteral("Die Lösungsquote je Frage neben die einer anderen Ergebnisdatei "
+                                               "desselben Quiz stellen (z. B. der Parallelklasse)"));
+    m_compareEndButton = button(QStringLiteral("Vergleich beenden"), "resultsCompareEndButton", questionsTab);
+    m_compareEndButton->setEnabled(false);
+    auto *compareButtons = new QHBoxLayout;
+    compareButtons->addWidget(m_compareButton);
+    compareButtons->addWidget(m_compareEndButton);
+    compareButtons->addStretch(1);
+    questionsColumn->addLayout(compareButtons);
     questionsColumn->addWidget(m_itemTable, 3);
     questionsColumn->addWidget(m_questionText);
     questionsColumn->addWidget(m_questionsArea, 2);
@@ -199,6 +212,12 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     connect(m_itemTable, &QTableView::clicked, this, &ResultsPage::showQuestion);
     connect(m_pupilModel, &PupilTableModel::testRunToggled, this, &ResultsPage::toggleTestRun);
     connect(m_testRunButton, &QPushButton::clicked, this, &ResultsPage::toggleSelectedTestRuns);
+    connect(m_compareButton, &QPushButton::clicked, this, &ResultsPage::compare);
+    connect(m_compareEndButton, &QPushButton::clicked, this, [this] {
+        m_comparison.reset();
+        m_compareEndButton->setEnabled(false);
+        showFigures();
+    });
 
     connect(m_fetchButton, &QPushButton::clicked, this, &ResultsPage::fetch);
     connect(m_exportButton, &QPushButton::clicked, this, &ResultsPage::exportCsv);
@@ -263,6 +282,15 @@ void ResultsPage::showFigures()
     m_testFigures->setText(QStringLiteral("Punkte: %1\nCronbachs Alpha: %2").arg(pointsFiguresText(test), alphaText(test)));
     m_testFigures->setAccessibleDescription(m_testFigures->text());
     m_itemModel->setItems(itemAnalysis(counted, keys), warning, information);
+    if (m_comparison) {
+        std::vector<std::optional<double>> facilities;
+        for (const FacilityPair &pair : compareFacility(counted, *m_comparison, keys))
+            facilities.push_back(pair.second);
+        facilities.resize(m_itemModel->items().size());
+        m_itemModel->setComparison(std::move(facilities), m_comparisonName);
+    } else if (m_itemModel->comparing()) {
+        m_itemModel->setComparison({}, QString());
+    }
     m_itemTable->resizeColumnsToContents();
     m_itemTable->setColumnWidth(1, std::min(m_itemTable->columnWidth(1), 180));
     int shown = 0;
@@ -463,6 +491,34 @@ void ResultsPage::exportCsv()
     writeFileAtomically(path, writeResultsCsv(*m_results)); // a failure reaches the error dialog
     m_status->setText(
         QStringLiteral("%1 nach %2 exportiert.").arg(submissionCount(qint64(m_results->submissions.size())), path));
+}
+
+void ResultsPage::compare()
+{
+    QFileDialog dialog(this, QStringLiteral("Ergebnisse zum Vergleich öffnen"), m_context().programDirectory);
+    useGermanLabels(dialog, QStringLiteral("Öffnen"));
+    dialog.setAccessibleName(QStringLiteral("Ergebnisdatei zum Vergleich wählen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({QStringLiteral("Ergebnisse (*.txt)"), QStringLiteral("Alle Dateien (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    StoredResults stored = loadResultsFile(path);
+    if (!stored.results) {
+        information(this, stored.missing ? QStringLiteral("„%1“ gibt es nicht.").arg(path) : stored.error);
+        return;
+    }
+    const QFileInfo file(path);
+    const StoredTestRuns testRuns = loadTestRuns(file.absolutePath() + QLatin1Char('/'));
+    m_comparison = withoutTestRuns(*stored.results, testRuns.ids);
+    m_comparisonName = file.dir().dirName() + QLatin1Char('/') + file.fileName();
+    m_compareEndButton->setEnabled(true);
+    m_status->setText(testRuns.error.isEmpty()
+                          ? QStringLiteral("Verglichen mit %1 (%2).")
+                                .arg(path, submissionCount(qint64(m_comparison->submissions.size())))
+                          : testRuns.error);
+    showFigures();
 }
 
 void ResultsPage::exportAnalysis()

@@ -6,7 +6,8 @@
 // median, standard deviation, Cronbach's alpha), a sortable table of the
 // questions with their item analysis (a row chosen shows its text and
 // answer bars), and a sortable table of the pupils whose rows can be marked
-// as test runs, left out of every figure; "Als CSV exportieren", "Auf dem
+// as test runs, left out of every figure; the Lösungsquote of another run
+// beside it ("Vergleichen mit…"); "Als CSV exportieren", "Auf dem
 // Server löschen", "Lokale Ergebnisse löschen" and "Auswertung als CSV".
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsFetch.h"
@@ -66,6 +67,8 @@ protected:
 private:
     void fetch();
     void exportCsv();
+    // Another run of the quiz (a results file) beside this one.
+    void compare();
     // The table per question with alpha, without the test runs.
     void exportAnalysis();
     // A file to write, from the save dialog; empty when cancelled.
@@ -114,6 +117,10 @@ private:
     QSortFilterProxyModel *m_pupilProxy;
     QTableView *m_pupilTable;
     QPushButton *m_testRunButton;
+    QPushButton *m_compareButton;
+    QPushButton *m_compareEndButton;
+    std::optional<Results> m_comparison; // without its test runs
+    QString m_comparisonName;            // "7b/ergebnisse.txt"
     QScrollArea *m_questionsArea;
     QWidget *m_questionsBox;
     QVBoxLayout *m_questionsColumn;

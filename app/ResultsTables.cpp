@@ -35,6 +35,40 @@ void ItemTableModel::setItems(std::vector<ItemFigures> items, QIcon warning, QIc
     endResetModel();
 }
 
+void ItemTableModel::setComparison(std::vector<std::optional<double>> facilities, const QString &name)
+{
+    beginResetModel();
+    m_comparison = std::move(facilities);
+    m_comparisonName = name;
+    endResetModel();
+}
+
+int ItemTableModel::ownColumn(int column) const
+{
+    if (!comparing() || column < ComparisonColumn)
+        return column;
+    return column == ComparisonColumn ? -1 : column - 1;
+}
+
+QVariant ItemTableModel::comparisonData(int row, int role) const
+{
+    const std::optional<double> facility =
+        row < int(m_comparison.size()) ? m_comparison[std::size_t(row)] : std::optional<double>();
+    switch (role) {
+    case Qt::DisplayRole:
+        return facility ? percentText(*facility) + QStringLiteral(" %") : QStringLiteral("–");
+    case Qt::AccessibleTextRole:
+        return facility ? QStringLiteral("%1: %2 %").arg(m_comparisonName, percentText(*facility))
+                        : QStringLiteral("%1: nicht gezeigt").arg(m_comparisonName);
+    case Qt::UserRole:
+        return facility ? *facility : -1.0;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
 int ItemTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -42,7 +76,7 @@ int ItemTableModel::rowCount(const QModelIndex &parent) const
 
 int ItemTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : FirstShareColumn + m_answers + 1;
+    return parent.isValid() ? 0 : FirstShareColumn + m_answers + 1 + (comparing() ? 1 : 0);
 }
 
 QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -51,6 +85,9 @@ QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, in
         return int(Qt::AscendingOrder);
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QAbstractTableModel::headerData(section, orientation, role);
+    section = ownColumn(section);
+    if (section < 0)
+        return QStringLiteral("Lösungsquote %1").arg(m_comparisonName);
     static const QString names[] = {QStringLiteral("Frage"), QStringLiteral("Text"), QStringLiteral("Gezeigt"),
                                     QStringLiteral("Leer"), QStringLiteral("Lösungsquote"),
                                     QStringLiteral("Trennschärfe")};
@@ -66,7 +103,9 @@ QVariant ItemTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(m_items.size()))
         return {};
     const ItemFigures &item = m_items[index.row()];
-    const int column = index.column();
+    const int column = ownColumn(index.column());
+    if (column < 0)
+        return comparisonData(index.row(), role);
     const bool hint = column == FirstShareColumn + m_answers;
     if (hint) {
         switch (role) {

@@ -17,11 +17,17 @@ class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The column of the first answer's share; the hint is the last column.
+    // With a comparison, its Lösungsquote stands right of the own one and
+    // the columns from Trennschärfe on move one to the right.
     static constexpr int FirstShareColumn = 6;
+    static constexpr int ComparisonColumn = 5;
 
     explicit ItemTableModel(QObject *parent = nullptr);
     void setItems(std::vector<ItemFigures> items, QIcon warning, QIcon information);
     const std::vector<ItemFigures> &items() const { return m_items; }
+    // The Lösungsquote of another run per question (none: no comparison).
+    void setComparison(std::vector<std::optional<double>> facilities, const QString &name);
+    bool comparing() const { return !m_comparisonName.isEmpty(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -29,7 +35,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The column as it would be without a comparison; -1 for the comparison's.
+    int ownColumn(int column) const;
+    QVariant comparisonData(int row, int role) const;
+
     std::vector<ItemFigures> m_items;
+    std::vector<std::optional<double>> m_comparison;
+    QString m_comparisonName;
     int m_answers = 0;
     QIcon m_warning;
     QIcon m_information;

@@ -7,6 +7,7 @@
 #include "app/ResultsCharts.h"
 #include "gui/GuiTestSupport.h"
 #include "keychain/ResultsSecret.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "session/QuizSession.h"
@@ -348,6 +349,34 @@ TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
     clickCell(items, 4, 1);
     EXPECT_EQ(control<QLabel>(f, "resultsQuestionText").text(), QStringLiteral("Frage 5: Pool?"));
     EXPECT_TRUE(waitUntil([&] { return inView("resultsQuestion5"); }));
+
+    // Another class beside it: its Lösungsquote right of the own one.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("7b")));
+    Results other = *readResults(ItemFixture).results;
+    other.submissions.resize(9);
+    testsupport::writeBytes(path(QStringLiteral("7b/ergebnisse.txt")), resultsFileText(other));
+    {
+        OnModalDialog driver([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            name->setText(path(QStringLiteral("7b/ergebnisse.txt")));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(&control<QPushButton>(f, "resultsCompareButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(items.model()->columnCount(), 12);
+    EXPECT_EQ(items.model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Lösungsquote 7b/ergebnisse.txt"));
+    clickHeader(items, 0);
+    EXPECT_EQ(column(items, 0), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(items, 4), (QStringList{"61,5 %", "61,5 %", "38,5 %", "0,0 %", "70,0 %"}));
+    EXPECT_EQ(column(items, 5), (QStringList{"55,6 %", "61,1 %", "44,4 %", "0,0 %", "71,4 %"}));
+    EXPECT_EQ(column(items, 6), (QStringList{"0,740", "0,604", "0,734", "–", "0,853"}));
+    QTest::mouseClick(&control<QPushButton>(f, "resultsCompareEndButton"), Qt::LeftButton);
+    EXPECT_EQ(items.model()->columnCount(), 11);
+    EXPECT_EQ(column(items, 5), (QStringList{"0,740", "0,604", "0,734", "–", "0,853"}));
 
     // The pupils, by pseudonym; one marked as a test run with the button.
     control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
