@@ -94,9 +94,6 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     m_fetchButton = button(QStringLiteral("Ergebnisse abholen"), "resultsFetchButton", this);
     m_exportButton = button(QStringLiteral("Als CSV exportieren"), "resultsExportButton", this);
-    m_analysisExportButton = button(QStringLiteral("Auswertung als CSV"), "resultsAnalysisExportButton", this);
-    m_analysisExportButton->setToolTip(QStringLiteral("Die Tabelle je Frage mit Cronbachs Alpha als CSV-Datei, ohne "
-                                                      "die als Testlauf markierten Einsendungen"));
     m_deleteButton = button(QStringLiteral("Auf dem Server löschen"), "resultsDeleteButton", this);
     m_deleteLocalButton = button(QStringLiteral("Lokale Ergebnisse löschen"), "resultsDeleteLocalButton", this);
     m_progress = new QProgressBar(this);
@@ -107,7 +104,7 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     m_progress->hide();
     m_cancelButton = button(QStringLiteral("Abbrechen"), "resultsCancelButton", this);
     m_cancelButton->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_analysisExportButton, m_deleteButton,
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fetchButton, m_exportButton, m_deleteButton,
                                                        m_deleteLocalButton, m_progress, m_cancelButton})
         buttons->addWidget(w);
     buttons->addStretch(1);
@@ -177,7 +174,14 @@ ResultsPage::ResultsPage(std::function<Context()> context, QWidget *parent)
     compareButtons->addWidget(m_compareButton);
     compareButtons->addWidget(m_compareEndButton);
     compareButtons->addStretch(1);
+    m_analysisExportButton = button(QStringLiteral("Auswertung als CSV"), "resultsAnalysisExportButton", questionsTab);
+    m_analysisExportButton->setToolTip(QStringLiteral("Die Tabelle je Frage mit Cronbachs Alpha als CSV-Datei, ohne "
+                                                      "die als Testlauf markierten Einsendungen"));
+    compareButtons->addWidget(m_analysisExportButton);
     questionsColumn->addLayout(compareButtons);
+    // The table takes the room; the answer bars show the question chosen.
+    m_questionsArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_questionsArea->setMinimumHeight(60);
     questionsColumn->addWidget(m_itemTable, 3);
     questionsColumn->addWidget(m_questionText);
     questionsColumn->addWidget(m_questionsArea, 2);

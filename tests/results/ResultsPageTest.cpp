@@ -400,6 +400,7 @@ TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
     EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), ItemFixture);
 
     // The table per question as CSV, without the test run, through the real file dialog.
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(0);
     {
         OnModalDialog driver([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -416,6 +417,8 @@ TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
     EXPECT_TRUE(csv.contains("\r\n1;Hauptstadt?;12;0;58,3;")) << csv.toStdString();
     EXPECT_TRUE(csv.endsWith("\r\nCronbachs Alpha;zu wenige Einsendungen;9 Einsendungen mit allen Fragen\r\n"))
         << csv.toStdString();
+
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
 
     // The box of a row with the space bar: a second one, and back.
     pupils.setFocus();
