@@ -443,3 +443,29 @@ TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
     EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse-testlaeufe.txt"))));
     EXPECT_TRUE(boxes.shown().empty());
 }
+
+TEST_F(ResultsTab, MarksThatCannotBeReadAreSaidAndLeftAsTheyAre)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), ItemFixtureQuestions);
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse.txt")), ItemFixture);
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse-testlaeufe.txt")), "p01\n");
+    Window &f = open();
+    EXPECT_TRUE(control<QLabel>(f, "resultsStatus").text().startsWith(QStringLiteral("Die Markierungen der Testläufe")))
+        << control<QLabel>(f, "resultsStatus").text().toStdString();
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 13"));
+    EXPECT_FALSE(control<QPushButton>(f, "resultsTestRunButton").isEnabled());
+
+    // The box of a row is refused with the message; the box and the file stay.
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
+    auto &pupils = control<QTableView>(f, "resultsPupilTable");
+    ASSERT_TRUE(waitUntil([&] { return pupils.isVisible(); }));
+    boxes.preset({BoxAnswer::Ok});
+    pupils.setFocus();
+    pupils.setCurrentIndex(pupils.model()->index(0, 0));
+    QTest::keyClick(&pupils, Qt::Key_Space);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Die Markierungen der Testläufe")));
+    EXPECT_EQ(pupils.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 13"));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse-testlaeufe.txt"))), QByteArray("p01\n"));
+}
