@@ -2,21 +2,28 @@
 // The page "Ergebnisse": the results the quiz collected on the server,
 // fetched with "Ergebnisse abholen" (progress and "Abbrechen" on the page),
 // kept as "ergebnisse.txt" beside "Velbo.ini" and shown as the number of
-// submissions, the spread of the scores and per question how often each
-// answer was chosen; "Als CSV exportieren", "Auf dem Server löschen" and
-// "Lokale Ergebnisse löschen".
+// submissions, the spread of the scores with the test's figures (mean,
+// median, standard deviation, Cronbach's alpha), a sortable table of the
+// questions with their item analysis (a row chosen shows its text and
+// answer bars), and a sortable table of the pupils whose rows can be marked
+// as test runs, left out of every figure; the Lösungsquote of another run
+// beside it ("Vergleichen mit…"); "Als CSV exportieren", "Auf dem
+// Server löschen", "Lokale Ergebnisse löschen" and "Auswertung als CSV".
 #include "keychain/PasswordKeychain.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsFormat.h"
 #include "results/ResultsStatistics.h"
 #include "settings/ResultsSettings.h"
 
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QSortFilterProxyModel;
+class QTableView;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -24,6 +31,8 @@ class QVBoxLayout;
 
 namespace velbo {
 
+class ItemTableModel;
+class PupilTableModel;
 class ResultsQuery;
 class ScoreHistogram;
 
@@ -58,6 +67,12 @@ protected:
 private:
     void fetch();
     void exportCsv();
+    // Another run of the quiz (a results file) beside this one.
+    void compare();
+    // The table per question with alpha, without the test runs.
+    void exportAnalysis();
+    // A file to write, from the save dialog; empty when cancelled.
+    QString chooseCsvFile(const QString &title, const QString &name);
     void deleteOnServer();
     // Removes "ergebnisse.txt" after "Ja".
     void deleteLocal();
@@ -71,11 +86,21 @@ private:
     void cancel();
     void setRunning(bool running, const QString &step);
     void showResults();
+    // The figures without the test runs: summary, histogram, test figures,
+    // question table and answer bars.
+    void showFigures();
+    void showQuestion(const QModelIndex &proxyIndex);
+    void toggleTestRun(const QString &id, bool testRun);
+    // "Testlauf an/aus" for the rows selected in the pupil table.
+    void toggleSelectedTestRuns();
 
     std::function<Context()> m_context;
     std::optional<Results> m_results;
+    QSet<QString> m_testRuns;
+    QString m_testRunsError; // the marks could not be read: none are changed
     QPushButton *m_fetchButton;
     QPushButton *m_exportButton;
+    QPushButton *m_analysisExportButton;
     QPushButton *m_deleteButton;
     QPushButton *m_deleteLocalButton;
     QProgressBar *m_progress;
@@ -83,6 +108,19 @@ private:
     QLabel *m_summary;
     QLabel *m_status;
     ScoreHistogram *m_histogram;
+    QLabel *m_testFigures;
+    ItemTableModel *m_itemModel;
+    QSortFilterProxyModel *m_itemProxy;
+    QTableView *m_itemTable;
+    QLabel *m_questionText;
+    PupilTableModel *m_pupilModel;
+    QSortFilterProxyModel *m_pupilProxy;
+    QTableView *m_pupilTable;
+    QPushButton *m_testRunButton;
+    QPushButton *m_compareButton;
+    QPushButton *m_compareEndButton;
+    std::optional<Results> m_comparison; // without its test runs
+    QString m_comparisonName;            // "7b/ergebnisse.txt"
     QScrollArea *m_questionsArea;
     QWidget *m_questionsBox;
     QVBoxLayout *m_questionsColumn;

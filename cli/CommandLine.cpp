@@ -24,16 +24,25 @@ const std::map<QString, CommandForm> &commandForms()
         {QStringLiteral("trust"), {Command::Trust, 0, {QStringLiteral("yes")}}},
         {QStringLiteral("import"), {Command::Import, 1, {QStringLiteral("replace")}}},
         {QStringLiteral("export"), {Command::Export, 2, {}}},
-        {QStringLiteral("results"), {Command::Results, -1, {QStringLiteral("ja"), QStringLiteral("lokal")}}},
+        {QStringLiteral("results"),
+         {Command::Results, -1, {QStringLiteral("ja"), QStringLiteral("lokal"), QStringLiteral("csv")}}},
     };
     return forms;
 }
 
-// "results fetch|show|delete" and "results export FILE"; "--ja" and
-// "--lokal" only with delete.
-bool isResultsCall(const QStringList &arguments, bool optionGiven)
+// "results fetch|show|delete|analysis", "results export FILE" and
+// "results compare FILE FILE"; "--ja"
+// and "--lokal" only with delete, "--csv FILE" only with analysis.
+bool isResultsCall(const QStringList &arguments, const QStringList &options)
 {
+    const bool optionGiven = !options.isEmpty();
     const QString what = arguments.value(0);
+    if (what == QLatin1String("analysis"))
+        return arguments.size() == 1 && (options.isEmpty() || options == QStringList{QStringLiteral("csv")});
+    if (options.contains(QStringLiteral("csv")))
+        return false;
+    if (what == QLatin1String("compare"))
+        return arguments.size() == 3 && !optionGiven;
     if (what == QLatin1String("export"))
         return arguments.size() == 2 && !optionGiven;
     if (arguments.size() != 1)
@@ -54,6 +63,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
                        QCommandLineOption(QStringLiteral("yes")), QCommandLineOption(QStringLiteral("replace")),
                        QCommandLineOption(QStringLiteral("ja")), QCommandLineOption(QStringLiteral("lokal")),
                        QCommandLineOption(NewSecretOption)});
+    const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("DATEI"));
+    parser.addOption(csv);
     if (!parser.parse(QStringList{QStringLiteral("velbo-cli")} + arguments))
         return std::nullopt; // an option velbo-cli does not know
 
@@ -64,7 +75,9 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     if (parser.isSet(version)) {
         if (!positional.isEmpty() || options.size() != 1)
             return std::nullopt;
-        return CommandLine{Command::Version, {}, false, false, false};
+        CommandLine line;
+        line.command = Command::Version;
+        return line;
     }
     if (positional.isEmpty())
         return std::nullopt;
@@ -77,7 +90,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     for (const QString &option : options)
         if (!form->second.options.contains(option))
             return std::nullopt;
-    if (form->second.command == Command::Results && !isResultsCall(positional.mid(1), !options.isEmpty()))
+    if (form->second.command == Command::Results && !isResultsCall(positional.mid(1), options))
         return std::nullopt;
 
     CommandLine line;
@@ -89,6 +102,11 @@ std::optional<CommandLine> parseCommandLine(const QStringList &arguments)
     line.confirmed = options.contains(QStringLiteral("ja"));
     line.newSecret = options.contains(NewSecretOption);
     line.local = options.contains(QStringLiteral("lokal"));
+    if (parser.isSet(csv)) {
+        line.csvFile = parser.value(csv);
+        if (line.csvFile.isEmpty())
+            return std::nullopt;
+    }
     return line;
 }
 

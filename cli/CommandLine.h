@@ -16,6 +16,7 @@ struct CommandLine {
     bool confirmed = false;       // results delete --ja
     bool local = false;           // results delete --lokal
     bool newSecret = false;       // generate/publish --neuer-schluessel
+    QString csvFile;              // results analysis --csv FILE
 };
 
 // Reads the arguments after the program's name. "--help" (or "-h") anywhere

@@ -1,17 +1,24 @@
 #include "cli/ResultsCommands.h"
 
 #include "keychain/PasswordKeychain.h"
+#include "results/ItemAnalysis.h"
+#include "results/ItemAnalysisCsv.h"
+#include "results/ItemAnalysisText.h"
 #include "results/ResultsArchive.h"
+#include "results/ResultsComparison.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsStatistics.h"
 #include "results/ResultsStore.h"
 #include "results/ResultsWords.h"
+#include "results/TestReliability.h"
+#include "results/TestRuns.h"
 #include "session/QuizSession.h"
 #include "tools/Error.h"
 #include "tools/SaveFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace velbo::cli {
 namespace {
@@ -82,18 +89,71 @@ std::optional<Results> stored(const QString &workDir, Streams io)
     return std::move(s.results);
 }
 
+// The right answers and texts come from the question file, when it can be read.
+std::vector<QuestionKey> keysOf(const QString &workDir)
+{
+    QuizSession session(workDir);
+    session.readQuestions();
+    if (session.questionsLoad() == Loaded)
+        return questionKeys(session.questions().questionRecords);
+    return {};
+}
+
 int show(const QString &workDir, Streams io)
 {
     const std::optional<Results> results = stored(workDir, io);
     if (!results)
         return Failed;
-    // The right answers come from the question file, when it can be read.
-    QuizSession session(workDir);
-    session.readQuestions();
-    std::vector<QuestionKey> keys;
-    if (session.questionsLoad() == Loaded)
-        keys = questionKeys(session.questions().questionRecords);
-    io.out << statisticsText(resultsStatistics(*results, keys));
+    io.out << statisticsText(resultsStatistics(*results, keysOf(workDir)));
+    io.out.flush();
+    return Ok;
+}
+
+// The item analysis without the submissions marked as test runs.
+int analysis(const QString &workDir, Streams io, const QString &csvFile)
+{
+    const std::optional<Results> results = stored(workDir, io);
+    if (!results)
+        return Failed;
+    const StoredTestRuns testRuns = loadTestRuns(workDir);
+    if (!testRuns.error.isEmpty())
+        io.err << testRuns.error << Qt::endl;
+    const Results counted = withoutTestRuns(*results, testRuns.ids);
+    const std::vector<ItemFigures> items = itemAnalysis(counted, keysOf(workDir));
+    const TestFigures test = testFigures(counted);
+    const int leftOut = int(results->submissions.size() - counted.submissions.size());
+    io.out << itemAnalysisText(items, test, leftOut);
+    io.out.flush();
+    if (!csvFile.isEmpty()) {
+        writeFileAtomically(QDir(workDir).absoluteFilePath(csvFile), writeItemAnalysisCsv(items, test));
+        io.out << QStringLiteral("Auswertung je Frage nach %1 geschrieben.").arg(csvFile) << Qt::endl;
+    }
+    return Ok;
+}
+
+// A results file (another class's ergebnisse.txt) without the test runs
+// marked beside it; nothing with the reason on stderr.
+std::optional<Results> counted(const QString &workDir, const QString &file, Streams io)
+{
+    const QString path = QDir(workDir).absoluteFilePath(file);
+    StoredResults s = loadResultsFile(path);
+    if (!s.results) {
+        io.err << (s.missing ? QStringLiteral("„%1“ gibt es nicht.").arg(path) : s.error) << Qt::endl;
+        return std::nullopt;
+    }
+    const StoredTestRuns testRuns = loadTestRuns(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    if (!testRuns.error.isEmpty())
+        io.err << testRuns.error << Qt::endl;
+    return withoutTestRuns(*s.results, testRuns.ids);
+}
+
+int compare(const QString &workDir, Streams io, const QString &first, const QString &second)
+{
+    const std::optional<Results> a = counted(workDir, first, io);
+    const std::optional<Results> b = counted(workDir, second, io);
+    if (!a || !b)
+        return Failed;
+    io.out << comparisonText(compareFacility(*a, *b, keysOf(workDir)), first, second);
     io.out.flush();
     return Ok;
 }
@@ -112,7 +172,8 @@ int exportCsv(const QString &workDir, Streams io, const QString &file)
 
 } // namespace
 
-int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed, bool local)
+int results(const QString &workDir, Streams io, const QStringList &arguments, bool confirmed, bool local,
+            const QString &csvFile)
 {
     // The directory as the window names it: the key to the secret in the keychain.
     const QString dir = QuizSession(workDir).workDir();
@@ -122,6 +183,10 @@ int results(const QString &workDir, Streams io, const QStringList &arguments, bo
             return fetch(dir, io);
         if (what == QLatin1String("show"))
             return show(dir, io);
+        if (what == QLatin1String("compare"))
+            return compare(dir, io, arguments.value(1), arguments.value(2));
+        if (what == QLatin1String("analysis"))
+            return analysis(dir, io, csvFile);
         if (what == QLatin1String("export"))
             return exportCsv(dir, io, arguments.value(1));
         if (what == QLatin1String("delete"))

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     case Command::Export:
         return velbo::cli::exportQuestionsFile(workDir, io, line->arguments[0], line->arguments[1]);
     case Command::Results:
-        return velbo::cli::results(workDir, io, line->arguments, line->confirmed, line->local);
+        return velbo::cli::results(workDir, io, line->arguments, line->confirmed, line->local, line->csvFile);
     case Command::Preview:
         catchStopSignals();
         return velbo::cli::preview(workDir, io, waitForStopSignal);

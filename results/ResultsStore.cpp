@@ -12,8 +12,12 @@ QString resultsFilePath(const QString &programDirectory)
 
 StoredResults loadStoredResults(const QString &programDirectory)
 {
+    return loadResultsFile(resultsFilePath(programDirectory));
+}
+
+StoredResults loadResultsFile(const QString &path)
+{
     StoredResults stored;
-    const QString path = resultsFilePath(programDirectory);
     if (dataFileStatus(path) == DataFileReader::Status::Missing) {
         stored.missing = true;
         stored.error = NoResultsYet;

@@ -19,6 +19,8 @@ struct StoredResults {
     QString error;                   // neither: why not
 };
 StoredResults loadStoredResults(const QString &programDirectory);
+// The same of a results file at another path (another class's archive).
+StoredResults loadResultsFile(const QString &path);
 
 inline const QString NoResultsYet =
     QStringLiteral("Noch keine Ergebnisse abgeholt (ergebnisse.txt fehlt): erst „Ergebnisse abholen“.");

@@ -55,6 +55,12 @@ TEST(CliCommandLine, WhatIsNoCallEndsWith64AndTouchesNothing)
          QStringLiteral("Unbekannter Befehl: generate --neuer-schluessel --neuer-schluessel")},
         {{"results", "fetch", "--neuer-schluessel"}, QStringLiteral("Unbekannter Befehl: results fetch --neuer-schluessel")},
         {{"generate", "--mkdir"}, QStringLiteral("Unbekannter Befehl: generate --mkdir")},
+        {{"results", "show", "--csv", "a.csv"}, QStringLiteral("Unbekannter Befehl: results show --csv a.csv")},
+        {{"results", "analysis", "--ja"}, QStringLiteral("Unbekannter Befehl: results analysis --ja")},
+        {{"results", "analysis", "a.csv"}, QStringLiteral("Unbekannter Befehl: results analysis a.csv")},
+        {{"results", "analysis", "--csv"}, QStringLiteral("Unbekannter Befehl: results analysis --csv")},
+        {{"results", "analysis", "--csv", "a", "--csv", "b"},
+         QStringLiteral("Unbekannter Befehl: results analysis --csv a --csv b")},
     };
     for (const auto &c : cases) {
         TempDir dir;

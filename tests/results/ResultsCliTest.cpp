@@ -1,12 +1,15 @@
 // velbo-cli results, run as a process in a working directory, against the
 // stand-in ergebnisse.php on loopback; the secret in gnome-keyring.
+#include "ItemAnalysisFixture.h"
 #include "keychain/PasswordKeychain.h"
 #include "keychain/ResultsSecret.h"
 #include "results/ResultsFetch.h"
 #include "results/ResultsStore.h"
+#include "results/TestRuns.h"
 #include "session/QuizSession.h"
 #include "support/ResultsStubServer.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -140,4 +143,71 @@ TEST_F(CliResults, EachMissingPieceEndsWithItsMessageAndExitCode1)
     EXPECT_TRUE(r.err.contains("https://")) << r.err.toStdString();
     EXPECT_TRUE(server.actions().isEmpty());
     EXPECT_EQ(server.storedLines().size(), 3);
+}
+
+TEST_F(CliResults, AnalysisPrintsTheTableLeavesOutTestRunsAndWritesTheCsv)
+{
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), ItemFixtureQuestions);
+    writeBytes(kept(), ItemFixture);
+    ProcessResult r = cli({QStringLiteral("results"), QStringLiteral("analysis"), QStringLiteral("--csv"),
+                           QStringLiteral("auswertung.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
+    ASSERT_GE(lines.size(), 10) << r.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Einsendungen: 13"));
+    EXPECT_EQ(lines[1], QStringLiteral("Punkte: Mittelwert 2,15 · Median 2,50 · Standardabweichung 1,68"));
+    EXPECT_EQ(lines[2], QStringLiteral("Cronbachs Alpha: 0,745 (10 Einsendungen mit allen Fragen)"));
+    EXPECT_EQ(lines[3].simplified(),
+              QStringLiteral("Frage Text Gezeigt Leer Lösungsquote Trennschärfe a) b) c) d) Hinweis"));
+    EXPECT_EQ(lines[4].simplified(),
+              QStringLiteral("1 Hauptstadt? 13 0 61,5 % 0,740 15,4 % 61,5 % ✓ 15,4 % 7,7 %"));
+    EXPECT_EQ(lines[7].simplified(),
+              QStringLiteral("4 Niemand? 13 13 0,0 % – 0,0 % 0,0 % 0,0 % 0,0 % ✓ sehr schwer"));
+    EXPECT_EQ(lines[9], QStringLiteral("Auswertung je Frage nach auswertung.csv geschrieben."));
+    const QByteArray csv = readBytes(dir.file(QStringLiteral("auswertung.csv")));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" "Frage;Text;Gezeigt;Leer;Lösungsquote;Trennschärfe;Anteil a);"))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.endsWith("\r\nCronbachs Alpha;0,745;10 Einsendungen mit allen Fragen\r\n")) << csv.toStdString();
+
+    // Four marked as test runs: left out, and too few for alpha; the archive stays.
+    writeBytes(dir.file(velbo::TestRunsFileName), "VELBO-TESTLAEUFE 1\np01\np02\np03\np04\n");
+    r = cli({QStringLiteral("results"), QStringLiteral("analysis")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(
+        QStringLiteral("Einsendungen: 9 (4 Testläufe nicht mitgezählt)\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(
+        QStringLiteral("Cronbachs Alpha: zu wenige Einsendungen (6 Einsendungen mit allen Fragen)\n")))
+        << r.out.toStdString();
+    EXPECT_EQ(readBytes(kept()), ItemFixture);
+
+    // A marks file that is not one: said on stderr, every submission counted.
+    writeBytes(dir.file(velbo::TestRunsFileName), "p01\n");
+    r = cli({QStringLiteral("results"), QStringLiteral("analysis")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("Die Markierungen der Testläufe")));
+    EXPECT_TRUE(r.out.startsWith("Einsendungen: 13\n")) << r.out.toStdString();
+}
+
+TEST_F(CliResults, CompareSetsTheLoesungsquoteOfTwoClassesSideBySide)
+{
+    writeBytes(dir.file(QStringLiteral("fragen.txt")), ItemFixtureQuestions);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("7a")) && QDir(dir.path()).mkpath(QStringLiteral("7b")));
+    writeBytes(dir.file(QStringLiteral("7a/ergebnisse.txt")), ItemFixture);
+    // 7b: the same list with the last four marked as test runs, so the first nine count.
+    writeBytes(dir.file(QStringLiteral("7b/ergebnisse.txt")), ItemFixture);
+    writeBytes(dir.file(QStringLiteral("7b/") + velbo::TestRunsFileName), "VELBO-TESTLAEUFE 1\np10\np11\np12\np13\n");
+    ProcessResult r = cli({QStringLiteral("results"), QStringLiteral("compare"), QStringLiteral("7a/ergebnisse.txt"),
+                           QStringLiteral("7b/ergebnisse.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
+    ASSERT_EQ(lines.size(), 8) << r.out.toStdString();
+    EXPECT_EQ(lines[1].simplified(), QStringLiteral("Frage Text 7a/ergebnisse.txt 7b/ergebnisse.txt Differenz"));
+    EXPECT_EQ(lines[2].simplified(), QStringLiteral("1 Hauptstadt? 61,5 % (13) 55,6 % (9) -6,0"));
+    EXPECT_EQ(lines[6].simplified(), QStringLiteral("5 Pool? 70,0 % (10) 71,4 % (7) +1,4"));
+
+    r = cli({QStringLiteral("results"), QStringLiteral("compare"), QStringLiteral("7a/ergebnisse.txt"),
+             QStringLiteral("7c/ergebnisse.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("7c/ergebnisse.txt")) << r.err.toStdString();
 }

@@ -1,16 +1,23 @@
 // The tab "Ergebnisse" driven as a teacher uses it, against the stand-in
 // ergebnisse.php on loopback, with the secret in gnome-keyring: fetch, the
 // charts with their numbers, the CSV export through the real file dialog,
-// delete after "Ja"; "Nein", "Abbrechen" and a wrong secret.
+// delete after "Ja"; "Nein", "Abbrechen" and a wrong secret; the item
+// analysis with its sorting and test runs left out.
+#include "ItemAnalysisFixture.h"
 #include "app/ResultsCharts.h"
 #include "gui/GuiTestSupport.h"
 #include "keychain/ResultsSecret.h"
+#include "results/ResultsArchive.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsFetch.h"
 #include "session/QuizSession.h"
 #include "support/ResultsStubServer.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFileDialog>
 #include <QImage>
 
@@ -67,6 +74,41 @@ protected:
     testsupport::ResultsStubServer server;
     PasswordKeychain keychain;
 };
+
+// The text of a table cell as shown, row and column as on the screen.
+QString cell(QTableView &view, int row, int column, int role = Qt::DisplayRole)
+{
+    return view.model()->index(row, column).data(role).toString();
+}
+
+// The texts of a column from top to bottom.
+QStringList column(QTableView &view, int c)
+{
+    QStringList texts;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        texts << cell(view, row, c);
+    return texts;
+}
+
+int rowWith(QTableView &view, int c, const QString &text)
+{
+    return int(column(view, c).indexOf(text));
+}
+
+void clickHeader(QTableView &view, int section)
+{
+    QHeaderView *header = view.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
+}
+
+void clickCell(QTableView &view, int row, int column)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+}
 
 } // namespace
 
@@ -251,4 +293,179 @@ TEST_F(ResultsTab, ClosingTheWindowWhileFetchingEndsTheRequestAndThenCloses)
     EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse.txt"))));
+}
+
+TEST_F(ResultsTab, QuestionTableShowsTheFiguresSortsAndTestRunsAreLeftOut)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), ItemFixtureQuestions);
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse.txt")), ItemFixture);
+    Window &f = open();
+    auto &summary = control<QLabel>(f, "resultsSummary");
+    auto &figures = control<QLabel>(f, "resultsTestFigures");
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 13"));
+    EXPECT_EQ(figures.text(), QStringLiteral("Punkte: Mittelwert 2,15 · Median 2,50 · Standardabweichung 1,68\n"
+                                             "Cronbachs Alpha: 0,745 (10 Einsendungen mit allen Fragen)"));
+
+    // The figures per question, as computed independently.
+    auto &items = control<QTableView>(f, "resultsItemTable");
+    ASSERT_EQ(items.model()->rowCount(), 5);
+    ASSERT_EQ(items.model()->columnCount(), 11); // up to d), then the hint
+    EXPECT_EQ(column(items, 0), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(items, 1), (QStringList{"Hauptstadt?", "Tiere?", "Siedepunkt?", "Niemand?", "Pool?"}));
+    EXPECT_EQ(column(items, 2), (QStringList{"13", "13", "13", "13", "10"}));
+    EXPECT_EQ(column(items, 3), (QStringList{"0", "1", "0", "13", "0"}));
+    EXPECT_EQ(column(items, 4), (QStringList{"61,5 %", "61,5 %", "38,5 %", "0,0 %", "70,0 %"}));
+    EXPECT_EQ(column(items, 5), (QStringList{"0,740", "0,604", "0,734", "–", "0,853"}));
+    EXPECT_EQ(column(items, 6), (QStringList{"15,4 %", "76,9 % ✓", "53,8 %", "0,0 %", "70,0 % ✓"}));
+    EXPECT_EQ(column(items, 10), (QStringList{"", "", "häufige Fehlvorstellung?", "sehr schwer", ""}));
+    EXPECT_FALSE(items.model()->index(2, 10).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(items.model()->index(0, 10).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(cell(items, 1, 7, Qt::AccessibleTextRole), QStringLiteral("b) 61,5 %"));
+    EXPECT_EQ(cell(items, 3, 5, Qt::AccessibleTextRole), QStringLiteral("keine"));
+
+    // Sorted by Trennschärfe: the question without one first, then upwards.
+    clickHeader(items, 5);
+    EXPECT_EQ(items.horizontalHeader()->sortIndicatorSection(), 5);
+    EXPECT_EQ(column(items, 0), (QStringList{"4", "2", "3", "1", "5"}));
+    clickHeader(items, 5);
+    EXPECT_EQ(column(items, 0), (QStringList{"5", "1", "3", "2", "4"}));
+    clickHeader(items, 4); // Lösungsquote, not as text
+    EXPECT_EQ(column(items, 4), (QStringList{"0,0 %", "38,5 %", "61,5 %", "61,5 %", "70,0 %"}));
+
+    // A row chosen shows its text and brings its answer bars into view.
+    clickCell(items, 1, 1);
+    EXPECT_EQ(control<QLabel>(f, "resultsQuestionText").text(),
+              QStringLiteral("Frage 3: Siedepunkt? – Hinweis: häufige Fehlvorstellung?"));
+    auto &area = control<QScrollArea>(f, "resultsQuestionsArea");
+    const auto inView = [&](const char *name) {
+        auto &bars = control<AnswerChart>(f, name);
+        return QRect(bars.mapTo(area.viewport(), QPoint(0, 0)), bars.size()).intersects(area.viewport()->rect());
+    };
+    EXPECT_TRUE(waitUntil([&] { return inView("resultsQuestion3"); }));
+    area.setFixedHeight(120); // room for one question's bars
+    area.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return !inView("resultsQuestion5"); }));
+    ASSERT_FALSE(inView("resultsQuestion5")) << "the window shows all bars at once: nothing to scroll to";
+    clickCell(items, 4, 1);
+    EXPECT_EQ(control<QLabel>(f, "resultsQuestionText").text(), QStringLiteral("Frage 5: Pool?"));
+    EXPECT_TRUE(waitUntil([&] { return inView("resultsQuestion5"); }));
+
+    // Another class beside it: its Lösungsquote right of the own one.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("7b")));
+    Results other = *readResults(ItemFixture).results;
+    other.submissions.resize(9);
+    testsupport::writeBytes(path(QStringLiteral("7b/ergebnisse.txt")), resultsFileText(other));
+    {
+        OnModalDialog driver([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            name->setText(path(QStringLiteral("7b/ergebnisse.txt")));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(&control<QPushButton>(f, "resultsCompareButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(items.model()->columnCount(), 12);
+    EXPECT_EQ(items.model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Lösungsquote 7b/ergebnisse.txt"));
+    clickHeader(items, 0);
+    EXPECT_EQ(column(items, 0), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(items, 4), (QStringList{"61,5 %", "61,5 %", "38,5 %", "0,0 %", "70,0 %"}));
+    EXPECT_EQ(column(items, 5), (QStringList{"55,6 %", "61,1 %", "44,4 %", "0,0 %", "71,4 %"}));
+    EXPECT_EQ(column(items, 6), (QStringList{"0,740", "0,604", "0,734", "–", "0,853"}));
+    QTest::mouseClick(&control<QPushButton>(f, "resultsCompareEndButton"), Qt::LeftButton);
+    EXPECT_EQ(items.model()->columnCount(), 11);
+    EXPECT_EQ(column(items, 5), (QStringList{"0,740", "0,604", "0,734", "–", "0,853"}));
+
+    // The pupils, by pseudonym; one marked as a test run with the button.
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
+    auto &pupils = control<QTableView>(f, "resultsPupilTable");
+    ASSERT_TRUE(waitUntil([&] { return pupils.isVisible(); }));
+    ASSERT_EQ(pupils.model()->rowCount(), 13);
+    EXPECT_EQ(cell(pupils, 1, 1), QStringLiteral("Kind02"));
+    EXPECT_EQ(cell(pupils, 1, 3), QStringLiteral("2 1/2 von 5"));
+    EXPECT_EQ(column(pupils, 5).mid(0, 3), (QStringList{"✓", "½", "✓"}));
+    EXPECT_EQ(cell(pupils, 1, 5, Qt::AccessibleTextRole), QStringLiteral("Frage 2: teilweise"));
+    EXPECT_EQ(cell(pupils, 4, 8, Qt::AccessibleTextRole), QStringLiteral("Frage 5: nicht gezeigt"));
+    clickCell(pupils, 0, 1);
+    QTest::mouseClick(&control<QPushButton>(f, "resultsTestRunButton"), Qt::LeftButton);
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 12 (1 Testlauf nicht mitgezählt)"));
+    EXPECT_EQ(figures.text(), QStringLiteral("Punkte: Mittelwert 2,00 · Median 1,75 · Standardabweichung 1,65\n"
+                                             "Cronbachs Alpha: zu wenige Einsendungen (9 Einsendungen mit allen Fragen)"));
+    EXPECT_EQ(column(items, 2), (QStringList{"12", "12", "12", "12", "9"}));
+    EXPECT_EQ(pupils.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse-testlaeufe.txt"))),
+              QByteArray("VELBO-TESTLAEUFE 1\np01\n"));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse.txt"))), ItemFixture);
+
+    // The table per question as CSV, without the test run, through the real file dialog.
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(0);
+    {
+        OnModalDialog driver([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            EXPECT_EQ(name->text(), QStringLiteral("auswertung.csv"));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        QTest::mouseClick(&control<QPushButton>(f, "resultsAnalysisExportButton"), Qt::LeftButton);
+    }
+    const QByteArray csv = testsupport::readBytes(path(QStringLiteral("auswertung.csv")));
+    EXPECT_TRUE(csv.contains("\r\n1;Hauptstadt?;12;0;58,3;")) << csv.toStdString();
+    EXPECT_TRUE(csv.endsWith("\r\nCronbachs Alpha;zu wenige Einsendungen;9 Einsendungen mit allen Fragen\r\n"))
+        << csv.toStdString();
+
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
+
+    // The box of a row with the space bar: a second one, and back.
+    pupils.setFocus();
+    pupils.setCurrentIndex(pupils.model()->index(1, 0));
+    QTest::keyClick(&pupils, Qt::Key_Space);
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 11 (2 Testläufe nicht mitgezählt)"));
+    QTest::keyClick(&pupils, Qt::Key_Space);
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 12 (1 Testlauf nicht mitgezählt)"));
+
+    // The mark outlives a fetch, which adds the server's three.
+    fetch(f);
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 15 (1 Testlauf nicht mitgezählt)"));
+    EXPECT_EQ(pupils.model()->rowCount(), 16);
+
+    // Cleared again: every figure as before, the file gone.
+    const int kind01 = rowWith(pupils, 1, QStringLiteral("Kind01"));
+    ASSERT_GE(kind01, 0);
+    EXPECT_EQ(pupils.model()->index(kind01, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    clickCell(pupils, kind01, 1);
+    QTest::mouseClick(&control<QPushButton>(f, "resultsTestRunButton"), Qt::LeftButton);
+    EXPECT_EQ(summary.text(), QStringLiteral("Einsendungen: 16"));
+    EXPECT_FALSE(testsupport::exists(path(QStringLiteral("ergebnisse-testlaeufe.txt"))));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ResultsTab, MarksThatCannotBeReadAreSaidAndLeftAsTheyAre)
+{
+    testsupport::writeBytes(path(QStringLiteral("fragen.txt")), ItemFixtureQuestions);
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse.txt")), ItemFixture);
+    testsupport::writeBytes(path(QStringLiteral("ergebnisse-testlaeufe.txt")), "p01\n");
+    Window &f = open();
+    EXPECT_TRUE(control<QLabel>(f, "resultsStatus").text().startsWith(QStringLiteral("Die Markierungen der Testläufe")))
+        << control<QLabel>(f, "resultsStatus").text().toStdString();
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 13"));
+    EXPECT_FALSE(control<QPushButton>(f, "resultsTestRunButton").isEnabled());
+
+    // The box of a row is refused with the message; the box and the file stay.
+    control<QTabWidget>(f, "resultsTabs").setCurrentIndex(1);
+    auto &pupils = control<QTableView>(f, "resultsPupilTable");
+    ASSERT_TRUE(waitUntil([&] { return pupils.isVisible(); }));
+    boxes.preset({BoxAnswer::Ok});
+    pupils.setFocus();
+    pupils.setCurrentIndex(pupils.model()->index(0, 0));
+    QTest::keyClick(&pupils, Qt::Key_Space);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Die Markierungen der Testläufe")));
+    EXPECT_EQ(pupils.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(control<QLabel>(f, "resultsSummary").text(), QStringLiteral("Einsendungen: 13"));
+    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("ergebnisse-testlaeufe.txt"))), QByteArray("p01\n"));
 }
