@@ -40,10 +40,10 @@ int generate(const QString &dir)
     QDir().mkpath(dir);
     const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
     const QuestionRecords arr = fiftyQuestions();
-    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr, QuizOptions{});
-    genResultInc(path, arr.size(), arr, QuizOptions{});
-    genPHP_Files(path, QuizOptions{});
-    genCSS_File(path, QuizSettings{});
+    writeQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr, QuizOptions{});
+    writeResultInc(path, arr.size(), arr, QuizOptions{});
+    writePageShells(path, QuizOptions{});
+    writeStyleSheet(path, QuizSettings{});
     return 0;
 }
 
@@ -55,7 +55,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs");
     r.localDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    r.genOnlyInc = false;
+    r.includeFilesOnly = false;
     FtpOptions options;
     options.port = port;
     if (protocol == QLatin1String("ftps")) {

@@ -18,23 +18,23 @@ char32_t answerLetter(std::uint64_t code);
 // "quiz.inc": the form with the title, one block per question, the submit
 // button. The writers of the files on disk, with the quiz options, are in
 // generator/QuizOptionFiles.h; with no option set they write these.
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords);
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords);
 
 // "result.inc": the PHP fragment that scores a submitted quiz. count is the
 // number of records; it is not cut to 16 bits, so the question numbers match
 // those of "quiz.inc" for a quiz of any size.
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords);
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords);
 
 // Shown in "result.inc" for a question without a valid right answer.
 inline const QString NoRightAnswerText = QStringLiteral("(keine richtige Antwort festgelegt)");
 
-// "result.php" and "quiz.php", the page shells (genPHP_Files of
+// "result.php" and "quiz.php", the page shells (writePageShells of
 // generator/QuizOptionFiles.h writes them).
 void resultPhpLines(LineSink &outStrings);
 void quizPhpLines(LineSink &outStrings);
 
 // "style.css" from the look of the settings (valid CSS for the accessible pages).
-void genCSS_File(LineSink &outStrings, const QuizSettings &settings);
-void genCSS_File(const QString &outputDirectory, const QuizSettings &settings);
+void writeStyleSheet(LineSink &outStrings, const QuizSettings &settings);
+void writeStyleSheet(const QString &outputDirectory, const QuizSettings &settings);
 
 } // namespace velbo
