@@ -132,16 +132,20 @@ QByteArray quizTitleLine(const QString &quizTitle)
     return "<h1>" + htmlText(quizTitle) + "</h1>";
 }
 
-void formHead(LineSink &out, const QString &quizTitle)
+void formHead(LineSink &out, const QString &quizTitle, const FormFields &fields)
 {
     out.addLine(quizTitleLine(quizTitle));
     out.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
+    for (const QByteArray &field : fields.first)
+        out.addLine(field);
 }
 
-void formTail(LineSink &out)
+void formTail(LineSink &out, const FormFields &fields)
 {
     out.addLine("<br><br>");
     out.addLine("<input type=\"submit\" value=\"Absenden\">");
+    for (const QByteArray &field : fields.last)
+        out.addLine(field);
     out.addLine("</form>");
 }
 
@@ -341,19 +345,25 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
 void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
+    genQuizInc(outStrings, quizTitle, questionRecords, options, poolKey, {});
+}
+
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+                const QuizOptions &options, const QByteArray &poolKey, const FormFields &fields)
+{
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
     const bool detailed = usesQuestionDetails(questionRecords);
     if (!options.any() && !drawn && !detailed) {
-        genQuizInc(outStrings, quizTitle, questionRecords);
+        genQuizInc(outStrings, quizTitle, questionRecords, fields);
         return;
     }
     const Markup &markup = questionMarkup(options.accessible, detailed);
-    formHead(outStrings, quizTitle);
+    formHead(outStrings, quizTitle, fields);
     if (options.shuffles() || drawn)
         writeShuffledQuestions(outStrings, questionRecords, options, markup, drawn, poolKey, detailed);
     else
         writeQuestionsInPlace(outStrings, questionRecords, markup);
-    formTail(outStrings);
+    formTail(outStrings, fields);
 }
 
 void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,

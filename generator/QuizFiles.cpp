@@ -78,10 +78,13 @@ char32_t answerLetter(std::uint64_t code)
     return char32_t(code);
 }
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords)
+void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+                const FormFields &fields)
 {
     outStrings.addLine("<h1>" + htmlText(quizTitle) + "</h1>");
     outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
+    for (const QByteArray &field : fields.first)
+        outStrings.addLine(field);
 
     LineBuilder line;
     LineBuilder num;
@@ -135,6 +138,8 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
     }
     outStrings.addLine("<br><br>");
     outStrings.addLine("<input type=\"submit\" value=\"Absenden\">");
+    for (const QByteArray &field : fields.last)
+        outStrings.addLine(field);
     outStrings.addLine("</form>");
 }
 
