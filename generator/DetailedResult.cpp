@@ -1,5 +1,6 @@
 #include "generator/DetailedResult.h"
 
+#include "generator/PhpResources.h"
 #include "generator/QuestionHtml.h"
 #include "generator/QuestionPool.h"
 #include "generator/QuizFiles.h"
@@ -176,41 +177,7 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
         out.addLine(line.view());
     }
     out.addLine("  );");
-    // What was sent for a question: one letter for radio buttons, a list for
-    // check boxes; letters the question does not have are passed over, and a
-    // list longer than its answers counts as no choice.
-    out.addLine("  $chosenOf = function ($q, $sent) {");
-    out.addLine("    if ($sent === null || $sent === '' || $sent === array()) { return null; }");
-    out.addLine("    if ($q[2]) { $list = is_array($sent) && count($sent) <= count($q[4]) ? $sent : array(); }");
-    out.addLine("    else { $list = is_string($sent) ? array($sent) : array(); }");
-    out.addLine("    $chosen = array();");
-    out.addLine("    foreach ($list as $l) { if (is_string($l) && isset($q[4][$l])) { $chosen[$l] = true; } }");
-    out.addLine("    return $chosen;");
-    out.addLine("  };");
-    out.addLine("  $gcd = function ($a, $b) { while ($b) { $t = $a % $b; $a = $b; $b = $t; } return $a; };");
-    // All or nothing: the point for exactly the right answers. In parts:
-    // each right answer ticked +1/n, each wrong one -1/n, never below 0.
-    out.addLine("  $pointsOf = function ($q, $chosen) use ($gcd) {");
-    out.addLine("    $n = count($q[0]); $right = 0; $wrong = 0;");
-    out.addLine("    foreach ($chosen as $l => $t) { if (in_array((string)$l, $q[0], true)) { $right++; } "
-                "else { $wrong++; } }");
-    out.addLine("    if ($n == 0) { return array(0, 1); }");
-    out.addLine("    if (!$q[1]) { return array($right == $n && $wrong == 0 ? 1 : 0, 1); }");
-    out.addLine("    $p = max(0, $right - $wrong);");
-    out.addLine("    $g = $gcd($p, $n);");
-    out.addLine("    return array(intdiv($p, $g), intdiv($n, $g));");
-    out.addLine("  };");
-    // Over the least common denominator, so that the numbers stay small.
-    out.addLine("  $addPoints = function ($x, $y) use ($gcd) {");
-    out.addLine("    $d = intdiv($x[1], $gcd($x[1], $y[1])) * $y[1];");
-    out.addLine("    $p = $x[0] * intdiv($d, $x[1]) + $y[0] * intdiv($d, $y[1]); $g = $gcd($p, $d);");
-    out.addLine("    return array(intdiv($p, $g), intdiv($d, $g));");
-    out.addLine("  };");
-    out.addLine("  $pointsText = function ($x) {");
-    out.addLine("    $w = intdiv($x[0], $x[1]); $r = $x[0] % $x[1];");
-    out.addLine("    return $r == 0 ? (string)$w : ($w ? $w . ' ' : '') . $r . '/' . $x[1];");
-    out.addLine("  };");
-    out.addLine("  $pointsWord = function ($x) { return $x[0] > 0 && $x[0] <= $x[1] ? 'Punkt' : 'Punkte'; };");
+    appendResourceLines(out, u"auswahl-werten.php", ResourcePart::Code);
 }
 
 void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,

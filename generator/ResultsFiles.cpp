@@ -116,15 +116,7 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
         // The result page's own reading and scoring, written here once for
         // both: what is stored is what the page shows.
         appendDetailedScoring(out, questionRecords, options);
-        out.addLine("$velbo_werten = function ($q) use ($quiz, $chosenOf, $pointsOf, $velbo_buchstaben) {");
-        out.addLine("  $c = $chosenOf($quiz[$q - 1], isset($_POST['question' . $q]) ? $_POST['question' . $q] : null);");
-        out.addLine("  if ($c === null) { return null; }");
-        out.addLine("  $n = array();");
-        out.addLine("  foreach ($c as $l => $t) { $n[] = $velbo_buchstaben[$l]; }");
-        out.addLine("  sort($n);");
-        out.addLine("  $p = $pointsOf($quiz[$q - 1], $c);");
-        out.addLine("  return array($n, $p[0] / $p[1]);");
-        out.addLine("};");
+        out.addLine("$velbo_werten = velbo_werten_auswahl($quiz, $chosenOf, $pointsOf, $velbo_buchstaben);");
     } else {
         // Radio buttons: each question's right letter, as the page compares
         // it (the backquote, which no answer carries, where none is marked).
@@ -139,9 +131,7 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
         }
         line.append(");");
         out.addLine(line.view());
-        out.addLine("$velbo_werten = function ($q) use ($velbo_buchstaben, $velbo_richtig) {");
-        out.addLine("  return velbo_antwort($q, $velbo_buchstaben, $velbo_richtig[$q]);");
-        out.addLine("};");
+        out.addLine("$velbo_werten = velbo_werten_knopf($velbo_buchstaben, $velbo_richtig);");
     }
     if (drawn && !poolKey.isEmpty())
         appendPoolShown(out, drawn, count, poolKey);

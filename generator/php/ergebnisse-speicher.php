@@ -189,6 +189,30 @@ function velbo_antwort($q, $buchstaben, $richtig) {
   return array($gewaehlt, is_string($v) && $v === $richtig ? 1 : 0);
 }
 
+// How the result page of a quiz with details scores question $q for the
+// store: null when it was not answered, else its chosen answer numbers and
+// its points as a share of one. $chosenOf and $pointsOf are the page's own
+// (auswahl-werten.php), so that what is stored is what the page shows.
+function velbo_werten_auswahl($quiz, $chosenOf, $pointsOf, $buchstaben) {
+  return function ($q) use ($quiz, $chosenOf, $pointsOf, $buchstaben) {
+    $c = $chosenOf($quiz[$q - 1], isset($_POST['question' . $q]) ? $_POST['question' . $q] : null);
+    if ($c === null) { return null; }
+    $n = array();
+    foreach ($c as $l => $t) { $n[] = $buchstaben[$l]; }
+    sort($n);
+    $p = $pointsOf($quiz[$q - 1], $c);
+    return array($n, $p[0] / $p[1]);
+  };
+}
+
+// The same for a quiz of radio buttons: $richtig holds each question's
+// right letter, as the page compares it.
+function velbo_werten_knopf($buchstaben, $richtig) {
+  return function ($q) use ($buchstaben, $richtig) {
+    return velbo_antwort($q, $buchstaben, $richtig[$q]);
+  };
+}
+
 function velbo_zahl($x) {
   $s = rtrim(rtrim(sprintf('%.4F', $x), '0'), '.');
   return $s === '' || $s === '-0' ? '0' : $s;
