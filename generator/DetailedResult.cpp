@@ -84,25 +84,6 @@ void appendQuestionData(LineBuilder &line, const QuestionRec &rec, const QuizOpt
     line.append("),");
 }
 
-// The order of a quiz with shuffled questions as its form sent it: taken
-// only when it names every question exactly once.
-void appendShownOrder(LineSink &out, std::size_t count)
-{
-    const QByteArray n = numberText(count);
-    out.addLine("  $order = range(1, " + n + ");");
-    out.addLine("  if (isset($_POST['order']) && is_string($_POST['order']) && strlen($_POST['order']) <= "
-                + numberText(count * 6) + ") {");
-    out.addLine("    $sent = explode(',', $_POST['order']);");
-    out.addLine("    $seen = array();");
-    out.addLine("    foreach ($sent as $s) {");
-    out.addLine("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + n
-                + " || isset($seen[(int)$s])) { $seen = array(); break; }");
-    out.addLine("      $seen[(int)$s] = true;");
-    out.addLine("    }");
-    out.addLine("    if (count($seen) == " + n + ") { $order = array_map('intval', $sent); }");
-    out.addLine("  }");
-}
-
 struct ResultMarkup {
     QByteArray summaryOpen, summaryClose, listOpen, headingOpen, headingClose, lineOpen, messageOpen, messageClose;
 };

@@ -1,5 +1,6 @@
 #include "generator/QuestionPool.h"
 
+#include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
 #include "generator/SafeText.h"
@@ -54,22 +55,10 @@ void appendPoolFields(LineSink &out, const QByteArray &key)
 
 void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)
 {
-    const QByteArray m = numberText(count);
-    // Only the questions drawn for this visit, as signed by quiz.inc: each a
-    // number of a question, none twice, as many as drawn.
-    out.addLine("  $order = array();");
-    out.addLine("  $seen = array();");
-    out.addLine("  if (isset($_POST['order'], $_POST['signatur']) && is_string($_POST['order'])");
-    out.addLine("      && is_string($_POST['signatur']) && strlen($_POST['order']) <= "
-                + numberText(longestOrder(drawn, count)));
-    out.addLine("      && hash_equals(hash_hmac('sha256', $_POST['order'], '" + key + "'), $_POST['signatur'])) {");
-    out.addLine("    foreach (explode(',', $_POST['order']) as $s) {");
-    out.addLine("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > " + m
-                + " || isset($seen[(int)$s])) { $order = array(); break; }");
-    out.addLine("      $order[] = (int)$s;");
-    out.addLine("      $seen[(int)$s] = true;");
-    out.addLine("    }");
-    out.addLine("  }");
+    out.addLine("  $velbo_anzahl = " + numberText(count) + ";");
+    out.addLine("  $velbo_laengste = " + numberText(longestOrder(drawn, count)) + ";");
+    out.addLine("  $velbo_schluessel = '" + key + "';");
+    appendResourceLines(out, u"reihenfolge-pool.php", ResourcePart::Code);
 }
 
 void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
