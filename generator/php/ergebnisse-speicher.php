@@ -57,8 +57,8 @@ function velbo_verbinden() {
 
 // Submissions older than this go on every write: N days, or else the
 // last 1 August that has passed (the end of the school year).
-function velbo_grenze() {
-  $jetzt = time();
+function velbo_grenze($jetzt = null) {
+  if ($jetzt === null) { $jetzt = time(); }
   if (VELBO_LOESCHEN_NACH_TAGEN > 0) { return date('Y-m-d H:i', $jetzt - VELBO_LOESCHEN_NACH_TAGEN * 86400); }
   $jahr = (int)date('Y', $jetzt);
   if (date('m-d', $jetzt) < '08-01') { $jahr--; }
