@@ -22,7 +22,10 @@ function velbo_ordner() {
   return $d;
 }
 
-function velbo_verbinden() {
+// The connection to the database. $tabelle: with MySQL, make the table
+// first when it is missing (a form's write makes it only when it finds
+// none, see velbo_schreiben_mysql).
+function velbo_verbinden($tabelle = true) {
   static $offen = null;
   $o = array(PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_TIMEOUT => 2);
   if (VELBO_DB_SERVER === '') {
@@ -49,10 +52,14 @@ function velbo_verbinden() {
   $o[PDO::ATTR_TIMEOUT] = 5;
   $db = new PDO($dsn, VELBO_DB_BENUTZER, VELBO_DB_PASSWORT, $o);
   $db->exec('SET SESSION innodb_lock_wait_timeout = 5');
+  if ($tabelle) { velbo_tabelle_mysql($db); }
+  return $db;
+}
+
+function velbo_tabelle_mysql($db) {
   $db->exec('CREATE TABLE IF NOT EXISTS velbo_ergebnisse (id VARCHAR(64) NOT NULL PRIMARY KEY, '
     . 'zeit CHAR(16) NOT NULL, kuerzel VARCHAR(12) NOT NULL, punkte VARCHAR(24) NOT NULL, '
     . 'von VARCHAR(24) NOT NULL, antworten MEDIUMTEXT NOT NULL, KEY zeit (zeit)) DEFAULT CHARSET=utf8mb4');
-  return $db;
 }
 
 // Submissions older than this go on every write: N days, or else the
@@ -111,11 +118,15 @@ function velbo_schreiben($sqlite, $id, $kuerzel, $punkte, $von, $antworten) {
   for ($versuch = 1; ; $versuch++) {
     $db = null;
     try {
+      if (!$sqlite) {
+        $db = velbo_verbinden(false);
+        return velbo_schreiben_mysql($db, $id, $kuerzel, $punkte, $von, $antworten);
+      }
       $db = velbo_verbinden();
-      if ($sqlite) { $db->exec('BEGIN IMMEDIATE'); } else { $db->beginTransaction(); }
+      $db->exec('BEGIN IMMEDIATE');
       velbo_alte_loeschen($db);
-      $q = $db->prepare(($sqlite ? 'INSERT OR IGNORE' : 'INSERT IGNORE')
-        . ' INTO velbo_ergebnisse (id, zeit, kuerzel, punkte, von, antworten) VALUES (?, ?, ?, ?, ?, ?)');
+      $q = $db->prepare('INSERT OR IGNORE INTO velbo_ergebnisse (id, zeit, kuerzel, punkte, von, antworten) '
+        . 'VALUES (?, ?, ?, ?, ?, ?)');
       $q->execute(array($id, date('Y-m-d H:i'), $kuerzel, $punkte, $von, $antworten));
       $neu = $q->rowCount() > 0;
       velbo_beenden($db, $sqlite, true);
@@ -129,10 +140,33 @@ function velbo_schreiben($sqlite, $id, $kuerzel, $punkte, $von, $antworten) {
   }
 }
 
+// One submission into MySQL in as few round trips as it takes, each
+// statement committed on its own so that no lock outlives it: the old
+// submissions go first, but only when there are some (a delete locks the
+// rows and gaps it passes, and so would hold up every other form of a
+// class sending at once; the look for them locks nothing), then the row
+// is stored once (its token is the key). The table is made when the look
+// finds none.
+function velbo_schreiben_mysql($db, $id, $kuerzel, $punkte, $von, $antworten) {
+  try {
+    $q = $db->prepare('SELECT 1 FROM velbo_ergebnisse WHERE zeit < ? LIMIT 1');
+    $q->execute(array(velbo_grenze()));
+    if ($q->fetchColumn()) { velbo_alte_loeschen($db); }
+  } catch (PDOException $e) {
+    // ER_NO_SUCH_TABLE: the first form of the quiz.
+    if (!is_array($e->errorInfo) || !isset($e->errorInfo[1]) || (int)$e->errorInfo[1] != 1146) { throw $e; }
+    velbo_tabelle_mysql($db);
+  }
+  $q = $db->prepare('INSERT IGNORE INTO velbo_ergebnisse (id, zeit, kuerzel, punkte, von, antworten) '
+    . 'VALUES (?, ?, ?, ?, ?, ?)');
+  $q->execute(array($id, date('Y-m-d H:i'), $kuerzel, $punkte, $von, $antworten));
+  return $q->rowCount() > 0 ? 'neu' : 'doppelt';
+}
+
 // The points of a stored submission, array(punkte, von), or null.
 function velbo_gespeichert($id) {
   try {
-    $q = velbo_verbinden()->prepare('SELECT punkte, von FROM velbo_ergebnisse WHERE id = ?');
+    $q = velbo_verbinden(false)->prepare('SELECT punkte, von FROM velbo_ergebnisse WHERE id = ?');
     $q->execute(array($id));
     $r = $q->fetch(PDO::FETCH_NUM);
     return $r ? $r : null;
