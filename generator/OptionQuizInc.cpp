@@ -305,7 +305,7 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecord
     out.addLine(");");
     const bool sendsOrder = options.shuffleQuestions || drawn;
     if (drawn)
-        appendPoolDraw(out, drawn, questionRecords.size(), !options.shuffleQuestions);
+        appendPoolDraw(out, drawn, !options.shuffleQuestions);
     else if (options.shuffleQuestions)
         out.addLine("shuffle($quiz);");
     out.addLine("$shown = 0;");

@@ -27,30 +27,17 @@ QByteArray newPoolKey()
     return QByteArray(reinterpret_cast<const char *>(words.data()), qsizetype(sizeof(words))).toHex();
 }
 
-void appendPoolDraw(LineSink &out, std::size_t drawn, std::size_t count, bool keepOrder)
+void appendPoolDraw(LineSink &out, std::size_t drawn, bool keepOrder)
 {
-    const QByteArray last = numberText(count - 1);
-    // The first drawn places of a shuffle (Fisher-Yates) from the system's
-    // random source.
-    out.addLine("$pick = range(0, " + last + ");");
-    out.addLine("for ($i = 0; $i < " + numberText(drawn) + "; $i++) {");
-    out.addLine("  $j = random_int($i, " + last + ");");
-    out.addLine("  $t = $pick[$i]; $pick[$i] = $pick[$j]; $pick[$j] = $t;");
-    out.addLine("}");
-    out.addLine("$pick = array_slice($pick, 0, " + numberText(drawn) + ");");
-    if (keepOrder)
-        out.addLine("sort($pick);");
-    out.addLine("$drawn = array();");
-    out.addLine("foreach ($pick as $i) { $drawn[] = $quiz[$i]; }");
-    out.addLine("$quiz = $drawn;");
+    out.addLine("$velbo_gezogen = " + numberText(drawn) + ";");
+    out.addLine(keepOrder ? "$velbo_reihenfolge = 1;" : "$velbo_reihenfolge = 0;");
+    appendResourceLines(out, u"pool-ziehen.php", ResourcePart::Code);
 }
 
 void appendPoolFields(LineSink &out, const QByteArray &key)
 {
-    out.addLine("$sent = implode(\",\", $order);");
-    out.addLine("echo \"<input type=\\\"hidden\\\" name=\\\"order\\\" value=\\\"\" . $sent . \"\\\">\\r\\n\";");
-    out.addLine("echo \"<input type=\\\"hidden\\\" name=\\\"signatur\\\" value=\\\"\" . hash_hmac('sha256', $sent, '"
-                + key + "') . \"\\\">\\r\\n\";");
+    out.addLine("$velbo_schluessel = '" + key + "';");
+    appendResourceLines(out, u"pool-felder.php", ResourcePart::Code);
 }
 
 void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, const QByteArray &key)

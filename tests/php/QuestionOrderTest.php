@@ -2,8 +2,8 @@
 use PHPUnit\Framework\TestCase;
 
 // The order of the questions a form sends back: shuffled questions
-// (reihenfolge-gemischt.php) and the questions a pool drew and signed
-// (reihenfolge-pool.php).
+// (reihenfolge-gemischt.php) and the questions a pool drew (pool-ziehen.php)
+// and signed (pool-felder.php, checked by reihenfolge-pool.php).
 final class QuestionOrderTest extends TestCase {
   const KEY = '0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0';
 
@@ -66,6 +66,44 @@ final class QuestionOrderTest extends TestCase {
       'fields as lists' => array(array('order' => array('6,2,3'), 'signatur' => array(self::signed('6,2,3')['signatur'])), array()),
       'longer than a form can send' => array(self::signed('6,2,3,1'), array()),
     );
+  }
+
+  // One visit of quiz.inc's pool: the questions drawn and the hidden
+  // fields it echoes.
+  private static function poolVisit($velbo_gezogen, $velbo_reihenfolge, $count = 7) {
+    $quiz = array();
+    for ($n = 1; $n <= $count; $n++) { $quiz[] = array($n, "Frage $n"); }
+    require VELBO_PHP_DIR . '/pool-ziehen.php';
+    $order = array_column($quiz, 0);
+    $velbo_schluessel = self::KEY;
+    ob_start();
+    require VELBO_PHP_DIR . '/pool-felder.php';
+    preg_match_all('/<input type="hidden" name="([a-z]+)" value="([^"]*)">\r\n/', ob_get_clean(), $m);
+    return array($order, array_combine($m[1], $m[2]));
+  }
+
+  public function testEachVisitDrawsDifferentQuestionsOfThePoolAndSignsThem() {
+    foreach (array(0, 1) as $ownOrder) {
+      $seen = array();
+      $orders = array();
+      for ($visit = 0; $visit < 200; $visit++) {
+        list($order, $fields) = self::poolVisit(3, $ownOrder);
+        $this->assertCount(3, array_unique($order));
+        $this->assertSame(array(), array_diff($order, range(1, 7)));
+        if ($ownOrder) {
+          $sorted = $order;
+          sort($sorted);
+          $this->assertSame($sorted, $order);
+        }
+        $seen += array_fill_keys($order, true);
+        $orders[implode(',', $order)] = true;
+        // What the form sends back is what the result page takes.
+        $this->assertSame(array('order', 'signatur'), array_keys($fields));
+        $this->assertSame($order, self::poolOrder($fields));
+      }
+      $this->assertCount(7, $seen, 'every question comes up');
+      $this->assertGreaterThan($ownOrder ? 20 : 100, count($orders));
+    }
   }
 
   /** @dataProvider poolCases */
