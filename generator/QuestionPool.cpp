@@ -52,10 +52,8 @@ void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std
                       bool accessible)
 {
     const std::size_t count = questionRecords.size();
-    const QByteArray n = numberText(drawn);
     LineBuilder line;
     out.addLine("<?php");
-    out.addLine("  $notall = false;");
     // The letter of each question's right answer; the backquote, which no
     // answer carries, where none is marked.
     line.append("  $right = array(");
@@ -67,46 +65,17 @@ void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std
     line.append(");");
     out.addLine(line.view());
     appendRightAnswerTable(out, questionRecords);
-
     appendSignedOrder(out, drawn, count, key);
+    out.addLine("  $velbo_gezogen = " + numberText(drawn) + ";");
     line.clear();
-    line.append("  if (count($order) != ");
-    line.append(n);
-    line.append(") { echo \"");
-    line.append(accessible ? "<p>" : "");
+    line.append("  $velbo_abgelehnt = \"");
     LineBuilder html;
     appendHtmlText(html, PoolFormRejectedText);
     appendPhpDoubleQuoted(line, html.view());
-    line.append(accessible ? "</p>" : "");
-    line.append("\\r\\n\"; }");
+    line.append("\";");
     out.addLine(line.view());
-    out.addLine("  else {");
-    out.addLine("  $solved = 0;");
-    out.addLine("  foreach ($order as $q) {");
-    out.addLine("    $a = isset($_POST['question' . $q]) ? $_POST['question' . $q] : '';");
-    out.addLine("    if (!is_string($a) || $a === '') { $notall = true; }");
-    out.addLine("    elseif ($a === $right[$q - 1]) { $solved++; }");
-    out.addLine("  }");
-    out.addLine("  if ($notall) {");
-    out.addLine(accessible ? "    echo \"<p>Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des "
-                             "Browsers, um weiterzumachen!</p>\\r\\n\"; }"
-                           : "    echo \"Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des "
-                             "Browsers, um weiterzumachen!\"; }");
-    out.addLine(accessible ? "  else { echo \"<p class='ergebnis'>$solved von " + n
-                                 + " Fragen richtig beantwortet</p>\\r\\n\";"
-                           : "  else { echo \"<center>$solved von " + n + " Fragen richtig beantwortet</center>\\r\\n\";");
-    out.addLine(accessible ? "  echo \"        <br><br>\\r\\n\";" : "  echo \"        <br><br><div id='velbo'>\\r\\n\";");
-    out.addLine("  echo \"        <h1>Richtige Antworten:</h1>\\r\\n\";");
-    const QByteArray open = accessible ? "<h2>" : "<h3>", close = accessible ? "</h2>" : "</h3>";
-    const QByteArray answerOpen = accessible ? "<div class='erg'>" : "<div id='erg'>";
-    out.addLine("  $shown = 0;");
-    out.addLine("  foreach ($order as $q) {");
-    out.addLine("    $shown++;");
-    out.addLine("    echo \"        " + open + "\" . $shown . \". \" . $answers[$q - 1][0] . \"" + close + "\\r\\n\";");
-    out.addLine("    echo \"        " + answerOpen + "\" . $answers[$q - 1][1] . \"</div>\\r\\n\";");
-    out.addLine("  }");
-    out.addLine("   }");
-    out.addLine("  }");
+    out.addLine(accessible ? "  $velbo_barrierefrei = 1;" : "  $velbo_barrierefrei = 0;");
+    appendResourceLines(out, u"pool-ergebnis.php", ResourcePart::Code);
     out.addLine("?>");
 }
 
