@@ -84,51 +84,12 @@ void appendQuestionData(LineBuilder &line, const QuestionRec &rec, const QuizOpt
     line.append("),");
 }
 
-struct ResultMarkup {
-    QByteArray summaryOpen, summaryClose, listOpen, headingOpen, headingClose, lineOpen, messageOpen, messageClose;
-};
-
-ResultMarkup resultMarkup(bool accessible)
-{
-    if (accessible)
-        return {"<p class='ergebnis'>", "</p>", "", "<h2>", "</h2>", "<div class='erg'>", "<p>", "</p>"};
-    return {"<center>", "</center>", "<div id='velbo'>", "<h3>", "</h3>", "<div id='erg'>", "", ""};
-}
-
 bool anyScoredInParts(const QuestionRecords &questionRecords, const QuizOptions &options)
 {
     for (const QuestionRec &rec : questionRecords)
         if (scoresInParts(rec, options))
             return true;
     return false;
-}
-
-// The list of the questions scored, each with the pupil's choice, its
-// points, the feedback of the chosen answers and the explanation.
-void appendMarkedList(LineSink &out, const ResultMarkup &m)
-{
-    out.addLine("  $shown = 0;");
-    out.addLine("  foreach ($marks as $mark) {");
-    out.addLine("    $shown++;");
-    out.addLine("    $q = $quiz[$mark[0] - 1];");
-    out.addLine("    echo \"        " + m.headingOpen + "\" . $shown . \". \" . $q[3] . \"" + m.headingClose
-                + "\\r\\n\";");
-    out.addLine("    echo \"        " + m.lineOpen + "\" . $q[6] . \"</div>\\r\\n\";");
-    out.addLine("    $texts = array();");
-    out.addLine("    foreach ($q[4] as $l => $a) { if (isset($mark[1][$l])) { $texts[] = $a[0]; } }");
-    out.addLine("    $p = $mark[2];");
-    out.addLine("    $verdict = $p[0] == 0 ? \"falsch\" : ($p[0] == $p[1] ? \"richtig\" : \"teilweise richtig\");");
-    out.addLine("    echo \"        " + m.lineOpen + "\" . (count($texts) > 1 ? \"Ihre Antworten: \" : \"Ihre Antwort: \")"
-                " . (count($texts) ? implode(\"; \", $texts) : \"" + quotedText(QStringLiteral("(keine gültige Auswahl)"))
-                + "\") . \" &ndash; \" . $verdict . \" (\" . $pointsText($p) . \" \" . $pointsWord($p) . \")</div>\\r\\n\";");
-    out.addLine("    foreach ($q[4] as $l => $a) {");
-    out.addLine("      if (isset($mark[1][$l]) && $a[1] !== '') { echo \"        " + m.lineOpen
-                + quotedText(QStringLiteral("Rückmeldung zu „"))
-                + "\" . $a[0] . \"" + quotedText(QStringLiteral("“: ")) + "\" . $a[1] . \"</div>\\r\\n\"; }");
-    out.addLine("    }");
-    out.addLine("    if ($q[5] !== '') { echo \"        " + m.lineOpen + quotedText(QStringLiteral("Erklärung: "))
-                + "\" . $q[5] . \"</div>\\r\\n\"; }");
-    out.addLine("  }");
 }
 
 } // namespace
@@ -166,51 +127,23 @@ void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords,
 {
     const std::size_t count = questionRecords.size();
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(count);
-    const ResultMarkup m = resultMarkup(options.accessible);
     const QByteArray scored = numberText(drawn ? drawn : count);
 
     out.addLine("<?php");
-    out.addLine("  $notall = false;");
     if (scoring == ScoringCode::Write)
         appendDetailedScoring(out, questionRecords, options);
-    if (drawn) {
-        appendSignedOrder(out, drawn, count, poolKey);
-        out.addLine("  if (count($order) != " + scored + ") { echo \"" + m.messageOpen
-                    + quotedText(PoolFormRejectedText) + m.messageClose + "\\r\\n\"; }");
-        out.addLine("  else {");
-    } else if (options.shuffleQuestions) {
-        appendShownOrder(out, count);
-    } else {
-        out.addLine("  $order = range(1, " + scored + ");");
-    }
-    // Each question shown: what was chosen and its points.
-    out.addLine("  $marks = array();");
-    out.addLine("  foreach ($order as $n) {");
-    out.addLine("    $chosen = $chosenOf($quiz[$n - 1], isset($_POST['question' . $n]) ? $_POST['question' . $n] : null);");
-    out.addLine("    if ($chosen === null) { $notall = true; }");
-    out.addLine("    else { $marks[] = array($n, $chosen, $pointsOf($quiz[$n - 1], $chosen)); }");
-    out.addLine("  }");
-    out.addLine("  if ($notall) {");
-    out.addLine("    echo \"" + m.messageOpen
-                + "Bitte alle Fragen beantworten, nutzen Sie die Zur&uuml;ck-Taste des Browsers, um weiterzumachen!"
-                + m.messageClose + "\\r\\n\"; }");
-    out.addLine("  else {");
-    out.addLine("  $total = array(0, 1);");
-    out.addLine("  $solved = 0;");
-    out.addLine("  foreach ($marks as $mark) { $total = $addPoints($total, $mark[2]); "
-                "if ($mark[2][0] == $mark[2][1]) { $solved++; } }");
-    if (anyScoredInParts(questionRecords, options))
-        out.addLine("  echo \"" + m.summaryOpen + "\" . $pointsText($total) . \" von " + scored + " Punkten erreicht"
-                    + m.summaryClose + "\\r\\n\";");
-    else
-        out.addLine("  echo \"" + m.summaryOpen + "$solved von " + scored + " Fragen richtig beantwortet" + m.summaryClose
-                    + "\\r\\n\";");
-    out.addLine("  echo \"        <br><br>" + m.listOpen + "\\r\\n\";");
-    out.addLine("  echo \"        <h1>Richtige Antworten:</h1>\\r\\n\";");
-    appendMarkedList(out, m);
-    out.addLine("  }");
     if (drawn)
-        out.addLine("  }");
+        appendSignedOrder(out, drawn, count, poolKey);
+    else if (options.shuffleQuestions)
+        appendShownOrder(out, count);
+    else
+        out.addLine("  $order = range(1, " + scored + ");");
+    out.addLine("  $velbo_gewertet = " + scored + ";");
+    out.addLine("  $velbo_gezogen = " + numberText(drawn) + ";");
+    out.addLine("  $velbo_abgelehnt = \"" + quotedText(PoolFormRejectedText) + "\";");
+    out.addLine(anyScoredInParts(questionRecords, options) ? "  $velbo_in_teilen = 1;" : "  $velbo_in_teilen = 0;");
+    out.addLine(options.accessible ? "  $velbo_barrierefrei = 1;" : "  $velbo_barrierefrei = 0;");
+    appendResourceLines(out, u"auswahl-ergebnis.php", ResourcePart::Code);
     out.addLine("?>");
 }
 
