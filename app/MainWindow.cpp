@@ -376,7 +376,7 @@ void MainWindow::generate()
     m_data = std::move(runData);
     dataBack.dismiss();
     information(this, generationReport(outcome, m_data.questionRecords,
-                                       {outputDirectory, settingsNow.genOnlyInc, questionRowsOf(m_questions->table()),
+                                       {outputDirectory, settingsNow.includeFilesOnly, questionRowsOf(m_questions->table()),
                                         settingsNow.options.collectResults}));
 }
 
@@ -425,7 +425,7 @@ void MainWindow::publish()
     showStatus({});
     takePendingEdits();
 
-    PublishPlan plan = publishPlan(s, m_programDirectory, s.FTPPassword, ftpOptions);
+    PublishPlan plan = publishPlan(s, m_programDirectory, s.server.password, ftpOptions);
     m_publish->run(
         [this, &plan] {
             const IncOutcome generated = generateIncludeFiles();
@@ -441,12 +441,12 @@ void MainWindow::publish()
 QString MainWindow::publishHindrance() const
 {
     const QuizSettings &s = m_session.settings();
-    if (!s.useFTP)
+    if (!s.server.uploadEnabled)
         return QStringLiteral("„Auf Server übertragen“ ist aus: erst unter „Einstellungen“ „Quiz auch auf "
                               "FTP-Server speichern“ einschalten.");
     if (publishRunning())
         return QStringLiteral("„Auf Server übertragen“: Die Übertragung läuft schon.");
-    if (serverFieldIsBlank(s.FTPServer))
+    if (serverFieldIsBlank(s.server.host))
         return QStringLiteral("„Auf Server übertragen“: Unter „Einstellungen“ ist kein FTP-Server eingetragen.");
     return {};
 }
@@ -458,7 +458,7 @@ void MainWindow::showStatus(const QString &text)
 
 void MainWindow::enablePublishButton()
 {
-    const bool useServer = m_session.settings().useFTP;
+    const bool useServer = m_session.settings().server.uploadEnabled;
     m_publishButton->setEnabled(useServer && !publishRunning());
     showStatus({}); // what it said about the button may no longer hold
     // A greyed button says what it waits for.

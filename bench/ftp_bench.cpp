@@ -39,10 +39,10 @@ int generate(const QString &dir)
     QDir().mkpath(dir);
     const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
     const QuestionRecords arr = fiftyQuestions();
-    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
-    genResultInc(path, arr.size(), arr);
-    genPHP_Files(path);
-    genCSS_File(path, QuizSettings{});
+    writeQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
+    writeResultInc(path, arr.size(), arr);
+    writePageShells(path);
+    writeStyleSheet(path, QuizSettings{});
     return 0;
 }
 
@@ -54,7 +54,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs");
     r.localDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    r.genOnlyInc = false;
+    r.includeFilesOnly = false;
     FtpOptions options;
     options.port = port;
     if (protocol == QLatin1String("ftps")) {

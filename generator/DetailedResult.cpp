@@ -122,7 +122,7 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
     appendResourceLines(out, u"auswahl-werten.php", ResourcePart::Code);
 }
 
-void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
+void writeDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
                           const QByteArray &poolKey, ScoringCode scoring)
 {
     const std::size_t count = questionRecords.size();

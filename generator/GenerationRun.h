@@ -63,7 +63,7 @@ QString generationMessage(IncOutcome outcome, const QuestionRecords &questionRec
 // Where a run from the button wrote to, for its message.
 struct GenerationPlace {
     QString outputDirectory; // the output directory, ending in "/"
-    bool genOnlyInc = false;
+    bool includeFilesOnly = false;
     std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
     bool collectsResults = false; // the files of result collection were written too
 };

@@ -162,25 +162,25 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecord
 
 } // namespace
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options)
 {
-    genQuizInc(outStrings, quizTitle, questionRecords, options, {});
+    writeQuizInc(outStrings, quizTitle, questionRecords, options, {});
 }
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
-    genQuizInc(outStrings, quizTitle, questionRecords, options, poolKey, {});
+    writeQuizInc(outStrings, quizTitle, questionRecords, options, poolKey, {});
 }
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey, const FormFields &fields)
 {
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
     const bool detailed = usesQuestionDetails(questionRecords);
     if (!options.any() && !drawn && !detailed) {
-        genQuizInc(outStrings, quizTitle, questionRecords, fields);
+        writeQuizInc(outStrings, quizTitle, questionRecords, fields);
         return;
     }
     formHead(outStrings, quizTitle, fields);
@@ -191,11 +191,11 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
     formTail(outStrings, fields);
 }
 
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
     OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
-    genQuizInc(file, quizTitle, questionRecords, options, poolKey);
+    writeQuizInc(file, quizTitle, questionRecords, options, poolKey);
     file.commit();
 }
 

@@ -8,9 +8,9 @@
 
 namespace velbo {
 
-bool serverFieldIsBlank(const QString &FTPServer)
+bool serverFieldIsBlank(const QString &serverField)
 {
-    for (const QChar c : FTPServer) {
+    for (const QChar c : serverField) {
         if (c.unicode() > 0x20)
             return false;
     }
@@ -22,13 +22,13 @@ QString temporaryName(const QString &fileName)
     return QStringLiteral(".velbo-neu.") + fileName;
 }
 
-QStringList publishedFiles(bool genOnlyInc, bool collectResults)
+QStringList publishedFiles(bool includeFilesOnly, bool collectResults)
 {
     QStringList files{QStringLiteral("style.css")};
     if (collectResults)
         files << QStringLiteral("ergebnisse-speicher.php") << QStringLiteral("ergebnisse.php");
     files << QStringLiteral("result.inc") << QStringLiteral("quiz.inc");
-    if (!genOnlyInc)
+    if (!includeFilesOnly)
         files << QStringLiteral("result.php") << QStringLiteral("quiz.php");
     return files;
 }
@@ -69,7 +69,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     };
     const QString localDir = withTrailingDelimiter(request.localDir);
     const ServerAddress address{request.host, request.user, request.password, request.serverDir};
-    const QStringList files = publishedFiles(request.genOnlyInc, request.collectResults);
+    const QStringList files = publishedFiles(request.includeFilesOnly, request.collectResults);
     const bool cancelledAlready = options.cancel && options.cancel->cancelled();
 
     PublishResult result;
@@ -151,7 +151,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             return result;
         }
     }
-    if (request.genOnlyInc) {
+    if (request.includeFilesOnly) {
         report(60);
         report(80);
     }

@@ -12,7 +12,7 @@ namespace velbo {
 
 // True when the server field names no server (blank, or only blanks and
 // control characters): then publishing does nothing at all.
-bool serverFieldIsBlank(const QString &FTPServer);
+bool serverFieldIsBlank(const QString &serverField);
 
 struct PublishRequest {
     QString host;      // the server field as typed, not trimmed
@@ -20,7 +20,7 @@ struct PublishRequest {
     QString password;
     QString serverDir;
     QString localDir;  // where the generation step wrote the files, ending in "/"
-    bool genOnlyInc = true;
+    bool includeFilesOnly = true;
     bool collectResults = false; // the files of result collection go up too
     // The pictures of the quiz, "quiz-bilder/NAME", read from localDir like
     // the quiz files (see PictureUploads.h).
@@ -57,10 +57,10 @@ inline const QString TransferFailedText = QStringLiteral("Datei konnte nicht üb
 QString temporaryName(const QString &fileName);
 // The files of a run, in the order they go up and are renamed: "style.css",
 // "result.inc" and "quiz.inc", then "result.php" and "quiz.php" unless
-// genOnlyInc (include files before page shells). With collectResults,
+// includeFilesOnly (include files before page shells). With collectResults,
 // "ergebnisse-speicher.php" and "ergebnisse.php" go first, so that no
 // "result.inc" that stores is there before its storage.
-QStringList publishedFiles(bool genOnlyInc, bool collectResults = false);
+QStringList publishedFiles(bool includeFilesOnly, bool collectResults = false);
 
 // Uploads the files under temporary names into the server directory
 // (replacing what a killed run may have left under them), reporting the

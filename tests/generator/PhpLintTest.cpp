@@ -82,10 +82,10 @@ TEST(PhpLint, EveryFileOfEachKindOfQuizPassesPhpsCheck)
                 if (collect) {
                     writeCollectingQuiz(dir.withSlash(), QStringLiteral("Test"), records, options, key, server());
                 } else {
-                    genQuizInc(dir.withSlash(), QStringLiteral("Test"), records, options, key);
-                    genResultInc(dir.withSlash(), records.size(), records, options, key);
+                    writeQuizInc(dir.withSlash(), QStringLiteral("Test"), records, options, key);
+                    writeResultInc(dir.withSlash(), records.size(), records, options, key);
                 }
-                genPHP_Files(dir.withSlash(), options, QStringLiteral("Test"));
+                writePageShells(dir.withSlash(), options, QStringLiteral("Test"));
                 const QStringList files = phpFiles(dir.path());
                 EXPECT_EQ(files.size(), collect ? 6 : 4);
                 for (const QString &f : files) {

@@ -58,7 +58,7 @@ public:
         r.password = FtpTestServer::Password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.genOnlyInc = onlyInc;
+        r.includeFilesOnly = onlyInc;
         return r;
     }
     // The new quiz in place of the old one, nothing else changed.

@@ -108,7 +108,7 @@ protected:
         r.password = FtpTestServer::Password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.genOnlyInc = false;
+        r.includeFilesOnly = false;
         for (const QString &name : pictures)
             r.pictures << picturePath(name);
         return r;
@@ -473,7 +473,7 @@ TEST(PictureUploadFtpTest, AQuizWithoutPicturesSendsNothingAboutThem)
     r.password = FtpTestServer::Password;
     r.serverDir = QStringLiteral("ohne");
     r.localDir = out.withSlash();
-    r.genOnlyInc = false;
+    r.includeFilesOnly = false;
     FtpOptions o;
     o.port = server->port();
     const PublishResult result = publishUploads(r, {}, o);

@@ -111,7 +111,7 @@ PublishRequest request(bool onlyInc)
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs/quiz");
     r.localDir = QStringLiteral("/tmp/ausgabe/");
-    r.genOnlyInc = onlyInc;
+    r.includeFilesOnly = onlyInc;
     return r;
 }
 
@@ -385,7 +385,7 @@ protected:
         r.password = password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.genOnlyInc = onlyInc;
+        r.includeFilesOnly = onlyInc;
         r.collectResults = collect;
         FtpOptions options;
         options.port = server.port();
