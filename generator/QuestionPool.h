@@ -16,13 +16,13 @@ namespace velbo {
 // as 64 hexadecimal digits.
 QByteArray newPoolKey();
 
-// The PHP of "quiz.inc" that replaces "$quiz" (count questions) by drawn of
-// them at random; keepOrder: the drawn ones in their own order, otherwise in
-// the random order of the draw.
-void appendPoolDraw(LineSink &out, std::size_t drawn, std::size_t count, bool keepOrder);
+// The PHP of "quiz.inc" that replaces "$quiz" (every question) by drawn of
+// them at random (generator/php/pool-ziehen.php); keepOrder: the drawn ones
+// in their own order, otherwise in the random order of the draw.
+void appendPoolDraw(LineSink &out, std::size_t drawn, bool keepOrder);
 
 // The PHP that echoes the hidden fields with the numbers in "$order" and
-// their signature.
+// their signature (generator/php/pool-felder.php).
 void appendPoolFields(LineSink &out, const QByteArray &key);
 
 // The PHP of "result.inc" that sets "$order" to the numbers of the form's

@@ -71,10 +71,13 @@ char32_t answerLetter(std::uint64_t code)
     return char32_t(code);
 }
 
-void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords)
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+                const FormFields &fields)
 {
     outStrings.addLine("<h1>" + htmlText(quizTitle) + "</h1>");
     outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
+    for (const QByteArray &field : fields.first)
+        outStrings.addLine(field);
 
     LineBuilder line;
     LineBuilder num;
@@ -128,6 +131,8 @@ void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const Question
     }
     outStrings.addLine("<br><br>");
     outStrings.addLine("<input type=\"submit\" value=\"Absenden\">");
+    for (const QByteArray &field : fields.last)
+        outStrings.addLine(field);
     outStrings.addLine("</form>");
 }
 

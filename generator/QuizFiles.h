@@ -15,10 +15,19 @@ namespace velbo {
 // letter "result.inc" compares with is the one the browser posts.
 char32_t answerLetter(std::uint64_t code);
 
+// Fields a form of "quiz.inc" carries besides the questions: lines right
+// after its opening and right before its end (none for a quiz on its own;
+// collecting results adds its token, the pseudonym and a last field).
+struct FormFields {
+    QList<QByteArray> first;
+    QList<QByteArray> last;
+};
+
 // "quiz.inc": the form with the title, one block per question, the submit
 // button. The writers of the files on disk, with the quiz options, are in
 // generator/QuizOptionFiles.h; with no option set they write these.
-void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords);
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+                const FormFields &fields = {});
 
 // "result.inc": the PHP fragment that scores a submitted quiz. count is the
 // number of records; it is not cut to 16 bits, so the question numbers match

@@ -3,6 +3,7 @@
 // (chosen on the server by the PHP of "quiz.inc") and pages for phones and
 // screen readers. With no option set, each of these writes the classic file.
 #include "generator/OutputFile.h"
+#include "generator/QuizFiles.h"
 #include "questions/QuestionRec.h"
 #include "settings/QuizSettings.h"
 
@@ -23,6 +24,9 @@ void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const Question
 // "result.inc" needs the same key. Without a key every question is shown.
 void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey);
+// The same form with further fields (FormFields in QuizFiles.h).
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+                const QuizOptions &options, const QByteArray &poolKey, const FormFields &fields);
 void writeQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey = {});
 

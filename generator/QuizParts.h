@@ -37,6 +37,11 @@ void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &questi
 // typed order, for a list that follows the order shown.
 void appendRightAnswerTable(LineSink &out, const QuestionRecords &questionRecords);
 
+// "$order": the questions in the order the form of a quiz with shuffled
+// questions sent along ("order"), taken only when it names each of the
+// count questions exactly once, else 1 to count.
+void appendShownOrder(LineSink &out, std::size_t count);
+
 // The same list in the order the
 // form of a quiz with shuffled questions sent along ("order"), numbered as
 // shown; a missing or malformed order lists them in their own order.

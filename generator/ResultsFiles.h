@@ -10,6 +10,7 @@
 // "ergebnisse-daten/" (an empty "index.html", a ".htaccess" that denies every
 // request) with the SQLite file ".ht-<32 hex>.sqlite".
 #include "generator/OutputFile.h"
+#include "generator/QuizFiles.h"
 #include "questions/QuestionRec.h"
 #include "settings/QuizOptions.h"
 #include "settings/ResultsSettings.h"
@@ -17,7 +18,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
-#include <memory>
 
 namespace velbo {
 
@@ -42,11 +42,12 @@ inline const QString ResultsFolderName = QStringLiteral("ergebnisse-daten");
 // that the web server can write to it).
 QStringList resultsUploadedFiles();
 
-// "quiz.inc" with collection: the lines of target, with a token the storage
-// issues for each visit (signed with a key from the secret's hash, checked
-// when the form comes back), the field "Kürzel" after the opening of the
-// form, and a last field before its end that shows the form arrived whole.
-std::unique_ptr<LineSink> collectingQuizSink(LineSink &target);
+// The fields of "quiz.inc" with collection (generator/php/formular-*.inc):
+// a token the storage issues for each visit (signed with a key from the
+// secret's hash, checked when the form comes back) and the field "Kürzel"
+// after the opening of the form, and a last field before its end that
+// shows the form arrived whole.
+FormFields collectingFormFields();
 
 // The PHP at the head of "result.inc" that checks the form arrived whole
 // (PHP's max_input_vars drops the last fields of a long form), scores the
@@ -91,6 +92,5 @@ inline const QString ResultsFailedText = QStringLiteral(
     "Lehrkraft.");
 inline const QString ResultsNoTokenText =
     QStringLiteral("Diese Antworten wurden nicht gespeichert: Das Formular ist veraltet. Bitte rufen Sie das Quiz neu auf.");
-inline const QString PseudonymLabelText = QStringLiteral("Kürzel (nicht den echten Namen):");
 
 } // namespace velbo

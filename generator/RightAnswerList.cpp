@@ -2,6 +2,7 @@
 // in the typed order or in the order in which the pupil saw the questions.
 #include "generator/QuizParts.h"
 
+#include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"
 #include "generator/SafeText.h"
 
@@ -75,6 +76,12 @@ void appendRightAnswersInTypedOrder(LineSink &out, const QuestionRecords &questi
     }
 }
 
+void appendShownOrder(LineSink &out, std::size_t count)
+{
+    out.addLine("  $velbo_anzahl = " + numberText(count) + ";");
+    appendResourceLines(out, u"reihenfolge-gemischt.php", ResourcePart::Code);
+}
+
 void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &questionRecords, const RightAnswerMarkup &markup)
 {
     if (questionRecords.empty())
@@ -82,38 +89,7 @@ void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &questi
     appendRightAnswerTable(out, questionRecords);
     LineBuilder line;
 
-    // The order comes from the form: taken only when it names every
-    // question exactly once, else the questions keep their own order.
-    LineBuilder count;
-    appendNumber(count, questionRecords.size());
-    LineBuilder longest;
-    appendNumber(longest, questionRecords.size() * 6);
-    line.clear();
-    line.append("  $order = range(1, ");
-    line.append(count.view());
-    line.append(");");
-    out.addLine(line.view());
-    line.clear();
-    line.append("  if (isset($_POST['order']) && is_string($_POST['order']) && strlen($_POST['order']) <= ");
-    line.append(longest.view());
-    line.append(") {");
-    out.addLine(line.view());
-    out.addLine("    $sent = explode(',', $_POST['order']);");
-    out.addLine("    $seen = array();");
-    out.addLine("    foreach ($sent as $s) {");
-    line.clear();
-    line.append("      if ((string)(int)$s !== $s || (int)$s < 1 || (int)$s > ");
-    line.append(count.view());
-    line.append(" || isset($seen[(int)$s])) { $seen = array(); break; }");
-    out.addLine(line.view());
-    out.addLine("      $seen[(int)$s] = true;");
-    out.addLine("    }");
-    line.clear();
-    line.append("    if (count($seen) == ");
-    line.append(count.view());
-    line.append(") { $order = array_map('intval', $sent); }");
-    out.addLine(line.view());
-    out.addLine("  }");
+    appendShownOrder(out, questionRecords.size());
     out.addLine("  $shown = 0;");
     out.addLine("  foreach ($order as $n) {");
     out.addLine("    $shown++;");

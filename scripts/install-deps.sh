@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-declarative-dev qt6-declarative-dev-tools libjs-katex
   libcurl4-openssl-dev libgtest-dev
-  php-cli php-sqlite3 php-mysql mariadb-server apache2 libapache2-mod-php python3-pyftpdlib vsftpd curl
+  php-cli phpunit php-sqlite3 php-mysql mariadb-server apache2 libapache2-mod-php python3-pyftpdlib vsftpd curl
   libssl-dev qtkeychain-qt6-dev python3-openssl python3-cryptography python3-asyncssh
   gnome-keyring dbus-daemon dbus-bin
   xvfb xauth openbox x11-utils

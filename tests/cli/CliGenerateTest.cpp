@@ -221,9 +221,9 @@ TEST(CliGenerate, QuestionsPerVisitFromTheSettingsFileDrawsThatMany)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray quiz = readBytes(dir.file(QStringLiteral("quiz.inc")));
     const QByteArray result = readBytes(dir.file(QStringLiteral("result.inc")));
-    EXPECT_TRUE(quiz.contains("$pick = array_slice($pick, 0, 2);")) << quiz.toStdString();
-    EXPECT_TRUE(quiz.contains("hash_hmac('sha256', $sent, '"));
-    EXPECT_TRUE(result.contains(" von 2 Fragen richtig beantwortet"));
+    EXPECT_TRUE(quiz.contains("$velbo_gezogen = 2;")) << quiz.toStdString();
+    EXPECT_TRUE(quiz.contains("$velbo_schluessel = '"));
+    EXPECT_TRUE(result.contains("$velbo_gezogen = 2;"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Velbo.ini"))), ini);
 }
 

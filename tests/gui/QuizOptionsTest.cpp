@@ -72,8 +72,8 @@ TEST_F(QuizOptionsTab, SwitchesAreKeptAndShapeTheGeneratedQuiz)
     click(&generateButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const QByteArray quiz = readBytes(path(QStringLiteral("quiz.inc")));
-    EXPECT_TRUE(quiz.contains("shuffle($answers);")) << quiz.toStdString();
-    EXPECT_FALSE(quiz.contains("shuffle($quiz);"));
+    EXPECT_TRUE(quiz.contains("$velbo_antworten_mischen = 1;")) << quiz.toStdString();
+    EXPECT_TRUE(quiz.contains("$velbo_fragen_mischen = 0;"));
     EXPECT_TRUE(quiz.contains("<fieldset>"));
     EXPECT_TRUE(readBytes(path(QStringLiteral("style.css"))).contains("max-width: 400px"));
 
@@ -107,7 +107,7 @@ TEST_F(QuizOptionsTab, PartialCreditIsKeptAndScoresQuestionsWithSeveralRightAnsw
     EXPECT_TRUE(quiz.contains("<input type=\"checkbox\" name=\"question1[]\"")) << quiz.toStdString();
     const QByteArray result = readBytes(path(QStringLiteral("result.inc")));
     EXPECT_TRUE(result.contains("    array(array(\"a\", \"b\"), 1, 1, ")) << "scored in parts: " << result.toStdString();
-    EXPECT_TRUE(result.contains("Punkten erreicht"));
+    EXPECT_TRUE(result.contains("$velbo_in_teilen = 1;"));
 
     ASSERT_TRUE(closeWindow());
     const QByteArray ini = readBytes(path(QStringLiteral("Velbo.ini")));

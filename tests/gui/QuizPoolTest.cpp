@@ -70,7 +70,7 @@ TEST_F(QuizPool, TypedNumberIsKeptAndEachVisitDrawsThatManyQuestions)
     QTest::mouseClick(generate, Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(readBytes(path(QStringLiteral("quiz.inc"))).contains("hash_hmac('sha256'"));
-    EXPECT_TRUE(readBytes(path(QStringLiteral("result.inc"))).contains(" von 1 Fragen richtig beantwortet"));
+    EXPECT_TRUE(readBytes(path(QStringLiteral("result.inc"))).contains("$velbo_gezogen = 1;"));
     // Real PHP shows each visit one of the two questions.
     writeBytes(path(QStringLiteral("visits.php")),
                "<?php for ($i = 0; $i < 8; $i++) { include 'quiz.inc'; echo \"\\f\"; }");

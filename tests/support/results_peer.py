@@ -635,6 +635,14 @@ def mariadb_scenario(quizdir, secret, port, user, password, database):
                 check_rows([r for r in rows if r[0] != quiz.token], sent)
                 check(delete(base, secret) == 31, "delete count")
                 check(fetch(base, secret)[1] == [], "rows after delete")
+                # A submission older than the school year goes with the next form.
+                subprocess.run(["mariadb", "--no-defaults", "--socket=" + sock, "-uroot", "-e",
+                                "INSERT INTO %s.velbo_ergebnisse VALUES ('alt', '2000-01-01 00:00', 'A', '1', '4', '')"
+                                % database], check=True, timeout=60)
+                check([r[0] for r in fetch(base, secret)[1]] == ["alt"], "the old row was not there")
+                later = Quiz(base)
+                post_result(base, later.fields({1: 2, 2: 1, 3: 3, 4: 1}, "Neu"))
+                check([r[0] for r in fetch(base, secret)[1]] == [later.token], "the old row stayed")
             out = subprocess.run(["mariadb", "--no-defaults", "--socket=" + sock, "-uroot", "-N", "-e",
                                   "SHOW COLUMNS FROM %s.velbo_ergebnisse" % database],
                                  check=True, capture_output=True, text=True, timeout=60).stdout
