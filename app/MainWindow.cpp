@@ -12,7 +12,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
 #include "generator/OutputDirectory.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "publish/PictureUploads.h"
 #include "publish/PublishPlan.h"
 #include "questions/QuestionFile.h"

@@ -5,7 +5,7 @@
 // start (settings and questions read from the working directory) and the
 // close (both written back).
 #include "keychain/PasswordKeychain.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "publish/FtpUpload.h"
 #include "generator/GenerationRun.h"
 #include "session/QuizSession.h"

@@ -5,7 +5,7 @@
 #include "generator/QuizOptionFiles.h"
 #include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "publish/PictureUploads.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
