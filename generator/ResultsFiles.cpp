@@ -97,11 +97,6 @@ void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const 
 
 } // namespace
 
-QStringList resultsUploadedFiles()
-{
-    return {ResultsStorageName, ResultsEndpointName};
-}
-
 std::unique_ptr<LineSink> collectingQuizSink(LineSink &target)
 {
     return std::make_unique<CollectingQuizSink>(target);
