@@ -3,14 +3,13 @@
 #include "cli/TerminalProgress.h"
 #include "generator/GenerationRun.h"
 #include "generator/QuizOptionFiles.h"
-#include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
-#include "session/ResultsServerSetup.h"
-#include "publish/PictureUploads.h"
+#include "preview/QuizPreview.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
 #include "questions/QuestionTable.h"
+#include "session/QuizRun.h"
 #include "session/QuizSession.h"
 #include "tools/Error.h"
 
@@ -29,40 +28,28 @@ QuizSession start(const QString &workDir, Streams io)
     return session;
 }
 
-// The button run "PHP-Quiz erstellen" on the grid as it is filled at start;
-// on a terminal with a progress line while the formulas are converted. A
-// new results secret for a quiz that collected before only with newSecret
-// (command names the call that gives it).
-IncOutcome generateFiles(QuizSession &s, Streams io, bool newSecret, const QString &command)
+// The run of "PHP-Quiz erstellen" (kind GenerateOnly) or of "Auf Server
+// übertragen" (Upload) on the grid as it is filled at start; on a terminal
+// with a progress line while the formulas are converted. A new results
+// secret for a quiz that collected before only with newSecret (command
+// names the call that gives it).
+void generateFiles(QuizRun &run, QuizSession &s, Streams io, QuizRun::Kind kind, bool newSecret,
+                   const QString &command)
 {
-    QuestionData &data = s.questions();
-    const QuizSettings &settings = s.settings();
-    const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
-    // A collecting quiz needs the results secret and the database password.
-    std::optional<ResultsServer> results;
-    if (settings.options.collectResults) {
-        PasswordKeychain keychain;
-        QuizSettings withPasswords = settings;
-        readDatabasePasswordFromKeychain(withPasswords.results, keychain, false);
-        results = resultsServerFor(withPasswords, keychain, s.workDir(), [&](const QString &warning) {
+    run.prepare(
+        [&](const QString &warning) {
             if (!newSecret)
                 io.err << warning << Qt::endl
                        << "Einen neuen Schlüssel legt „velbo-cli " << command << " --neuer-schluessel“ an."
                        << Qt::endl;
             return newSecret;
-        });
-    }
-    IncOutcome outcome = IncOutcome::NoQuizData;
-    {
-        TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
-        GenerationControl control;
-        control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
-        outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
-                                    results ? &*results : nullptr, &control)
-                      .outcome;
-    }
-    generatePageFiles(settings, settings.outputDirectory, data.title);
-    return outcome;
+        },
+        kind);
+    const QuestionTable grid = QuestionTable::fromRecords(s.questions().questionRecords);
+    TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
+    GenerationControl control;
+    control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
+    run.generate(s.questions(), grid, &control);
 }
 
 // Runs a command on the session as it is at start; a missing or defective question file
@@ -131,8 +118,10 @@ int report(Streams io, IncOutcome outcome, const QuestionRecords &records)
 int generate(const QString &workDir, Streams io, bool newSecret)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("generate"));
-        return report(io, outcome, s.questions().questionRecords);
+        PasswordKeychain keychain;
+        QuizRun run(s, keychain);
+        generateFiles(run, s, io, QuizRun::GenerateOnly, newSecret, QStringLiteral("generate"));
+        return report(io, run.outcome(), s.questions().questionRecords);
     });
 }
 
@@ -144,22 +133,23 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
-        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("publish"));
-        if (outcome == IncOutcome::NoQuizData) {
+        PasswordKeychain keychain;
+        QuizRun run(s, keychain);
+        if (passwordIsSet)
+            run.setPassword(passwordFromEnvironment);
+        generateFiles(run, s, io, QuizRun::Upload, newSecret, QStringLiteral("publish"));
+        if (run.outcome() == IncOutcome::NoQuizData) {
             // Include files of an earlier run must not go out as this quiz.
-            io.err << incOutcomeMessage(outcome) << Qt::endl;
+            io.err << incOutcomeMessage(run.outcome()) << Qt::endl;
             return int(Failed);
         }
         for (const QString &warning : generationWarnings(s.questions().questionRecords))
             io.err << warning << Qt::endl;
-        PublishPlan plan = publishPlan(s.settings(), s.workDir(),
-                                       passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings()),
-                                       cliOptions());
-        plan.request.pictures = picturePaths(s.questions().questionRecords);
+        FtpOptions options = cliOptions();
         const auto refusal = std::make_shared<IdentityRefusal>();
-        plan.options.security.refusal = refusal;
+        options.security.refusal = refusal;
         const ServerDirectoryQuestion create = [createDirectory](const QString &) { return createDirectory; };
-        const PublishResult result = publishUploads(plan.request, {}, plan.options, create);
+        const PublishResult result = run.publish(options, {}, create);
         (result.failed ? io.err : io.out) << result.message << Qt::endl;
         if (result.directoryMissing && !createDirectory)
             io.err << "Fehlt das Verzeichnis auf dem Server, legt „velbo-cli publish --mkdir“ es an." << Qt::endl;

@@ -22,8 +22,6 @@ PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir,
     plan.request.password = password;
     plan.request.serverDir = settings.FTPPath;
     plan.request.localDir = settings.outputDirectory;
-    plan.request.genOnlyInc = settings.genOnlyInc;
-    plan.request.collectResults = settings.options.collectResults;
 
     plan.options = seamOptions;
     plan.options.port = connectionPort(settings.FTPProtocol, settings.FTPPort, seamOptions.port);
