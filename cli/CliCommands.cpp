@@ -7,6 +7,7 @@
 #include "preview/QuizPreview.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
+#include "publish/ServerConnection.h"
 #include "publish/ServerTrust.h"
 #include "questions/QuestionTable.h"
 #include "session/QuizRun.h"
@@ -80,15 +81,6 @@ FtpOptions cliOptions()
     if (ok && seconds > 0 && seconds < options.timeoutSeconds)
         options.timeoutSeconds = seconds;
     return options;
-}
-
-// The password of the settings file, or of the keychain when the file
-// holds none.
-QString storedPassword(QuizSettings settings)
-{
-    PasswordKeychain keychain;
-    readPasswordFromKeychain(settings, keychain, false);
-    return settings.FTPPassword;
 }
 
 const QString TrustHint = QStringLiteral(
@@ -174,8 +166,7 @@ int preview(const QString &workDir, Streams io, const std::function<void()> &wai
     });
 }
 
-int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
-          bool passwordIsSet)
+int trust(const QString &workDir, Streams io, bool store)
 {
     try {
         QuizSession session(workDir);
@@ -193,21 +184,24 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
                    << Qt::endl;
             return Failed;
         }
-        // A session that ends before any file: it shows the server's
-        // certificate or host key and goes no further where it is refused.
+        // The connection's own check of the certificate or host key, and no
+        // further: no password goes out, nothing is written on the server.
         const auto refusal = std::make_shared<IdentityRefusal>();
         const auto seen = std::make_shared<ServerIdentity>();
-        PublishPlan plan = publishPlan(settings, session.workDir(),
-                                       passwordIsSet ? passwordFromEnvironment : storedPassword(settings), cliOptions());
-        plan.options.security.refusal = refusal;
-        plan.options.security.seen = seen;
-        bool failed = true;
-        QString message;
-        UploadToFTP(plan.request.host, plan.request.user, plan.request.password, QString(), plan.request.serverDir,
-                    failed, message, plan.options);
+        const PublishPlan plan = publishPlan(settings, session.workDir(), QString(), cliOptions());
+        FtpOptions options = plan.options;
+        options.security.refusal = refusal;
+        options.security.seen = seen;
+        const StepOutcome checked =
+            openServerConnection({plan.request.host, plan.request.user, {}, plan.request.serverDir}, options)
+                ->checkIdentity();
         if (refusal->reason == RefusalReason::None) {
-            if (seen->fingerprint.isEmpty()) {
-                io.err << message << Qt::endl; // no certificate or host key came
+            if (!checked.ok() || seen->fingerprint.isEmpty()) {
+                // No certificate or host key came.
+                io.err << checked.message;
+                if (!checked.detail.isEmpty())
+                    io.err << Qt::endl << checked.detail;
+                io.err << Qt::endl;
                 return Failed;
             }
             io.out << "Der Server " << settings.FTPServer << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
@@ -263,7 +257,8 @@ QString helpText()
         "             Server wären mit dem neuen Schlüssel nicht mehr abzuholen).\n"
         "  trust      verbindet sich mit dem Server aus Velbo.ini und zeigt den Fingerabdruck\n"
         "             seines Zertifikats (FTPS) oder Schlüssels (SFTP), wenn ihm noch nicht\n"
-        "             vertraut wird.\n"
+        "             vertraut wird. Dabei wird weder ein Passwort gesendet noch etwas auf\n"
+        "             den Server geschrieben.\n"
         "  trust --yes  vertraut ihm danach: gespeichert in Velbo-Zertifikate.txt oder\n"
         "             Velbo-known_hosts neben Velbo.ini.\n"
         "  import DATEI [--replace]\n"

@@ -89,6 +89,11 @@ struct Recorder {
         {
             r->events << QStringLiteral("first remove ") + names.join(QLatin1Char(' '));
         }
+        StepOutcome checkIdentity() override
+        {
+            r->events << QStringLiteral("identity");
+            return {};
+        }
     };
 
     ConnectionOpener opener()
