@@ -7,6 +7,7 @@
 //   ... publish DIR PORT ROUNDS sftp TRUSTDIR by SFTP; the host key is trusted
 //                                             (in TRUSTDIR) on the first round
 #include "generator/QuizFiles.h"
+#include "generator/QuizOutput.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
 
@@ -54,7 +55,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs");
     r.localDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    r.genOnlyInc = false;
+    r.files = quizOutput(true, false, false).webFiles; // the five files generate() writes
     FtpOptions options;
     options.port = port;
     if (protocol == QLatin1String("ftps")) {
