@@ -80,12 +80,12 @@ HelpPage::HelpPage(std::function<Site()> site, QWidget *parent) : QWidget(parent
 
 void HelpPage::openHelp()
 {
-    OpenDocument(helpPageAddress(m_site().baseUrl), QString());
+    openDocument(helpPageAddress(m_site().baseUrl), QString());
 }
 
 void HelpPage::openFeedback()
 {
-    OpenDocument(feedbackPageAddress(m_site().baseUrl), QString());
+    openDocument(feedbackPageAddress(m_site().baseUrl), QString());
 }
 
 void HelpPage::cancelForClose()
@@ -133,7 +133,7 @@ void HelpPage::checkForUpdate()
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
                         QMessageBox::Warning)
                == QMessageBox::Yes) {
-        OpenDocument(homePageAddress(site.baseUrl), QString());
+        openDocument(homePageAddress(site.baseUrl), QString());
     }
 }
 

@@ -337,7 +337,7 @@ void MainWindow::generate()
     // The message comes once every file is written, so that it can name them.
     const QuizSettings &s = run.settings();
     information(this, generationReport(run.outcome(), m_data.questionRecords,
-                                       {s.outputDirectory, s.genOnlyInc, questionRowsOf(m_questions->table()),
+                                       {s.outputDirectory, s.includeFilesOnly, questionRowsOf(m_questions->table()),
                                         s.options.collectResults}));
 }
 
@@ -390,12 +390,12 @@ void MainWindow::publish()
 QString MainWindow::publishHindrance() const
 {
     const QuizSettings &s = m_session.settings();
-    if (!s.useFTP)
+    if (!s.server.uploadEnabled)
         return QStringLiteral("„Auf Server übertragen“ ist aus: erst unter „Einstellungen“ „Quiz auch auf "
                               "FTP-Server speichern“ einschalten.");
     if (publishRunning())
         return QStringLiteral("„Auf Server übertragen“: Die Übertragung läuft schon.");
-    if (serverFieldIsBlank(s.FTPServer))
+    if (serverFieldIsBlank(s.server.host))
         return QStringLiteral("„Auf Server übertragen“: Unter „Einstellungen“ ist kein FTP-Server eingetragen.");
     return {};
 }
@@ -407,7 +407,7 @@ void MainWindow::showStatus(const QString &text)
 
 void MainWindow::enablePublishButton()
 {
-    const bool useServer = m_session.settings().useFTP;
+    const bool useServer = m_session.settings().server.uploadEnabled;
     m_publishButton->setEnabled(useServer && !publishRunning());
     showStatus({}); // what it said about the button may no longer hold
     // A greyed button says what it waits for.

@@ -31,7 +31,7 @@ QUrl documentUrl(const QString &target)
     return QUrl::fromLocalFile(QFileInfo(QDir::fromNativeSeparators(target)).absoluteFilePath());
 }
 
-void OpenDocument(const QString &target, const QString & /*parameters*/)
+void openDocument(const QString &target, const QString & /*parameters*/)
 {
     const QUrl url = documentUrl(target);
     if (seam()) {

@@ -13,18 +13,18 @@ namespace velbo {
 // run as a command. The parameter text is accepted for the callers' sake and
 // not passed on (the desktop takes none). Whether the target could be opened
 // is not reported.
-void OpenDocument(const QString &target, const QString &parameters);
+void openDocument(const QString &target, const QString &parameters);
 
 // The same, telling whether the desktop took the address: false when no
 // program could be started for it (no browser, no desktop at all).
 bool openDocumentReported(const QString &target);
 
-// The address OpenDocument hands to the desktop for a target.
+// The address openDocument hands to the desktop for a target.
 QUrl documentUrl(const QString &target);
 
 // --- Test seam -------------------------------------------------------------
 
-// While set, OpenDocument hands its address to this function instead of the
+// While set, openDocument hands its address to this function instead of the
 // desktop. An empty function removes the seam.
 using DocumentOpener = std::function<void(const QUrl &url)>;
 void setDocumentOpenerSeam(DocumentOpener opener);

@@ -401,27 +401,27 @@ void SettingsPage::store()
     if (!m_live || m_showing)
         return;
     QuizSettings &s = *m_live;
-    s.PHPPageBGColor = m_pageBackgroundColor->color();
-    s.PHPTitleColor = m_titleColor->color();
-    s.PHPHeaderColor = m_headerColor->color();
-    s.PHPQuestionColor = m_questionColor->color();
-    s.PHPPageWidth = m_pageWidth->value();
-    s.PHPTitleSize = m_titleSize->value();
-    s.PHPHeaderSize = m_headerSize->value();
-    s.PHPQuestionSize = m_questionSize->value();
-    s.PHPQuestionsPadding = m_questionPadding->value();
+    s.look.pageBackground = m_pageBackgroundColor->color();
+    s.look.titleColor = m_titleColor->color();
+    s.look.headerColor = m_headerColor->color();
+    s.look.questionColor = m_questionColor->color();
+    s.look.pageWidth = m_pageWidth->value();
+    s.look.titleSize = m_titleSize->value();
+    s.look.headerSize = m_headerSize->value();
+    s.look.questionSize = m_questionSize->value();
+    s.look.questionPadding = m_questionPadding->value();
     // As typed; a blank field names no directory (the working directory,
     // as in the settings file).
     const QString directory = m_outputDirectoryEdit->text();
     s.outputDirectory = directory.trimmed().isEmpty() ? QString() : withTrailingDelimiter(directory);
-    s.genOnlyInc = m_onlyIncFiles->isChecked();
-    s.useFTP = m_useServer->isChecked();
-    s.FTPServer = m_serverEdit->text();
-    s.FTPPath = m_serverPathEdit->text();
-    s.FTPUser = m_userEdit->text();
-    s.FTPPassword = m_passwordEdit->text();
-    s.FTPProtocol = protocol();
-    s.FTPPort = m_portEdit->text();
+    s.includeFilesOnly = m_onlyIncFiles->isChecked();
+    s.server.uploadEnabled = m_useServer->isChecked();
+    s.server.host = m_serverEdit->text();
+    s.server.directory = m_serverPathEdit->text();
+    s.server.user = m_userEdit->text();
+    s.server.password = m_passwordEdit->text();
+    s.server.protocol = protocol();
+    s.server.port = m_portEdit->text();
 }
 
 void SettingsPage::showSettings()
@@ -434,23 +434,23 @@ void SettingsPage::showSettings()
     m_outputDirectoryEdit->setText(s.outputDirectory.trimmed().isEmpty() ? s.outputDirectory
                                                                          : withTrailingDelimiter(s.outputDirectory));
     m_outputDirectoryEdit->setCursorPosition(0);
-    m_onlyIncFiles->setChecked(s.genOnlyInc);
-    m_useServer->setChecked(s.useFTP);
-    m_serverEdit->setText(s.FTPServer);
-    m_serverPathEdit->setText(s.FTPPath);
-    m_userEdit->setText(s.FTPUser);
-    m_passwordEdit->setText(s.FTPPassword);
-    m_protocolBox->setCurrentIndex(int(s.FTPProtocol));
-    m_portEdit->setText(s.FTPPort);
-    m_pageBackgroundColor->setColor(s.PHPPageBGColor);
-    m_titleColor->setColor(s.PHPTitleColor);
-    m_headerColor->setColor(s.PHPHeaderColor);
-    m_questionColor->setColor(s.PHPQuestionColor);
-    m_pageWidth->setValue(spinValue(PageWidthRange, s.PHPPageWidth));
-    m_titleSize->setValue(spinValue(TitleSizeRange, s.PHPTitleSize));
-    m_headerSize->setValue(spinValue(HeaderSizeRange, s.PHPHeaderSize));
-    m_questionSize->setValue(spinValue(QuestionSizeRange, s.PHPQuestionSize));
-    m_questionPadding->setValue(spinValue(QuestionsPaddingRange, s.PHPQuestionsPadding));
+    m_onlyIncFiles->setChecked(s.includeFilesOnly);
+    m_useServer->setChecked(s.server.uploadEnabled);
+    m_serverEdit->setText(s.server.host);
+    m_serverPathEdit->setText(s.server.directory);
+    m_userEdit->setText(s.server.user);
+    m_passwordEdit->setText(s.server.password);
+    m_protocolBox->setCurrentIndex(int(s.server.protocol));
+    m_portEdit->setText(s.server.port);
+    m_pageBackgroundColor->setColor(s.look.pageBackground);
+    m_titleColor->setColor(s.look.titleColor);
+    m_headerColor->setColor(s.look.headerColor);
+    m_questionColor->setColor(s.look.questionColor);
+    m_pageWidth->setValue(spinValue(PageWidthRange, s.look.pageWidth));
+    m_titleSize->setValue(spinValue(TitleSizeRange, s.look.titleSize));
+    m_headerSize->setValue(spinValue(HeaderSizeRange, s.look.headerSize));
+    m_questionSize->setValue(spinValue(QuestionSizeRange, s.look.questionSize));
+    m_questionPadding->setValue(spinValue(QuestionsPaddingRange, s.look.questionPadding));
     m_contrastWarning->showFor(s);
     enableServerFields();
     layOut();

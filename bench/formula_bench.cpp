@@ -75,7 +75,7 @@ int generation(bool formulas, int runs)
     const QuestionTable grid = quiz(formulas);
     QTemporaryDir dir;
     QuizSettings settings;
-    settings.genOnlyInc = false;
+    settings.includeFilesOnly = false;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QuestionData data;

@@ -40,10 +40,10 @@ int generate(const QString &dir)
     QDir().mkpath(dir);
     const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
     const QuestionRecords arr = fiftyQuestions();
-    genQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
-    genResultInc(path, arr.size(), arr);
-    genPHP_Files(path);
-    genCSS_File(path, QuizSettings{});
+    writeQuizInc(path, QStringLiteral("Benchmark-Quiz mit 50 Fragen"), arr);
+    writeResultInc(path, arr.size(), arr);
+    writePageShells(path);
+    writeStyleSheet(path, QuizSettings{});
     return 0;
 }
 

@@ -107,7 +107,7 @@ int run(const QString &questionFile, QString outDir)
     const IncOutcome outcome = generateIncludeFiles(data, grid, outDir);
     lap("generateIncludeFiles");
     QuizSettings settings;
-    settings.genOnlyInc = false;
+    settings.includeFilesOnly = false;
     generatePageFiles(settings, outDir);
     lap("generatePageFiles");
     const double totalMs = double(total.nsecsElapsed()) / 1e6;
@@ -153,10 +153,10 @@ int steps(const QString &questionFile, QString outDir)
     lap("questionLines.lines.clear()");
     loadQuestionRecords(copy, data.questionLines, data.fileVersion, data.title, data.questionRecords);
     lap("loadQuestionRecords (read back)");
-    genQuizInc(outDir, data.title, data.questionRecords);
-    lap("genQuizInc");
-    genResultInc(outDir, data.questionRecords.size(), data.questionRecords);
-    lap("genResultInc");
+    writeQuizInc(outDir, data.title, data.questionRecords);
+    lap("writeQuizInc");
+    writeResultInc(outDir, data.questionRecords.size(), data.questionRecords);
+    lap("writeResultInc");
     return 0;
 }
 

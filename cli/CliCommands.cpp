@@ -121,7 +121,7 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             bool createDirectory, bool newSecret)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        if (serverFieldIsBlank(s.settings().FTPServer)) {
+        if (serverFieldIsBlank(s.settings().server.host)) {
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
@@ -174,11 +174,11 @@ int trust(const QString &workDir, Streams io, bool store)
         for (const QString &note : session.settingsNotes())
             io.err << note << Qt::endl;
         const QuizSettings &settings = session.settings();
-        if (serverFieldIsBlank(settings.FTPServer)) {
+        if (serverFieldIsBlank(settings.server.host)) {
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return Failed;
         }
-        if (settings.FTPProtocol == TransferProtocol::Ftp) {
+        if (settings.server.protocol == TransferProtocol::Ftp) {
             io.err << "Mit FTP (unverschlüsselt) weist sich der Server nicht aus; es gibt nichts zu vertrauen. "
                       "Wählen Sie FTPS oder SFTP (FTP-Protokoll= in Velbo.ini)."
                    << Qt::endl;
@@ -204,7 +204,7 @@ int trust(const QString &workDir, Streams io, bool store)
                 io.err << Qt::endl;
                 return Failed;
             }
-            io.out << "Der Server " << settings.FTPServer << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
+            io.out << "Der Server " << settings.server.host << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
                    << "SHA-256-Fingerabdruck " << (seen->kind == ServerIdentity::Kind::Certificate ? "des Zertifikats" : "des Schlüssels")
                    << ": " << seen->fingerprint << Qt::endl;
             return Ok;
@@ -217,7 +217,7 @@ int trust(const QString &workDir, Streams io, bool store)
         TrustStore(session.workDir()).trust(refusal->seen);
         io.out << "Gespeichert: diesem "
                << (refusal->seen.kind == ServerIdentity::Kind::Certificate ? "Zertifikat" : "Schlüssel")
-               << " wird für " << settings.FTPServer << " (Port " << refusal->seen.port << ") vertraut." << Qt::endl;
+               << " wird für " << settings.server.host << " (Port " << refusal->seen.port << ") vertraut." << Qt::endl;
         return Ok;
     } catch (const Failure &f) {
         io.err << f.message() << Qt::endl;

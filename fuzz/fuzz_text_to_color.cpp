@@ -12,15 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     Color color;
     try {
-        color = TextToColor(text);
+        color = colorFromText(text);
     } catch (const Failure &f) {
         if (!f.message().endsWith(QStringLiteral("' ist kein gültiger Integerwert")))
             std::abort();
         return 0;
     }
-    if (TextToColor(ColorToText(color)) != color)
+    if (colorFromText(colorText(color)) != color)
         std::abort();
-    const QString css = ColorToCSS(color);
+    const QString css = cssColor(color);
     if (css.isEmpty() || (css.startsWith(QLatin1Char('#')) && css.size() != 7))
         std::abort();
     return 0;

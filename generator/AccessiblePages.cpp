@@ -17,33 +17,33 @@ namespace {
 
 QByteArray css(Color color)
 {
-    return ColorToCSS(color).toLatin1();
+    return cssColor(color).toLatin1();
 }
 
 } // namespace
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options)
 {
-    genResultInc(outStrings, count, questionRecords, options, {});
+    writeResultInc(outStrings, count, questionRecords, options, {});
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey)
 {
     if (count == questionRecords.size() && usesQuestionDetails(questionRecords)) {
-        genDetailedResultInc(outStrings, questionRecords, options, poolKey);
+        writeDetailedResultInc(outStrings, questionRecords, options, poolKey);
         return;
     }
     if (const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
         drawn && count == questionRecords.size()) {
-        genPoolResultInc(outStrings, questionRecords, drawn, poolKey, options.accessible);
+        writePoolResultInc(outStrings, questionRecords, drawn, poolKey, options.accessible);
         return;
     }
     // The form sends the classic names and values; only the list of right
     // answers follows the order of shuffled questions.
     if (!options.accessible) {
-        genClassicResultInc(outStrings, count, questionRecords, options.shuffleQuestions);
+        writeClassicResultInc(outStrings, count, questionRecords, options.shuffleQuestions);
         return;
     }
     appendScoring(outStrings, count, questionRecords, false);
@@ -72,33 +72,33 @@ void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey)
 {
     OutputFile file(outputDirectory + QStringLiteral("result.inc"));
-    genResultInc(file, count, questionRecords, options, poolKey);
+    writeResultInc(file, count, questionRecords, options, poolKey);
     file.commit();
 }
 
-void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
+void writeAccessibleStyleSheet(LineSink &outStrings, const QuizSettings &settings)
 {
     const auto number = [](double v) { return QByteArray::number(roundHalfEven(v)); };
-    const QByteArray padding = number(settings.PHPQuestionsPadding);
+    const QByteArray padding = number(settings.look.questionPadding);
 
     outStrings.addLine("/* " + creditText() + " */");
-    outStrings.addLine("body {font: " + number(settings.PHPQuestionSize)
-                       + "px Verdana, sans-serif; margin-left: 0; color: " + css(settings.PHPQuestionColor)
-                       + "; background-color: " + css(settings.PHPPageBGColor) + ";}");
-    outStrings.addLine("#breite {display: block; max-width: " + number(settings.PHPPageWidth)
+    outStrings.addLine("body {font: " + number(settings.look.questionSize)
+                       + "px Verdana, sans-serif; margin-left: 0; color: " + css(settings.look.questionColor)
+                       + "; background-color: " + css(settings.look.pageBackground) + ";}");
+    outStrings.addLine("#breite {display: block; max-width: " + number(settings.look.pageWidth)
                        + "px; margin: 0 auto; overflow-wrap: break-word;}");
-    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.PHPTitleSize)
-                       + "px Garamond, serif; color: " + css(settings.PHPTitleColor) + ";}");
+    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.look.titleSize)
+                       + "px Garamond, serif; color: " + css(settings.look.titleColor) + ";}");
     outStrings.addLine("#velbo input {vertical-align: top; padding: 4px 25px;}");
     outStrings.addLine("#velbo div {vertical-align: top; padding: " + padding + "px 35px;}");
     outStrings.addLine("#velbo fieldset {border: 0; margin: 0; padding: 0; min-width: 0;}");
-    outStrings.addLine("#velbo legend, #velbo h2 {font-size: " + number(settings.PHPHeaderSize)
+    outStrings.addLine("#velbo legend, #velbo h2 {font-size: " + number(settings.look.headerSize)
                        + "px; font-weight: bold; margin: 0 0 1px 0; padding: " + padding + "px 15px; color: "
-                       + css(settings.PHPHeaderColor) + ";}");
+                       + css(settings.look.headerColor) + ";}");
     outStrings.addLine(".ergebnis {text-align: center;}");
     outStrings.addLine(".erg {font: 14px Verdana, sans-serif;}");
     appendAccessibleReadableSizes(outStrings, settings);
@@ -106,10 +106,10 @@ void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings)
     // the wide screen; larger sizes stay as they are.
     const auto atLeast16 = [&](double v) { return number(std::max(16.0, double(roundHalfEven(v)))); };
     outStrings.addLine("@media (max-width: 600px) {");
-    outStrings.addLine("  body {font-size: " + atLeast16(settings.PHPQuestionSize) + "px;}");
-    outStrings.addLine("  h1 {font-size: " + atLeast16(settings.PHPTitleSize) + "px;}");
-    outStrings.addLine("  #velbo legend, #velbo h2 {font-size: " + atLeast16(settings.PHPHeaderSize) + "px;}");
-    outStrings.addLine("  .erg, #velbo input {font-size: " + atLeast16(settings.PHPQuestionSize) + "px;}");
+    outStrings.addLine("  body {font-size: " + atLeast16(settings.look.questionSize) + "px;}");
+    outStrings.addLine("  h1 {font-size: " + atLeast16(settings.look.titleSize) + "px;}");
+    outStrings.addLine("  #velbo legend, #velbo h2 {font-size: " + atLeast16(settings.look.headerSize) + "px;}");
+    outStrings.addLine("  .erg, #velbo input {font-size: " + atLeast16(settings.look.questionSize) + "px;}");
     appendAccessiblePhoneScoreSize(outStrings, settings);
     outStrings.addLine("}");
 }

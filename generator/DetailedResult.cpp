@@ -213,7 +213,7 @@ void appendDetailedScoring(LineSink &out, const QuestionRecords &questionRecords
     out.addLine("  $pointsWord = function ($x) { return $x[0] > 0 && $x[0] <= $x[1] ? 'Punkt' : 'Punkte'; };");
 }
 
-void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
+void writeDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
                           const QByteArray &poolKey, ScoringCode scoring)
 {
     const std::size_t count = questionRecords.size();

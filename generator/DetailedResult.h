@@ -32,7 +32,7 @@ enum class ScoringCode : bool { Write, Written };
 
 // The whole "result.inc": every question, in the order shown with shuffled
 // questions, or with a pool (poolKey not empty) the signed questions drawn.
-void genDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
+void writeDetailedResultInc(LineSink &out, const QuestionRecords &questionRecords, const QuizOptions &options,
                           const QByteArray &poolKey, ScoringCode scoring = ScoringCode::Write);
 
 } // namespace velbo

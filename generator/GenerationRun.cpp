@@ -79,8 +79,8 @@ GenerationResult generateQuizFiles(QuestionData &data, const CellTable &grid, co
         writeCollectingQuiz(outputDirectory, data.title, data.questionRecords, options, poolKey, *results);
         return result;
     }
-    genQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
-    genResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
+    writeQuizInc(outputDirectory, data.title, data.questionRecords, options, poolKey);
+    writeResultInc(outputDirectory, data.questionRecords.size(), data.questionRecords, options, poolKey);
     return result;
 }
 
@@ -150,7 +150,7 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
 {
     QString message = incOutcomeMessage(outcome);
     const bool written = outcome == IncOutcome::Written;
-    const QuizOutput output = quizOutput(written, place.genOnlyInc, place.collectsResults);
+    const QuizOutput output = quizOutput(written, place.includeFilesOnly, place.collectsResults);
     QStringList files = output.webFiles + output.localFiles;
     if (written) {
         qsizetype pictures = 0;
@@ -162,7 +162,7 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
     }
     message += QStringLiteral("\n\nOrdner: ") + place.outputDirectory;
     message += QStringLiteral("\nGeschrieben: ") + files.join(QStringLiteral(", "));
-    if (place.genOnlyInc)
+    if (place.includeFilesOnly)
         message += QStringLiteral("\n\nquiz.php und result.php wurden nicht geschrieben, weil unter „Einstellungen“ "
                                   "„Nur INC-Dateien erzeugen“ eingeschaltet ist.");
     message += QStringLiteral("\n\n„%1“ enthält die Lösungen und gehört nicht auf den Webserver.").arg(QuestionFileName);
@@ -174,9 +174,9 @@ QString generationReport(IncOutcome outcome, const QuestionRecords &questionReco
 
 void generatePageFiles(const QuizSettings &settings, const QString &outputDirectory, const QString &quizTitle)
 {
-    if (!settings.genOnlyInc)
-        genPHP_Files(outputDirectory, settings.options, quizTitle);
-    genCSS_File(outputDirectory, settings);
+    if (!settings.includeFilesOnly)
+        writePageShells(outputDirectory, settings.options, quizTitle);
+    writeStyleSheet(outputDirectory, settings);
 }
 
 } // namespace velbo

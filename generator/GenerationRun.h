@@ -60,7 +60,7 @@ QStringList generationWarnings(const QuestionRecords &questionRecords, const std
 // Where a run from the button wrote to, for its message.
 struct GenerationPlace {
     QString outputDirectory; // the output directory, ending in "/"
-    bool genOnlyInc = false;
+    bool includeFilesOnly = false;
     std::vector<int> rowNumbers; // grid row of each record, see generationWarnings
     bool collectsResults = false; // the files of result collection were written too
 };

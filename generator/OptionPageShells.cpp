@@ -78,7 +78,7 @@ void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QStrin
     accessibleShellTail(outStrings);
 }
 
-void genPHP_Files(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle)
+void writePageShells(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle)
 {
     OutputFile result(outputDirectory + QStringLiteral("result.php"));
     resultPhpLines(result, options, quizTitle);
@@ -109,7 +109,7 @@ void staticQuizPage(LineSink &outStrings, const QString &quizTitle, const Questi
         outStrings.addLine("  <div id=\"breite\">");
     }
     outStrings.addLine("<p><strong>" + htmlText(StaticPreviewNote) + "</strong></p>");
-    genQuizInc(outStrings, quizTitle, questionRecords, inPlace);
+    writeQuizInc(outStrings, quizTitle, questionRecords, inPlace);
     if (options.accessible) {
         accessibleShellTail(outStrings);
     } else {

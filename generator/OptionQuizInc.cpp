@@ -332,19 +332,19 @@ void writeShuffledQuestions(LineSink &out, const QuestionRecords &questionRecord
 
 } // namespace
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options)
 {
-    genQuizInc(outStrings, quizTitle, questionRecords, options, {});
+    writeQuizInc(outStrings, quizTitle, questionRecords, options, {});
 }
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
     const bool detailed = usesQuestionDetails(questionRecords);
     if (!options.any() && !drawn && !detailed) {
-        genQuizInc(outStrings, quizTitle, questionRecords);
+        writeQuizInc(outStrings, quizTitle, questionRecords);
         return;
     }
     const Markup &markup = questionMarkup(options.accessible, detailed);
@@ -356,11 +356,11 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
     formTail(outStrings);
 }
 
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey)
 {
     OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
-    genQuizInc(file, quizTitle, questionRecords, options, poolKey);
+    writeQuizInc(file, quizTitle, questionRecords, options, poolKey);
     file.commit();
 }
 

@@ -72,7 +72,7 @@ void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, cons
     out.addLine("  }");
 }
 
-void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
+void writePoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
                       bool accessible)
 {
     const std::size_t count = questionRecords.size();

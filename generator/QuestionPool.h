@@ -34,7 +34,7 @@ void appendSignedOrder(LineSink &out, std::size_t drawn, std::size_t count, cons
 // "result.inc" of a pool: the signed questions scored out of drawn, the right
 // answers listed in the order shown; accessible: with the markup of the
 // pages for phones and screen readers.
-void genPoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
+void writePoolResultInc(LineSink &out, const QuestionRecords &questionRecords, std::size_t drawn, const QByteArray &key,
                       bool accessible);
 
 // Said on the result page for a form that does not carry the questions drawn.

@@ -56,7 +56,7 @@ namespace {
 
 QByteArray css(Color color)
 {
-    return ColorToCSS(color).toLatin1();
+    return cssColor(color).toLatin1();
 }
 
 void commitTo(const QString &path, void (*fill)(LineSink &))
@@ -78,7 +78,7 @@ char32_t answerLetter(std::uint64_t code)
     return char32_t(code);
 }
 
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords)
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords)
 {
     outStrings.addLine("<h1>" + htmlText(quizTitle) + "</h1>");
     outStrings.addLine("<form action=\"result.php\" method=\"post\" id=\"velbo\">");
@@ -138,10 +138,10 @@ void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRe
     outStrings.addLine("</form>");
 }
 
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords)
+void writeQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords)
 {
     OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
-    genQuizInc(file, quizTitle, questionRecords);
+    writeQuizInc(file, quizTitle, questionRecords);
     file.commit();
 }
 
@@ -189,12 +189,12 @@ void appendScoring(LineSink &out, std::size_t count, const QuestionRecords &ques
     }
 }
 
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords)
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords)
 {
-    genClassicResultInc(outStrings, count, questionRecords, false);
+    writeClassicResultInc(outStrings, count, questionRecords, false);
 }
 
-void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder)
+void writeClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder)
 {
     LineBuilder line;
 
@@ -222,10 +222,10 @@ void genClassicResultInc(LineSink &outStrings, std::size_t count, const Question
     outStrings.addLine("?>");
 }
 
-void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords)
+void writeResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords)
 {
     OutputFile file(outputDirectory + QStringLiteral("result.inc"));
-    genResultInc(file, count, questionRecords);
+    writeResultInc(file, count, questionRecords);
     file.commit();
 }
 
@@ -273,42 +273,42 @@ void quizPhpLines(LineSink &outStrings)
     shellTail(outStrings);
 }
 
-void genPHP_Files(const QString &outputDirectory)
+void writePageShells(const QString &outputDirectory)
 {
     commitTo(outputDirectory + QStringLiteral("result.php"), resultPhpLines);
     commitTo(outputDirectory + QStringLiteral("quiz.php"), quizPhpLines);
 }
 
-void genCSS_File(LineSink &outStrings, const QuizSettings &settings)
+void writeStyleSheet(LineSink &outStrings, const QuizSettings &settings)
 {
     if (settings.options.accessible) {
-        genAccessibleCSS(outStrings, settings);
+        writeAccessibleStyleSheet(outStrings, settings);
         return;
     }
     const auto number = [](double v) { return QByteArray::number(roundHalfEven(v)); };
 
     outStrings.addLine("/* " + creditText() + " */\r\r");
-    outStrings.addLine("body{ font: " + number(settings.PHPQuestionSize)
-                       + "px Verdana; Sans-serif; margin-left: 0; color: " + css(settings.PHPQuestionColor)
-                       + "; background-color: " + css(settings.PHPPageBGColor) + "; }\r");
-    outStrings.addLine("#breite {width: " + number(settings.PHPPageWidth) + "px; margin: 0 auto;}\r");
-    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.PHPTitleSize)
-                       + "px Garamond, Serif; color: " + css(settings.PHPTitleColor) + ";}\r");
+    outStrings.addLine("body{ font: " + number(settings.look.questionSize)
+                       + "px Verdana; Sans-serif; margin-left: 0; color: " + css(settings.look.questionColor)
+                       + "; background-color: " + css(settings.look.pageBackground) + "; }\r");
+    outStrings.addLine("#breite {width: " + number(settings.look.pageWidth) + "px; margin: 0 auto;}\r");
+    outStrings.addLine("h1 {text-align: center; margin: 12px 25px; font: " + number(settings.look.titleSize)
+                       + "px Garamond, Serif; color: " + css(settings.look.titleColor) + ";}\r");
     outStrings.addLine("#velbo input {vertical-align: top; padding: 4px 25px;}       \r");
-    outStrings.addLine("#velbo div {vertical-align: top; padding: " + number(settings.PHPQuestionsPadding)
+    outStrings.addLine("#velbo div {vertical-align: top; padding: " + number(settings.look.questionPadding)
                        + "px 35px;}");
     outStrings.addLine(CR);
-    outStrings.addLine("#velbo h3 {font-size: " + number(settings.PHPHeaderSize) + "px; margin: 0 0 1px 0; padding: "
-                       + number(settings.PHPQuestionsPadding) + "px 15px; color: " + css(settings.PHPHeaderColor)
+    outStrings.addLine("#velbo h3 {font-size: " + number(settings.look.headerSize) + "px; margin: 0 0 1px 0; padding: "
+                       + number(settings.look.questionPadding) + "px 15px; color: " + css(settings.look.headerColor)
                        + ";}\r");
     outStrings.addLine("#erg {font: 14px Verdana; Sans-serif; padding: 0px 0px;}\r");
     appendReadableSizes(outStrings, settings);
 }
 
-void genCSS_File(const QString &outputDirectory, const QuizSettings &settings)
+void writeStyleSheet(const QString &outputDirectory, const QuizSettings &settings)
 {
     OutputFile file(outputDirectory + QStringLiteral("style.css"));
-    genCSS_File(file, settings);
+    writeStyleSheet(file, settings);
     file.commit();
 }
 

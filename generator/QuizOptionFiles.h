@@ -16,25 +16,25 @@ namespace velbo {
 // while the field names and the values sent stay those of the classic
 // form, so that "result.inc" scores them unchanged. Accessible: each
 // question a fieldset with its text as the legend.
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options);
 // With "Fragen je Besuch" (fewer than all questions), each visit is shown
 // that many, drawn at random, signed with poolKey (see QuestionPool.h);
 // "result.inc" needs the same key. Without a key every question is shown.
-void genQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(LineSink &outStrings, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey);
-void genQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
+void writeQuizInc(const QString &outputDirectory, const QString &quizTitle, const QuestionRecords &questionRecords,
                 const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.inc": the same scoring; accessible, its markup is valid HTML that
 // the result page's styles apply to.
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options);
 // With a pool and its key: only the questions drawn for the visit, out of
 // how many were drawn (count must be the number of records).
-void genResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey);
-void genResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
+void writeResultInc(const QString &outputDirectory, std::size_t count, const QuestionRecords &questionRecords,
                   const QuizOptions &options, const QByteArray &poolKey = {});
 
 // "result.php" and "quiz.php"; accessible: current HTML with the language,
@@ -42,11 +42,11 @@ void genResultInc(const QString &outputDirectory, std::size_t count, const Quest
 // page's title (the classic title when there is none).
 void resultPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle = {});
 void quizPhpLines(LineSink &outStrings, const QuizOptions &options, const QString &quizTitle = {});
-void genPHP_Files(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle = {});
+void writePageShells(const QString &outputDirectory, const QuizOptions &options, const QString &quizTitle = {});
 
 // The style sheet for the accessible pages: the same look, valid CSS, the
 // page width as a maximum width.
-void genAccessibleCSS(LineSink &outStrings, const QuizSettings &settings);
+void writeAccessibleStyleSheet(LineSink &outStrings, const QuizSettings &settings);
 
 // A page of the quiz form that needs no PHP (the preview where no PHP is at
 // hand): in the order typed, with a line saying that scoring needs a PHP

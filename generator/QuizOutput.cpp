@@ -6,7 +6,7 @@
 
 namespace velbo {
 
-QuizOutput quizOutput(bool quizWritten, bool genOnlyInc, bool collectResults)
+QuizOutput quizOutput(bool quizWritten, bool includeFilesOnly, bool collectResults)
 {
     QuizOutput output;
     output.webFiles << QStringLiteral("style.css");
@@ -15,7 +15,7 @@ QuizOutput quizOutput(bool quizWritten, bool genOnlyInc, bool collectResults)
         output.webFiles << ResultsStorageName << ResultsEndpointName;
     if (quizWritten)
         output.webFiles << QStringLiteral("result.inc") << QStringLiteral("quiz.inc");
-    if (!genOnlyInc)
+    if (!includeFilesOnly)
         output.webFiles << QStringLiteral("result.php") << QStringLiteral("quiz.php");
     if (quizWritten && collectResults)
         output.localFiles << ResultsFolderName + QLatin1Char('/');

@@ -24,7 +24,7 @@ struct QuizOutput {
 // The files of a run: quizWritten when it had questions (the include files
 // and the files of collection are written then), genOnlyInc without the
 // page shells, collectResults with the files of collection.
-QuizOutput quizOutput(bool quizWritten, bool genOnlyInc, bool collectResults);
+QuizOutput quizOutput(bool quizWritten, bool includeFilesOnly, bool collectResults);
 
 // The names of every file for the web server a run of a quiz may write,
 // with or without page shells; those a run leaves out may still lie on the

@@ -44,6 +44,6 @@ void appendRightAnswersInShownOrder(LineSink &out, const QuestionRecords &questi
 
 // The classic "result.inc", its right answers in the order shown when
 // inShownOrder.
-void genClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder);
+void writeClassicResultInc(LineSink &outStrings, std::size_t count, const QuestionRecords &questionRecords, bool inShownOrder);
 
 } // namespace velbo

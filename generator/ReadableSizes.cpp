@@ -17,7 +17,7 @@ QByteArray px(long long size)
 
 long long scoreLineSize(const QuizSettings &settings)
 {
-    return std::max(AnswerListSize, roundHalfEven(settings.PHPQuestionSize));
+    return std::max(AnswerListSize, roundHalfEven(settings.look.questionSize));
 }
 
 } // namespace

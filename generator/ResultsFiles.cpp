@@ -556,7 +556,7 @@ void resultsEndpointLines(LineSink &out)
         out.addLine(l);
 }
 
-void genResultsFiles(const QString &outputDirectory, const ResultsServer &server, std::size_t questionCount)
+void writeResultsFiles(const QString &outputDirectory, const ResultsServer &server, std::size_t questionCount)
 {
     const QString folder = outputDirectory + ResultsFolderName;
     if (!QDir().mkpath(folder))
@@ -584,20 +584,20 @@ void writeCollectingQuiz(const QString &outputDirectory, const QString &quizTitl
                          const QuestionRecords &questionRecords, const QuizOptions &options,
                          const QByteArray &poolKey, const ResultsServer &server)
 {
-    genResultsFiles(outputDirectory, server, questionRecords.size());
+    writeResultsFiles(outputDirectory, server, questionRecords.size());
     const std::size_t drawn = poolKey.isEmpty() ? 0 : options.questionsDrawn(questionRecords.size());
     {
         OutputFile file(outputDirectory + QStringLiteral("quiz.inc"));
         const std::unique_ptr<LineSink> sink = collectingQuizSink(file);
-        genQuizInc(*sink, quizTitle, questionRecords, options, poolKey);
+        writeQuizInc(*sink, quizTitle, questionRecords, options, poolKey);
         file.commit();
     }
     OutputFile file(outputDirectory + QStringLiteral("result.inc"));
     appendResultCollection(file, questionRecords, options, drawn, poolKey);
     if (usesQuestionDetails(questionRecords))
-        genDetailedResultInc(file, questionRecords, options, poolKey, ScoringCode::Written);
+        writeDetailedResultInc(file, questionRecords, options, poolKey, ScoringCode::Written);
     else
-        genResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
+        writeResultInc(file, questionRecords.size(), questionRecords, options, poolKey);
     file.commit();
 }
 

@@ -55,10 +55,10 @@ void appendResultCollection(LineSink &out, const QuestionRecords &questionRecord
 // "ergebnisse.php", "ergebnisse-speicher.php" and the folder
 // "ergebnisse-daten/" with its "index.html" and ".htaccess" in
 // outputDirectory (ending in "/"). questionCount: the questions of the quiz.
-void genResultsFiles(const QString &outputDirectory, const ResultsServer &server, std::size_t questionCount);
+void writeResultsFiles(const QString &outputDirectory, const ResultsServer &server, std::size_t questionCount);
 
 // "quiz.inc" and "result.inc" of a collecting quiz, then the files of
-// genResultsFiles; poolKey as for genQuizInc.
+// writeResultsFiles; poolKey as for writeQuizInc.
 void writeCollectingQuiz(const QString &outputDirectory, const QString &quizTitle,
                          const QuestionRecords &questionRecords, const QuizOptions &options,
                          const QByteArray &poolKey, const ResultsServer &server);

@@ -69,19 +69,19 @@ bool PasswordKeychain::remove(const QString &account)
 
 QString ftpAccount(const QuizSettings &settings)
 {
-    return settings.FTPUser + QLatin1Char('@') + settings.FTPServer.trimmed();
+    return settings.server.user + QLatin1Char('@') + settings.server.host.trimmed();
 }
 
 void readPasswordFromKeychain(QuizSettings &settings, PasswordKeychain &keychain, bool migrate)
 {
     readDatabasePasswordFromKeychain(settings.results, keychain, migrate);
-    if (!settings.FTPPassword.isEmpty()) {
+    if (!settings.server.password.isEmpty()) {
         if (migrate && keychain.available())
-            keychain.write(ftpAccount(settings), settings.FTPPassword);
+            keychain.write(ftpAccount(settings), settings.server.password);
         return;
     }
     if (std::optional<QString> stored = keychain.read(ftpAccount(settings)))
-        settings.FTPPassword = *stored;
+        settings.server.password = *stored;
 }
 
 void readDatabasePasswordFromKeychain(ResultsSettings &settings, PasswordKeychain &keychain, bool migrate)
@@ -101,14 +101,14 @@ bool writeSettingsWithKeychain(const QString &iniPath, const QuizSettings &setti
 {
     const QString account = ftpAccount(settings);
     const bool inKeychain = keychain.available()
-                            && (settings.FTPPassword.isEmpty() ? keychain.remove(account)
-                                                               : keychain.write(account, settings.FTPPassword));
+                            && (settings.server.password.isEmpty() ? keychain.remove(account)
+                                                               : keychain.write(account, settings.server.password));
     if (!inKeychain) {
         writeSettingsFile(iniPath, settings);
         return false;
     }
     QuizSettings withoutPassword = settings;
-    withoutPassword.FTPPassword.clear();
+    withoutPassword.server.password.clear();
     // The database password likewise, where there is a database.
     const ResultsSettings &r = settings.results;
     if (!r.databaseServer.trimmed().isEmpty()

@@ -31,7 +31,7 @@ private:
 // The keychain entry of the FTP access: "<user>@<server>".
 QString ftpAccount(const QuizSettings &settings);
 
-// Fills settings.FTPPassword from the keychain when the settings file holds
+// Fills settings.server.password from the keychain when the settings file holds
 // none. With migrate, a password still scrambled in the file is copied into
 // the keychain (the next write of the file leaves it out).
 // The database password of the results likewise (account "Datenbank:<user>@<server>").

@@ -34,7 +34,7 @@ std::optional<QString> secretInFile(const QString &programDirectory)
     IniFile ini;
     ini.load(iniPath(programDirectory));
     const QString stored =
-        UnscrambleString(ini.value(PhpSection, ResultsSecretKey).value_or(QString()), SettingsScrambleKey);
+        unscramble(ini.value(PhpSection, ResultsSecretKey).value_or(QString()), SettingsScrambleKey);
     if (isSecret(stored))
         return stored;
     return std::nullopt;
@@ -46,7 +46,7 @@ bool storeSecretInFile(const QString &programDirectory, const QString &secret)
     const QString path = iniPath(programDirectory);
     if (!ini.load(path)) // never replace a file whose other lines cannot be kept
         return false;
-    ini.writeString(PhpSection, ResultsSecretKey, ScrambleString(secret, SettingsScrambleKey));
+    ini.writeString(PhpSection, ResultsSecretKey, scramble(secret, SettingsScrambleKey));
     try {
         ini.save(path);
     } catch (...) {

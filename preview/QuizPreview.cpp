@@ -46,7 +46,7 @@ QuizPreview::QuizPreview(const QString &quizTitle, const CellTable &grid, const 
     if (velbo::generateQuizFiles(data, grid, sitePath, settings.options, pictures).outcome == IncOutcome::NoQuizData)
         throw Failure(incOutcomeMessage(IncOutcome::NoQuizData));
     QuizSettings pages = settings;
-    pages.genOnlyInc = false; // the preview needs the pages themselves
+    pages.includeFilesOnly = false; // the preview needs the pages themselves
     generatePageFiles(pages, sitePath, data.title);
 
     if (!phpProgram.isEmpty()) {

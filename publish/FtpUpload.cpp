@@ -24,7 +24,7 @@ QString transferringStep(const QString &fileName)
     return QStringLiteral("Übertrage %1…").arg(fileName);
 }
 
-void UploadToFTP(const QString &host, const QString &userName, const QString &password,
+void uploadFile(const QString &host, const QString &userName, const QString &password,
                  const QString &localFile, const QString &serverDir, bool &failed, QString &message,
                  const FtpOptions &options)
 {

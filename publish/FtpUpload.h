@@ -45,7 +45,7 @@ inline const QString UploadCancelledText = QStringLiteral("Übertragung abgebroc
 // An empty user name, password or directory is not sent; the session goes as
 // far as it can first, so an unreachable server is still "Keine Verbindung".
 // No "QUIT" is sent: the connection is dropped.
-void UploadToFTP(const QString &host, const QString &userName, const QString &password,
+void uploadFile(const QString &host, const QString &userName, const QString &password,
                  const QString &localFile, const QString &serverDir, bool &failed, QString &message,
                  const FtpOptions &options = {});
 

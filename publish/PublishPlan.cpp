@@ -17,15 +17,15 @@ PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir,
                         const FtpOptions &seamOptions)
 {
     PublishPlan plan;
-    plan.request.host = settings.FTPServer;
-    plan.request.user = settings.FTPUser;
+    plan.request.host = settings.server.host;
+    plan.request.user = settings.server.user;
     plan.request.password = password;
-    plan.request.serverDir = settings.FTPPath;
+    plan.request.serverDir = settings.server.directory;
     plan.request.localDir = settings.outputDirectory;
 
     plan.options = seamOptions;
-    plan.options.port = connectionPort(settings.FTPProtocol, settings.FTPPort, seamOptions.port);
-    plan.options.security.protocol = settings.FTPProtocol;
+    plan.options.port = connectionPort(settings.server.protocol, settings.server.port, seamOptions.port);
+    plan.options.security.protocol = settings.server.protocol;
     plan.options.security.trustDir = withTrailingDelimiter(programDir);
     return plan;
 }

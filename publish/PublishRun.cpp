@@ -9,9 +9,9 @@
 
 namespace velbo {
 
-bool serverFieldIsBlank(const QString &FTPServer)
+bool serverFieldIsBlank(const QString &serverField)
 {
-    for (const QChar c : FTPServer) {
+    for (const QChar c : serverField) {
         if (c.unicode() > 0x20)
             return false;
     }

@@ -12,7 +12,7 @@ namespace velbo {
 
 // True when the server field names no server (blank, or only blanks and
 // control characters): then publishing does nothing at all.
-bool serverFieldIsBlank(const QString &FTPServer);
+bool serverFieldIsBlank(const QString &serverField);
 
 struct PublishRequest {
     QString host;      // the server field as typed, not trimmed

@@ -26,7 +26,7 @@ void QuizRun::generate(QuestionData &data, const CellTable &grid, GenerationCont
                                                       m_session.workDir(), m_results ? &*m_results : nullptr, control);
     generatePageFiles(m_settings, directory, data.title);
     m_outcome = result.outcome;
-    m_output = quizOutput(m_outcome == IncOutcome::Written, m_settings.genOnlyInc, m_results.has_value());
+    m_output = quizOutput(m_outcome == IncOutcome::Written, m_settings.includeFilesOnly, m_results.has_value());
     m_output.pictures = QStringList(result.pictureFiles.begin(), result.pictureFiles.end());
 }
 
@@ -34,7 +34,7 @@ PublishResult QuizRun::publish(const FtpOptions &options, const std::function<vo
                                const ServerDirectoryQuestion &askCreateDirectory) const
 {
     PublishPlan plan =
-        publishPlan(m_settings, m_session.workDir(), m_password.value_or(m_settings.FTPPassword), options);
+        publishPlan(m_settings, m_session.workDir(), m_password.value_or(m_settings.server.password), options);
     plan.request.files = m_output.webFiles;
     for (const QString &name : possibleWebFiles(m_results.has_value()))
         if (!m_output.webFiles.contains(name))

@@ -222,7 +222,7 @@ const std::array<Color, 40> &presetColors()
     return kPresetColors;
 }
 
-QString ColorToText(Color color)
+QString colorText(Color color)
 {
     for (const NamedColor &entry : kNamedColors) {
         if (entry.value == color)
@@ -231,7 +231,7 @@ QString ColorToText(Color color)
     return QLatin1Char('#') + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-Color TextToColor(const QString &text)
+Color colorFromText(const QString &text)
 {
     if (text.isEmpty())
         return 0;
@@ -247,9 +247,9 @@ Color TextToColor(const QString &text)
     throw Failure(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
 }
 
-QString ColorToCSS(Color color)
+QString cssColor(Color color)
 {
-    QString text = ColorToText(color);
+    QString text = colorText(color);
     if (text.startsWith(QLatin1Char('#')))
         text.remove(1, 2);
     return text;

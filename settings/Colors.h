@@ -20,14 +20,14 @@ const std::array<NamedColor, 148> &namedColors();
 const std::array<Color, 40> &presetColors();
 
 // A name of the table, or "#" and eight upper-case hexadecimal digits.
-QString ColorToText(Color color);
+QString colorText(Color color);
 
 // Reads a name (also with the prefix "cla" or "cl", any case), or a number
 // (decimal, or hexadecimal after "#", "$", "x" or "0x"); the low 32 bits are
 // the colour. Throws velbo::Failure "'%s' ist kein gültiger Integerwert".
-Color TextToColor(const QString &text);
+Color colorFromText(const QString &text);
 
 // The style sheet's text: a name, or "#" and six digits (alpha left out).
-QString ColorToCSS(Color color);
+QString cssColor(Color color);
 
 } // namespace velbo

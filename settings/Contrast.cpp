@@ -35,13 +35,13 @@ std::vector<ContrastShortfall> lowContrastPairs(const QuizSettings &settings)
         const char *name;
         Color text;
     } pairs[] = {
-        {"Titel/Hintergrund", "den Titel", settings.PHPTitleColor},
-        {"Überschriften/Hintergrund", "die Überschriften", settings.PHPHeaderColor},
-        {"Fragen/Hintergrund", "die Fragen", settings.PHPQuestionColor},
+        {"Titel/Hintergrund", "den Titel", settings.look.titleColor},
+        {"Überschriften/Hintergrund", "die Überschriften", settings.look.headerColor},
+        {"Fragen/Hintergrund", "die Fragen", settings.look.questionColor},
     };
     std::vector<ContrastShortfall> low;
     for (const auto &p : pairs) {
-        const double ratio = contrastRatio(p.text, settings.PHPPageBGColor);
+        const double ratio = contrastRatio(p.text, settings.look.pageBackground);
         if (ratio < MinimumTextContrast)
             low.push_back({QString::fromUtf8(p.pair), ratio, QString::fromUtf8(p.name), p.text});
     }
@@ -72,7 +72,7 @@ QString contrastAdvice(const QuizSettings &settings)
     // is possible, else the other. On every background black or white
     // reaches it, so one of the two ways is always open.
     const Color black = 0xFF000000, white = 0xFFFFFFFF;
-    const Color background = settings.PHPPageBGColor;
+    const Color background = settings.look.pageBackground;
     const bool darkerHelps = contrastRatio(black, background) >= MinimumTextContrast;
     const bool lighterHelps = contrastRatio(white, background) >= MinimumTextContrast;
     QStringList darker, lighter;

@@ -11,11 +11,11 @@ long long roundHalfEven(double v)
 
 void QuizSettings::clampSizes()
 {
-    PHPPageWidth = PageWidthRange.clamp(PHPPageWidth);
-    PHPTitleSize = TitleSizeRange.clamp(PHPTitleSize);
-    PHPHeaderSize = HeaderSizeRange.clamp(PHPHeaderSize);
-    PHPQuestionSize = QuestionSizeRange.clamp(PHPQuestionSize);
-    PHPQuestionsPadding = QuestionsPaddingRange.clamp(PHPQuestionsPadding);
+    look.pageWidth = PageWidthRange.clamp(look.pageWidth);
+    look.titleSize = TitleSizeRange.clamp(look.titleSize);
+    look.headerSize = HeaderSizeRange.clamp(look.headerSize);
+    look.questionSize = QuestionSizeRange.clamp(look.questionSize);
+    look.questionPadding = QuestionsPaddingRange.clamp(look.questionPadding);
 }
 
 } // namespace velbo

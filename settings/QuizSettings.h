@@ -24,29 +24,40 @@ inline constexpr SpinRange HeaderSizeRange{3, 60};
 inline constexpr SpinRange QuestionSizeRange{3, 40};
 inline constexpr SpinRange QuestionsPaddingRange{0, 10};
 
+// Look of the generated pages ("PHP" section of the settings file).
+struct PageLook {
+    Color pageBackground = 0xFFFFFFFF;
+    Color titleColor = 0xFF000000;
+    Color headerColor = 0xFF000000;
+    Color questionColor = 0xFF0000FF;
+    double pageWidth = 400;
+    double titleSize = 24;
+    double headerSize = 15;
+    double questionSize = 10;
+    double questionPadding = 4; // space between the questions
+    bool operator==(const PageLook &) const = default;
+};
+
+// Where "Auf Server übertragen" uploads to, whatever the protocol.
+struct ServerSettings {
+    bool uploadEnabled = false;
+    QString host;
+    QString directory;
+    QString user;
+    QString password; // plain; scrambled only in the settings file
+    TransferProtocol protocol = TransferProtocol::Ftp;
+    QString port; // as typed; empty: the protocol's default
+    bool operator==(const ServerSettings &) const = default;
+};
+
 struct QuizSettings {
-    // Look of the generated pages.
-    Color PHPPageBGColor = 0xFFFFFFFF;
-    Color PHPTitleColor = 0xFF000000;
-    Color PHPHeaderColor = 0xFF000000;
-    Color PHPQuestionColor = 0xFF0000FF;
-    double PHPPageWidth = 400;
-    double PHPTitleSize = 24;
-    double PHPHeaderSize = 15;
-    double PHPQuestionSize = 10;
-    double PHPQuestionsPadding = 4;
+    PageLook look;
     QuizOptions options; // shuffling, phones and screen readers
     ResultsSettings results; // where collected results are reached and kept
     // Program settings.
     QString outputDirectory; // output directory, ending in "/"
-    bool genOnlyInc = true;
-    bool useFTP = false;
-    QString FTPServer;
-    QString FTPPath;
-    QString FTPUser;
-    QString FTPPassword; // plain; scrambled only in the settings file
-    TransferProtocol FTPProtocol = TransferProtocol::Ftp;
-    QString FTPPort; // as typed; empty: the protocol's default
+    bool includeFilesOnly = true; // only the include files, not the page shells
+    ServerSettings server;
     // Main window.
     int width = 807;
     int height = 444;

@@ -34,7 +34,7 @@ ResultsSettings readResultsSettings(const IniFile &ini)
     ResultsSettings s;
     for (const TextKey &k : TextKeys)
         s.*k.field = ini.value(PhpSection, QString::fromUtf8(k.key)).value_or(QString()).trimmed();
-    s.databasePassword = UnscrambleString(ini.value(PhpSection, PasswordKey).value_or(QString()), SettingsScrambleKey);
+    s.databasePassword = unscramble(ini.value(PhpSection, PasswordKey).value_or(QString()), SettingsScrambleKey);
     if (const auto text = ini.value(PhpSection, DaysKey)) {
         const QString trimmed = text->trimmed();
         const bool manyDigits = trimmed.size() > 9
@@ -54,7 +54,7 @@ void writeResultsSettings(IniFile &ini, const ResultsSettings &settings)
             ini.writeString(PhpSection, key, value);
     }
     if (!settings.databasePassword.isEmpty() || ini.value(PhpSection, PasswordKey))
-        ini.writeString(PhpSection, PasswordKey, ScrambleString(settings.databasePassword, SettingsScrambleKey));
+        ini.writeString(PhpSection, PasswordKey, scramble(settings.databasePassword, SettingsScrambleKey));
     const int days = std::clamp(settings.deleteAfterDays, 0, MaxDeleteAfterDays);
     if (days != 0 || ini.value(PhpSection, DaysKey))
         ini.writeString(PhpSection, DaysKey, QString::number(days));

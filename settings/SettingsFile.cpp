@@ -35,9 +35,9 @@ bool readBool(const IniFile &ini, const QString &section, const QString &key, bo
 Color readColor(const IniFile &ini, const QString &key, const QString &defaultText)
 {
     try {
-        return TextToColor(ini.readString(PhpSection, key, defaultText));
+        return colorFromText(ini.readString(PhpSection, key, defaultText));
     } catch (const Failure &) {
-        return TextToColor(defaultText);
+        return colorFromText(defaultText);
     }
 }
 
@@ -104,29 +104,29 @@ QuizSettings readSettings(const IniFile &ini, const QString &programDirectory)
     if (s.outputDirectory.trimmed().isEmpty())
         s.outputDirectory = programDirectory;
     s.outputDirectory = withTrailingDelimiter(s.outputDirectory);
-    s.genOnlyInc = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);
-    s.useFTP = readBool(ini, ProgramSection, QStringLiteral("FTP verwenden"), false);
+    s.includeFilesOnly = readBool(ini, ProgramSection, QStringLiteral("OnlyINC"), true);
+    s.server.uploadEnabled = readBool(ini, ProgramSection, QStringLiteral("FTP verwenden"), false);
 
-    s.FTPServer = ini.readString(FtpSection, QStringLiteral("FTP-Server"), QString());
-    s.FTPPath = ini.readString(FtpSection, QStringLiteral("FTP-Path"), QString());
-    s.FTPUser = ini.readString(FtpSection, QStringLiteral("FTP-Benutzer"), QString());
-    s.FTPPassword = UnscrambleString(ini.readString(FtpSection, QStringLiteral("FTP-Passwort"), QString()),
+    s.server.host = ini.readString(FtpSection, QStringLiteral("FTP-Server"), QString());
+    s.server.directory = ini.readString(FtpSection, QStringLiteral("FTP-Path"), QString());
+    s.server.user = ini.readString(FtpSection, QStringLiteral("FTP-Benutzer"), QString());
+    s.server.password = unscramble(ini.readString(FtpSection, QStringLiteral("FTP-Passwort"), QString()),
                                      SettingsScrambleKey);
 
-    s.FTPProtocol = protocolFromText(ini.readString(FtpSection, FtpProtocolKey, QString()))
+    s.server.protocol = protocolFromText(ini.readString(FtpSection, FtpProtocolKey, QString()))
                         .value_or(TransferProtocol::Ftp);
-    s.FTPPort = ini.readString(FtpSection, FtpPortKey, QString());
+    s.server.port = ini.readString(FtpSection, FtpPortKey, QString());
 
-    s.PHPPageBGColor = readColor(ini, QStringLiteral("Velbo-Hintergrundfarbe"), QStringLiteral("white"));
-    s.PHPTitleColor = readColor(ini, QStringLiteral("Velbo-Titelfarbe"), QStringLiteral("black"));
-    s.PHPHeaderColor = readColor(ini, QStringLiteral("Velbo-Ueberschriftenfarbe"), QStringLiteral("black"));
-    s.PHPQuestionColor = readColor(ini, QStringLiteral("Velbo-Fragenfarbe"), QStringLiteral("blue"));
+    s.look.pageBackground = readColor(ini, QStringLiteral("Velbo-Hintergrundfarbe"), QStringLiteral("white"));
+    s.look.titleColor = readColor(ini, QStringLiteral("Velbo-Titelfarbe"), QStringLiteral("black"));
+    s.look.headerColor = readColor(ini, QStringLiteral("Velbo-Ueberschriftenfarbe"), QStringLiteral("black"));
+    s.look.questionColor = readColor(ini, QStringLiteral("Velbo-Fragenfarbe"), QStringLiteral("blue"));
 
-    s.PHPPageWidth = readInteger(ini, PhpSection, QStringLiteral("Velbo-Quizbreite"), 400);
-    s.PHPTitleSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Titelsize"), 24);
-    s.PHPHeaderSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), 15);
-    s.PHPQuestionSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragensize"), 10);
-    s.PHPQuestionsPadding = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragenabstand"), 4);
+    s.look.pageWidth = readInteger(ini, PhpSection, QStringLiteral("Velbo-Quizbreite"), 400);
+    s.look.titleSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Titelsize"), 24);
+    s.look.headerSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), 15);
+    s.look.questionSize = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragensize"), 10);
+    s.look.questionPadding = readInteger(ini, PhpSection, QStringLiteral("Velbo-Fragenabstand"), 4);
     s.clampSizes();
     s.options = readQuizOptions(ini);
     s.results = readResultsSettings(ini);
@@ -171,31 +171,31 @@ void writeSettings(IniFile &ini, const QuizSettings &settings)
         ini.writeString(FormSection, ColumnWidthsKey, widthsText(s.gridColumnWidths));
 
     ini.writeString(ProgramSection, QStringLiteral("PHP-Pfad"), s.outputDirectory);
-    ini.writeString(ProgramSection, QStringLiteral("OnlyINC"), boolText(s.genOnlyInc));
-    ini.writeString(ProgramSection, QStringLiteral("FTP verwenden"), boolText(s.useFTP));
+    ini.writeString(ProgramSection, QStringLiteral("OnlyINC"), boolText(s.includeFilesOnly));
+    ini.writeString(ProgramSection, QStringLiteral("FTP verwenden"), boolText(s.server.uploadEnabled));
 
-    ini.writeString(FtpSection, QStringLiteral("FTP-Server"), s.FTPServer);
-    ini.writeString(FtpSection, QStringLiteral("FTP-Path"), s.FTPPath);
-    ini.writeString(FtpSection, QStringLiteral("FTP-Benutzer"), s.FTPUser);
-    ini.writeString(FtpSection, QStringLiteral("FTP-Passwort"), ScrambleString(s.FTPPassword, SettingsScrambleKey));
+    ini.writeString(FtpSection, QStringLiteral("FTP-Server"), s.server.host);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Path"), s.server.directory);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Benutzer"), s.server.user);
+    ini.writeString(FtpSection, QStringLiteral("FTP-Passwort"), scramble(s.server.password, SettingsScrambleKey));
 
     // The connection keys are written only when they differ from the
     // default or are already there, so a file stays as it was with plain FTP.
-    if (s.FTPProtocol != TransferProtocol::Ftp || ini.value(FtpSection, FtpProtocolKey))
-        ini.writeString(FtpSection, FtpProtocolKey, protocolText(s.FTPProtocol));
-    if (!s.FTPPort.isEmpty() || ini.value(FtpSection, FtpPortKey))
-        ini.writeString(FtpSection, FtpPortKey, s.FTPPort);
+    if (s.server.protocol != TransferProtocol::Ftp || ini.value(FtpSection, FtpProtocolKey))
+        ini.writeString(FtpSection, FtpProtocolKey, protocolText(s.server.protocol));
+    if (!s.server.port.isEmpty() || ini.value(FtpSection, FtpPortKey))
+        ini.writeString(FtpSection, FtpPortKey, s.server.port);
 
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Hintergrundfarbe"), ColorToText(s.PHPPageBGColor));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelfarbe"), ColorToText(s.PHPTitleColor));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftenfarbe"), ColorToText(s.PHPHeaderColor));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenfarbe"), ColorToText(s.PHPQuestionColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Hintergrundfarbe"), colorText(s.look.pageBackground));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelfarbe"), colorText(s.look.titleColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftenfarbe"), colorText(s.look.headerColor));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenfarbe"), colorText(s.look.questionColor));
 
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Quizbreite"), integerText(roundHalfEven(s.PHPPageWidth)));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelsize"), integerText(roundHalfEven(s.PHPTitleSize)));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), integerText(roundHalfEven(s.PHPHeaderSize)));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragensize"), integerText(roundHalfEven(s.PHPQuestionSize)));
-    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenabstand"), integerText(roundHalfEven(s.PHPQuestionsPadding)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Quizbreite"), integerText(roundHalfEven(s.look.pageWidth)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Titelsize"), integerText(roundHalfEven(s.look.titleSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Ueberschriftensize"), integerText(roundHalfEven(s.look.headerSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragensize"), integerText(roundHalfEven(s.look.questionSize)));
+    ini.writeString(PhpSection, QStringLiteral("Velbo-Fragenabstand"), integerText(roundHalfEven(s.look.questionPadding)));
     writeQuizOptions(ini, s.options);
     writeResultsSettings(ini, s.results);
 }

@@ -18,7 +18,7 @@ std::uint16_t nextKey(std::uint16_t key, unsigned char scrambled)
 
 } // namespace
 
-QString ScrambleString(const QString &text, std::uint16_t key)
+QString scramble(const QString &text, std::uint16_t key)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
@@ -33,7 +33,7 @@ QString ScrambleString(const QString &text, std::uint16_t key)
     return out;
 }
 
-QString UnscrambleString(const QString &scrambled, std::uint16_t key)
+QString unscramble(const QString &scrambled, std::uint16_t key)
 {
     const qsizetype count = scrambled.size() / 2; // an odd last character is never read
     QByteArray plain;

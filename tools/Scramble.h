@@ -9,9 +9,9 @@ namespace velbo {
 inline constexpr std::uint16_t SettingsScrambleKey = VELBO_SCRAMBLE_KEY;
 
 // The text's UTF-8 bytes, scrambled, as upper-case hexadecimal digits.
-QString ScrambleString(const QString &text, std::uint16_t key);
+QString scramble(const QString &text, std::uint16_t key);
 
 // The plain text, or an empty text when the input is not well formed.
-QString UnscrambleString(const QString &scrambled, std::uint16_t key);
+QString unscramble(const QString &scrambled, std::uint16_t key);
 
 } // namespace velbo

@@ -41,7 +41,7 @@ protected:
             writeBytes(d->file(QStringLiteral("Velbo.ini")),
                        "[Programmeinstellungen]\r\nOnlyINC=0\r\n[FTP-Servereinstellungen]\r\nFTP-Server=127.0.0.1\r\n"
                        "FTP-Path=quiz\r\nFTP-Benutzer=velbo\r\nFTP-Passwort="
-                           + velbo::ScrambleString(FtpTestServer::Password, velbo::SettingsScrambleKey).toLatin1()
+                           + velbo::scramble(FtpTestServer::Password, velbo::SettingsScrambleKey).toLatin1()
                            + "\r\nFTP-Port=" + QByteArray::number(server.port()) + "\r\n");
             writeBytes(d->file(QStringLiteral("fragen.txt")), questionFile());
         }

@@ -41,7 +41,7 @@ protected:
 
 QByteArray scrambled(const QString &password)
 {
-    return velbo::ScrambleString(password, velbo::SettingsScrambleKey).toLatin1();
+    return velbo::scramble(password, velbo::SettingsScrambleKey).toLatin1();
 }
 
 } // namespace

@@ -125,8 +125,8 @@ protected:
     void write(const QuestionRecords &records, const QuizOptions &options, const QByteArray &key = {})
     {
         LineList quiz, result;
-        genQuizInc(quiz, QStringLiteral("Test"), records, options, key);
-        genResultInc(result, records.size(), records, options, key);
+        writeQuizInc(quiz, QStringLiteral("Test"), records, options, key);
+        writeResultInc(result, records.size(), records, options, key);
         testsupport::writeBytes(dir.file(QStringLiteral("quiz.inc")), joined(quiz));
         testsupport::writeBytes(dir.file(QStringLiteral("result.inc")), joined(result));
     }
@@ -397,10 +397,10 @@ TEST(DetailedQuiz, TheOptionAloneOrNoDetailsLeaveTheFilesAsTheyWere)
         QuizOptions withOption = base;
         withOption.partialCredit = true;
         LineList quiz, quizWith, result, resultWith;
-        genQuizInc(quiz, QStringLiteral("T"), plain, base, {});
-        genQuizInc(quizWith, QStringLiteral("T"), plain, withOption, {});
-        genResultInc(result, plain.size(), plain, base, {});
-        genResultInc(resultWith, plain.size(), plain, withOption, {});
+        writeQuizInc(quiz, QStringLiteral("T"), plain, base, {});
+        writeQuizInc(quizWith, QStringLiteral("T"), plain, withOption, {});
+        writeResultInc(result, plain.size(), plain, base, {});
+        writeResultInc(resultWith, plain.size(), plain, withOption, {});
         EXPECT_EQ(asStrings(quizWith.lines), asStrings(quiz.lines));
         EXPECT_EQ(asStrings(resultWith.lines), asStrings(result.lines));
         EXPECT_FALSE(joined(quiz).contains("checkbox"));
@@ -421,8 +421,8 @@ TEST(DetailedQuiz, PicturesAreImagesOfThePictureFolderWithTheirSizeAndAnEscapedT
     const QuestionRecords records = {r, bad};
     for (const QuizOptions &options : {optionsWith(false), optionsWith(false, true, true, true)}) {
         LineList quiz, result;
-        genQuizInc(quiz, QStringLiteral("T"), records, options, {});
-        genResultInc(result, records.size(), records, options, {});
+        writeQuizInc(quiz, QStringLiteral("T"), records, options, {});
+        writeResultInc(result, records.size(), records, options, {});
         const QByteArray inc = joined(quiz);
         const QByteArray tag = "<img src=\"quiz-bilder/katze-0a1b2c3d.png\" width=\"120\" height=\"80\" "
                                "style=\"max-width: 100%; height: auto\" alt=\"Tier &quot;Mia&quot; &amp; &lt;Freund&gt; &#246;de\">";

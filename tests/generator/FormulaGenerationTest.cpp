@@ -196,7 +196,7 @@ TEST_F(FormulaRun, QuizWithFormulasRunsInPhp)
                                       {1, 1});
     ASSERT_EQ(generateIncludeFiles(data, grid, out), IncOutcome::Written);
     QuizSettings settings;
-    settings.genOnlyInc = false;
+    settings.includeFilesOnly = false;
     generatePageFiles(settings, out, data.title);
     for (const char *name : {"quiz.inc", "result.inc", "quiz.php", "result.php"}) {
         const ProcessResult r = gentest::php(dir.path(), {QStringLiteral("-l"), QString::fromLatin1(name)});

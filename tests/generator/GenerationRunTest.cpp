@@ -67,8 +67,8 @@ TEST_F(GenerationRun, GridGoesThroughTheQuestionFileCopyIntoBothIncludes)
     EXPECT_EQ(data.title, u8("Quiz Ä"));
 
     LineList quiz, result;
-    genQuizInc(quiz, data.title, data.questionRecords);
-    genResultInc(result, data.questionRecords.size(), data.questionRecords);
+    writeQuizInc(quiz, data.title, data.questionRecords);
+    writeResultInc(result, data.questionRecords.size(), data.questionRecords);
     EXPECT_EQ(file("quiz.inc"), outputFileBytes(quiz.lines));
     EXPECT_EQ(file("result.inc"), outputFileBytes(result.lines));
     // The answer from the third column is answer b, and it is the right one.
@@ -253,15 +253,15 @@ TEST_F(GenerationRun, OnlyIncKeepsThePageShellsAndRewritesTheStyleSheet)
     writeBytes(dir.file(QStringLiteral("result.php")), "eigenes result.php");
     writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
     QuizSettings settings;
-    settings.genOnlyInc = true;
+    settings.includeFilesOnly = true;
     generatePageFiles(settings, out);
     EXPECT_EQ(file("quiz.php"), QByteArray("eigenes quiz.php"));
     EXPECT_EQ(file("result.php"), QByteArray("eigenes result.php"));
     LineList css;
-    genCSS_File(css, settings);
+    writeStyleSheet(css, settings);
     EXPECT_EQ(file("style.css"), outputFileBytes(css.lines));
 
-    settings.genOnlyInc = false;
+    settings.includeFilesOnly = false;
     generatePageFiles(settings, out);
     LineList quizPhp;
     quizPhpLines(quizPhp);
@@ -274,7 +274,7 @@ TEST_F(GenerationRun, FailedQuizPhpLeavesResultPhpWrittenAndOldStyleSheetWhole)
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("quiz.php")))); // cannot be replaced
     writeBytes(dir.file(QStringLiteral("style.css")), "altes style.css");
     QuizSettings settings;
-    settings.genOnlyInc = false;
+    settings.includeFilesOnly = false;
     EXPECT_THROW(generatePageFiles(settings, out), Failure);
     EXPECT_TRUE(file("result.php").contains("include 'result.inc';"));
     EXPECT_EQ(file("style.css"), QByteArray("altes style.css"));

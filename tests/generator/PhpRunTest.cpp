@@ -75,7 +75,7 @@ protected:
         data.title = QString::fromUtf8("Prüfung <?php phpinfo(); ?>");
         ASSERT_EQ(generateIncludeFiles(data, grid, dir.withSlash()), IncOutcome::Written);
         QuizSettings settings;
-        settings.genOnlyInc = false;
+        settings.includeFilesOnly = false;
         generatePageFiles(settings, dir.withSlash());
         testsupport::writeBytes(dir.file(QStringLiteral("driver.php")), DriverScript);
     }

@@ -131,8 +131,8 @@ protected:
     void write(const QuestionRecords &records, const QuizOptions &options, const QByteArray &key = Key)
     {
         LineList quiz, result;
-        genQuizInc(quiz, QStringLiteral("Pool"), records, options, key);
-        genResultInc(result, records.size(), records, options, key);
+        writeQuizInc(quiz, QStringLiteral("Pool"), records, options, key);
+        writeResultInc(result, records.size(), records, options, key);
         testsupport::writeBytes(dir.file(QStringLiteral("quiz.inc")), joined(quiz));
         testsupport::writeBytes(dir.file(QStringLiteral("result.inc")), joined(result));
     }
@@ -205,18 +205,18 @@ TEST(QuestionPool, KeysAreFreshHexadecimalAndNoPoolLeavesEveryFileAsItWas)
             QuizOptions o = base;
             o.questionsPerVisit = perVisit;
             LineList plainQuiz, poolQuizInc, plainResult, poolResult;
-            genQuizInc(plainQuiz, QStringLiteral("T"), records, base);
-            genQuizInc(poolQuizInc, QStringLiteral("T"), records, o, Key);
-            genResultInc(plainResult, records.size(), records, base);
-            genResultInc(poolResult, records.size(), records, o, Key);
+            writeQuizInc(plainQuiz, QStringLiteral("T"), records, base);
+            writeQuizInc(poolQuizInc, QStringLiteral("T"), records, o, Key);
+            writeResultInc(plainResult, records.size(), records, base);
+            writeResultInc(poolResult, records.size(), records, o, Key);
             EXPECT_EQ(asStrings(poolQuizInc.lines), asStrings(plainQuiz.lines)) << perVisit;
             EXPECT_EQ(asStrings(poolResult.lines), asStrings(plainResult.lines)) << perVisit;
         }
     }
     // Without the key of the generation there is no pool either.
     LineList plain, noKey;
-    genQuizInc(plain, QStringLiteral("T"), records);
-    genQuizInc(noKey, QStringLiteral("T"), records, pool(3));
+    writeQuizInc(plain, QStringLiteral("T"), records);
+    writeQuizInc(noKey, QStringLiteral("T"), records, pool(3));
     EXPECT_EQ(asStrings(noKey.lines), asStrings(plain.lines));
 }
 

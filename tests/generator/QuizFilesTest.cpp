@@ -16,14 +16,14 @@ namespace {
 std::vector<std::string> quizLines(const QString &title, const QuestionRecords &records)
 {
     LineList out;
-    genQuizInc(out, title, records);
+    writeQuizInc(out, title, records);
     return asStrings(out.lines);
 }
 
 std::vector<std::string> resultLines(const QuestionRecords &records)
 {
     LineList out;
-    genResultInc(out, records.size(), records);
+    writeResultInc(out, records.size(), records);
     return asStrings(out.lines);
 }
 
@@ -119,12 +119,12 @@ TEST(QuizFilesBytes, FilesOnDiskHaveTheOutputForm)
 {
     testsupport::TempDir dir;
     const QuestionRecords records = smallQuiz();
-    genQuizInc(dir.withSlash(), QStringLiteral("T"), records);
-    genResultInc(dir.withSlash(), records.size(), records);
+    writeQuizInc(dir.withSlash(), QStringLiteral("T"), records);
+    writeResultInc(dir.withSlash(), records.size(), records);
 
     const QByteArray quiz = testsupport::readBytes(dir.file(QStringLiteral("quiz.inc")));
     LineList quizList;
-    genQuizInc(quizList, QStringLiteral("T"), records);
+    writeQuizInc(quizList, QStringLiteral("T"), records);
     EXPECT_EQ(quiz, outputFileBytes(quizList.lines));
     EXPECT_TRUE(quiz.contains("c) Rom </label>\r\n   </div>\r\r\n <hr>\r\n"));
 
@@ -283,7 +283,7 @@ TEST(ResultInc, CountBeyondTheRecordsNeverReadsOutside)
 {
     const QuestionRecords records{rec("F", 1, {"A"})};
     LineList out;
-    genResultInc(out, 2, records);
+    writeResultInc(out, 2, records);
     const std::vector<std::string> result = asStrings(out.lines);
     EXPECT_TRUE(contains(result, "  if ($result_q2 == \"`\") { $solved++; }"));
     EXPECT_TRUE(contains(result, "  else { echo \"<center>$solved von 2 Fragen richtig beantwortet</center>\r\";"));
@@ -323,7 +323,7 @@ TEST(PageShells, ResultAndQuizPhpGiveEveryLine)
     EXPECT_EQ(asStrings(q.lines), quiz);
 
     testsupport::TempDir dir;
-    genPHP_Files(dir.withSlash());
+    writePageShells(dir.withSlash());
     EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("result.php"))), outputFileBytes(r.lines));
     EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("quiz.php"))), outputFileBytes(q.lines));
 }
@@ -344,11 +344,11 @@ TEST(StyleSheet, DefaultsGiveEveryLine)
         "center {font-size: 14px;}",
     };
     LineList css;
-    genCSS_File(css, QuizSettings{});
+    writeStyleSheet(css, QuizSettings{});
     EXPECT_EQ(asStrings(css.lines), expected);
 
     testsupport::TempDir dir;
-    genCSS_File(dir.withSlash(), QuizSettings{});
+    writeStyleSheet(dir.withSlash(), QuizSettings{});
     const QByteArray bytes = testsupport::readBytes(dir.file(QStringLiteral("style.css")));
     EXPECT_EQ(bytes, outputFileBytes(css.lines));
     EXPECT_TRUE(bytes.startsWith("/* Erstellt mit dem Velbo-Generator V1.00 */\r\r\r\n"));
@@ -358,17 +358,17 @@ TEST(StyleSheet, DefaultsGiveEveryLine)
 TEST(StyleSheet, ColoursAndRoundedNumbers)
 {
     QuizSettings s;
-    s.PHPQuestionColor = 0xFF003399;
-    s.PHPPageBGColor = 0x80FF0000; // half-transparent red: no name
-    s.PHPTitleColor = 0x00000000;
-    s.PHPHeaderColor = 0xFF00FFFF;
-    s.PHPQuestionSize = 12.5;
-    s.PHPPageWidth = 13.5;
-    s.PHPTitleSize = 30.4;
-    s.PHPHeaderSize = 14.6;
-    s.PHPQuestionsPadding = 0.5;
+    s.look.questionColor = 0xFF003399;
+    s.look.pageBackground = 0x80FF0000; // half-transparent red: no name
+    s.look.titleColor = 0x00000000;
+    s.look.headerColor = 0xFF00FFFF;
+    s.look.questionSize = 12.5;
+    s.look.pageWidth = 13.5;
+    s.look.titleSize = 30.4;
+    s.look.headerSize = 14.6;
+    s.look.questionPadding = 0.5;
     LineList css;
-    genCSS_File(css, s);
+    writeStyleSheet(css, s);
     const std::vector<std::string> lines = asStrings(css.lines);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "body{ font: 12px Verdana; Sans-serif; margin-left: 0; color: #003399; background-color: #FF0000; }\r");
@@ -379,9 +379,9 @@ TEST(StyleSheet, ColoursAndRoundedNumbers)
     // The score line is never smaller than the question text or the list of right answers.
     for (const auto &[questionSize, scoreLine] :
          {std::pair{10.0, "center {font-size: 14px;}"}, std::pair{20.0, "center {font-size: 20px;}"}}) {
-        s.PHPQuestionSize = questionSize;
+        s.look.questionSize = questionSize;
         LineList sized;
-        genCSS_File(sized, s);
+        writeStyleSheet(sized, s);
         EXPECT_EQ(asStrings(sized.lines).back(), scoreLine);
     }
 }

@@ -31,7 +31,7 @@ namespace {
 QByteArray quizInc(const QuestionRecords &records, const QuizOptions &options)
 {
     LineList out;
-    genQuizInc(out, QStringLiteral("Titel & <b>mehr</b>"), records, options);
+    writeQuizInc(out, QStringLiteral("Titel & <b>mehr</b>"), records, options);
     return joined(out);
 }
 
@@ -80,7 +80,7 @@ protected:
     QByteArray post(const QuestionRecords &records, const QJsonObject &values, const QuizOptions &options)
     {
         LineList result;
-        genResultInc(result, records.size(), records, options);
+        writeResultInc(result, records.size(), records, options);
         testsupport::writeBytes(dir.file(QStringLiteral("result.inc")), joined(result));
         testsupport::writeBytes(dir.file(QStringLiteral("values.json")), QJsonDocument(values).toJson());
         testsupport::writeBytes(dir.file(QStringLiteral("post.php")),
@@ -160,13 +160,13 @@ TEST(QuizOptionsOff, EveryFileIsTheClassicOne)
     const QuizOptions none;
     LineList classic, withOptions;
 
-    genQuizInc(classic, QStringLiteral("T"), records);
-    genQuizInc(withOptions, QStringLiteral("T"), records, none);
+    writeQuizInc(classic, QStringLiteral("T"), records);
+    writeQuizInc(withOptions, QStringLiteral("T"), records, none);
     EXPECT_EQ(asStrings(withOptions.lines), asStrings(classic.lines));
 
     classic.lines.clear(), withOptions.lines.clear();
-    genResultInc(classic, records.size(), records);
-    genResultInc(withOptions, records.size(), records, none);
+    writeResultInc(classic, records.size(), records);
+    writeResultInc(withOptions, records.size(), records, none);
     EXPECT_EQ(asStrings(withOptions.lines), asStrings(classic.lines));
 
     // Shuffling alone leaves the scoring and the page shells as they are;
@@ -174,8 +174,8 @@ TEST(QuizOptionsOff, EveryFileIsTheClassicOne)
     // heading "Richtige Antworten" differs (it follows the order shown).
     for (const QuizOptions &o : {none, opts(true, false, false), opts(true, true, false)}) {
         withOptions.lines.clear(), classic.lines.clear();
-        genResultInc(classic, records.size(), records);
-        genResultInc(withOptions, records.size(), records, o);
+        writeResultInc(classic, records.size(), records);
+        writeResultInc(withOptions, records.size(), records, o);
         std::vector<std::string> c = asStrings(classic.lines), w = asStrings(withOptions.lines);
         if (o.shuffleQuestions) {
             const auto heading = [](const std::vector<std::string> &lines) {
@@ -345,8 +345,8 @@ TEST(AccessiblePages, ShellsStyleSheetAndStaticPreview)
 
     QuizSettings settings;
     settings.options = accessible;
-    settings.PHPPageWidth = 333;
-    genCSS_File(css, settings);
+    settings.look.pageWidth = 333;
+    writeStyleSheet(css, settings);
     const QByteArray sheet = joined(css);
     EXPECT_TRUE(sheet.contains("#breite {display: block; max-width: 333px; margin: 0 auto;")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("body {font: 10px Verdana, sans-serif;")) << sheet.toStdString();
@@ -397,7 +397,7 @@ TEST_P(ShownOrderResult, RightAnswersFollowTheOrderShown)
     const QuizOptions options = opts(true, true, accessible);
     const QuestionRecords records = typedQuiz();
     LineList result;
-    genResultInc(result, records.size(), records, options);
+    writeResultInc(result, records.size(), records, options);
     const QByteArray resultInc = joined(result);
 
     std::set<std::vector<std::string>> orders;
@@ -480,11 +480,11 @@ TEST(AccessiblePages, TitleIsTheQuizTitleAndNoTextBelow16PixelsOnAPhone)
     // Sizes below 16 px are raised on a phone, larger ones kept.
     QuizSettings settings;
     settings.options = opts(false, false, true);
-    settings.PHPQuestionSize = 10;
-    settings.PHPHeaderSize = 11;
-    settings.PHPTitleSize = 24;
+    settings.look.questionSize = 10;
+    settings.look.headerSize = 11;
+    settings.look.titleSize = 24;
     LineList css;
-    genCSS_File(css, settings);
+    writeStyleSheet(css, settings);
     const QByteArray sheet = joined(css);
     const qsizetype phone = sheet.indexOf("@media (max-width: 600px) {");
     ASSERT_GE(phone, 0) << sheet.toStdString();

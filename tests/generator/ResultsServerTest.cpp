@@ -52,7 +52,7 @@ void writeQuiz(const TempDir &dir, const QuestionRecords &records, const Results
 {
     options.collectResults = true;
     writeCollectingQuiz(dir.withSlash(), QStringLiteral("Test"), records, options, poolKey, server);
-    genPHP_Files(dir.withSlash(), options, QStringLiteral("Test"));
+    writePageShells(dir.withSlash(), options, QStringLiteral("Test"));
 }
 
 // Runs a scenario of the peer, in the machine's time zone or in `zone`;

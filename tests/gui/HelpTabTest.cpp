@@ -25,7 +25,7 @@ using Route = testsupport::HttpRoute;
 using SeenRequest = testsupport::HttpRequestSeen;
 using WebServer = testsupport::HttpTestServer;
 
-// Records what OpenDocument hands to the desktop; nothing is really opened.
+// Records what openDocument hands to the desktop; nothing is really opened.
 class OpenedAddresses {
 public:
     OpenedAddresses()
@@ -40,7 +40,7 @@ public:
 };
 
 // Takes the addresses the desktop would open, through the desktop's own
-// handler table: OpenDocument runs its real path and no browser starts.
+// handler table: openDocument runs its real path and no browser starts.
 class DesktopHandler : public QObject {
     Q_OBJECT
 public:
@@ -352,8 +352,8 @@ TEST(OpenDocumentTarget, AddressesStayAsTheyAreFilesBecomeFileAddresses)
     EXPECT_EQ(odd.path(), QStringLiteral("/a b\";x&y"));
 
     OpenedAddresses opened;
-    OpenDocument(QStringLiteral("http://host.example/seite.html"), QString());
-    OpenDocument(QStringLiteral("http://host.example/seite.html"), QStringLiteral("--ignoriert"));
+    openDocument(QStringLiteral("http://host.example/seite.html"), QString());
+    openDocument(QStringLiteral("http://host.example/seite.html"), QStringLiteral("--ignoriert"));
     const QString page = QStringLiteral("http://host.example/seite.html");
     EXPECT_EQ(opened.urls, (QStringList{page, page}));
 }
@@ -366,7 +366,7 @@ TEST_F(GuiTest, LinksAndDocumentsReachTheDesktopOpener)
     f.siteBaseUrl = QStringLiteral("http://127.0.0.1:1/");
     click(&control<ClickLabel>(f, "helpLink"));
     click(&control<ClickLabel>(f, "feedbackLink"));
-    OpenDocument(path(QStringLiteral("quiz.php")), QStringLiteral("--ignoriert"));
+    openDocument(path(QStringLiteral("quiz.php")), QStringLiteral("--ignoriert"));
     EXPECT_EQ(desktop.urls, (QStringList{QStringLiteral("http://127.0.0.1:1/inhalt.html"),
                                          QStringLiteral("http://127.0.0.1:1/feedback.html"),
                                          QUrl::fromLocalFile(path(QStringLiteral("quiz.php"))).toString()}));

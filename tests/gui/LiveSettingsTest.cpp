@@ -106,11 +106,11 @@ TEST_F(LiveSettings, ClosingWritesWhatWasTypedIntoEveryField)
         Read read;
     } lines[] = {
         {"settingsPage", "outputDirectoryEdit", elsewhere.withSlash(), [](const QuizSettings &s) { return s.outputDirectory; }},
-        {"settingsPage", "serverEdit", "ftp.schule.example", [](const QuizSettings &s) { return s.FTPServer; }},
-        {"settingsPage", "serverPathEdit", "/htdocs/quiz", [](const QuizSettings &s) { return s.FTPPath; }},
-        {"settingsPage", "userEdit", "lehrerin", [](const QuizSettings &s) { return s.FTPUser; }},
-        {"settingsPage", "passwordEdit", "Geheim-ÄÖ", [](const QuizSettings &s) { return s.FTPPassword; }},
-        {"settingsPage", "portEdit", "2121", [](const QuizSettings &s) { return s.FTPPort; }},
+        {"settingsPage", "serverEdit", "ftp.schule.example", [](const QuizSettings &s) { return s.server.host; }},
+        {"settingsPage", "serverPathEdit", "/htdocs/quiz", [](const QuizSettings &s) { return s.server.directory; }},
+        {"settingsPage", "userEdit", "lehrerin", [](const QuizSettings &s) { return s.server.user; }},
+        {"settingsPage", "passwordEdit", "Geheim-ÄÖ", [](const QuizSettings &s) { return s.server.password; }},
+        {"settingsPage", "portEdit", "2121", [](const QuizSettings &s) { return s.server.port; }},
         {"quizOptionsPage", "quizAddressEdit", "https://schule.example/quiz/",
          [](const QuizSettings &s) { return s.results.quizAddress; }},
         {"quizOptionsPage", "databaseServerEdit", "db.schule.example",
@@ -127,8 +127,8 @@ TEST_F(LiveSettings, ClosingWritesWhatWasTypedIntoEveryField)
         int typed;
         int (*read)(const QuizSettings &);
     } numbers[] = {
-        {"settingsPage", "pageWidthBox", 555, [](const QuizSettings &s) { return int(s.PHPPageWidth); }},
-        {"settingsPage", "questionPaddingBox", 7, [](const QuizSettings &s) { return int(s.PHPQuestionsPadding); }},
+        {"settingsPage", "pageWidthBox", 555, [](const QuizSettings &s) { return int(s.look.pageWidth); }},
+        {"settingsPage", "questionPaddingBox", 7, [](const QuizSettings &s) { return int(s.look.questionPadding); }},
         {"quizOptionsPage", "deleteAfterDaysBox", 30, [](const QuizSettings &s) { return s.results.deleteAfterDays; }},
     };
     showPage(f, "quizOptionsPage");
@@ -147,6 +147,6 @@ TEST_F(LiveSettings, ClosingWritesWhatWasTypedIntoEveryField)
         EXPECT_EQ(l.read(written), l.typed) << l.field;
     for (const auto &n : numbers)
         EXPECT_EQ(n.read(written), n.typed) << n.box;
-    EXPECT_TRUE(written.useFTP);
+    EXPECT_TRUE(written.server.uploadEnabled);
     EXPECT_TRUE(written.options.collectResults);
 }

@@ -23,16 +23,16 @@ const QString Password = QStringLiteral("Geheim-ÄÖÜ €");
 QuizSettings ftpSettings()
 {
     QuizSettings s;
-    s.useFTP = true;
-    s.FTPServer = QStringLiteral("ftp.schule.example");
-    s.FTPUser = QStringLiteral("lehrer");
-    s.FTPPassword = Password;
+    s.server.uploadEnabled = true;
+    s.server.host = QStringLiteral("ftp.schule.example");
+    s.server.user = QStringLiteral("lehrer");
+    s.server.password = Password;
     return s;
 }
 
 QByteArray scrambledLine(const QString &password)
 {
-    return "FTP-Passwort=" + ScrambleString(password, SettingsScrambleKey).toLatin1() + "\r\n";
+    return "FTP-Passwort=" + scramble(password, SettingsScrambleKey).toLatin1() + "\r\n";
 }
 
 class WithKeychain : public ::testing::Test {
@@ -53,13 +53,13 @@ TEST_F(WithKeychain, ThePasswordRoundTripsThroughTheKeychainAndTheFileHoldsNone)
     // A new start, with a keychain object of its own.
     PasswordKeychain later;
     QuizSettings read = readSettingsFile(ini, dir.withSlash());
-    EXPECT_TRUE(read.FTPPassword.isEmpty());
+    EXPECT_TRUE(read.server.password.isEmpty());
     readPasswordFromKeychain(read, later, true);
-    EXPECT_EQ(read.FTPPassword, Password);
+    EXPECT_EQ(read.server.password, Password);
 
     // An emptied password field removes the entry.
     QuizSettings cleared = ftpSettings();
-    cleared.FTPPassword.clear();
+    cleared.server.password.clear();
     EXPECT_TRUE(writeSettingsWithKeychain(ini, cleared, keychain));
     EXPECT_FALSE(keychain.read(QStringLiteral("lehrer@ftp.schule.example")));
 }
@@ -67,13 +67,13 @@ TEST_F(WithKeychain, ThePasswordRoundTripsThroughTheKeychainAndTheFileHoldsNone)
 TEST_F(WithKeychain, AScrambledPasswordMovesIntoTheKeychain)
 {
     QuizSettings old = ftpSettings();
-    old.FTPUser = QStringLiteral("umzug");
+    old.server.user = QStringLiteral("umzug");
     writeSettingsFile(ini, old); // as written before there was a keychain
     ASSERT_TRUE(readBytes(ini).contains(scrambledLine(Password)));
 
     QuizSettings read = readSettingsFile(ini, dir.withSlash());
     readPasswordFromKeychain(read, keychain, true);
-    EXPECT_EQ(read.FTPPassword, Password);
+    EXPECT_EQ(read.server.password, Password);
     EXPECT_EQ(keychain.read(QStringLiteral("umzug@ftp.schule.example")), Password);
     // The next write leaves it out of the file.
     writeSettingsWithKeychain(ini, read, keychain);
@@ -97,7 +97,7 @@ TEST(WithoutKeychain, FallsBackToTheScrambledPasswordInTheFile)
 
     QuizSettings read = readSettingsFile(ini, dir.withSlash());
     readPasswordFromKeychain(read, keychain, true);
-    EXPECT_EQ(read.FTPPassword, Password);
+    EXPECT_EQ(read.server.password, Password);
 }
 
 // The results secret: made once per working directory, the same on every
@@ -236,7 +236,7 @@ TEST(WithoutKeychain, ResultsSecretAndDatabasePasswordAreScrambledInTheFile)
     const QString secret = *resultsSecret(keychain, dir.path(), false);
     const QByteArray bytes = readBytes(ini);
     EXPECT_FALSE(bytes.contains(secret.toLatin1()));
-    EXPECT_TRUE(bytes.contains(ScrambleString(secret, SettingsScrambleKey).toLatin1()));
+    EXPECT_TRUE(bytes.contains(scramble(secret, SettingsScrambleKey).toLatin1()));
     // The settings written later keep it.
     writeSettingsFile(ini, readSettingsFile(ini, dir.withSlash()));
     EXPECT_EQ(resultsSecret(keychain, dir.path(), false), secret);
@@ -245,7 +245,7 @@ TEST(WithoutKeychain, ResultsSecretAndDatabasePasswordAreScrambledInTheFile)
     s.results.databaseServer = QStringLiteral("db.schule.example");
     s.results.databasePassword = Password;
     EXPECT_FALSE(writeSettingsWithKeychain(ini, s, keychain));
-    EXPECT_TRUE(readBytes(ini).contains("Datenbank-Passwort=" + ScrambleString(Password, SettingsScrambleKey).toLatin1()));
+    EXPECT_TRUE(readBytes(ini).contains("Datenbank-Passwort=" + scramble(Password, SettingsScrambleKey).toLatin1()));
     EXPECT_EQ(readSettingsFile(ini, dir.withSlash()).results.databasePassword, Password);
 }
 

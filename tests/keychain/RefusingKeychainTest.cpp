@@ -52,7 +52,7 @@ TEST(RefusingKeychain, TheSecretGoesToTheSettingsFileAndStaysThere)
     ASSERT_TRUE(secret);
     EXPECT_EQ(server->secretHash, resultsSecretHash(*secret));
     const QByteArray ini = readBytes(dir.file(SettingsFileName));
-    EXPECT_TRUE(ini.contains(ScrambleString(*secret, SettingsScrambleKey).toLatin1())) << ini.constData();
+    EXPECT_TRUE(ini.contains(scramble(*secret, SettingsScrambleKey).toLatin1())) << ini.constData();
     EXPECT_FALSE(ini.contains(secret->toLatin1()));
     // A later start finds the same secret.
     PasswordKeychain later;

@@ -1,4 +1,4 @@
-// UploadToFTP against a real FTP server on 127.0.0.1.
+// uploadFile against a real FTP server on 127.0.0.1.
 #include "support/FtpTestServer.h"
 #include "publish/FtpUpload.h"
 #include "support/TestFiles.h"
@@ -12,7 +12,7 @@
 
 using namespace testsupport;
 using velbo::FtpOptions;
-using velbo::UploadToFTP;
+using velbo::uploadFile;
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         if (options.timeoutSeconds == 15)
             options.timeoutSeconds = 5;
         Outcome o{false, QStringLiteral("unset")};
-        UploadToFTP(host, user, password, file, dir, o.failed, o.message, options);
+        uploadFile(host, user, password, file, dir, o.failed, o.message, options);
         return o;
     }
     Outcome upload(const QString &user = QStringLiteral("velbo"))
@@ -270,7 +270,7 @@ TEST_F(FtpUploadTest, ServerAnsweringEachCommandAfterTenSecondsGetsItsFile)
         steps << step;
     };
     Outcome o;
-    UploadToFTP(Host, QStringLiteral("velbo"), FtpTestServer::Password, localFile, serverDir, o.failed, o.message,
+    uploadFile(Host, QStringLiteral("velbo"), FtpTestServer::Password, localFile, serverDir, o.failed, o.message,
                 options);
     EXPECT_FALSE(o.failed);
     EXPECT_EQ(o.message, Uploaded);
@@ -309,7 +309,7 @@ TEST_F(FtpUploadTest, CancelEndsTheUploadAtOnce)
         }));
         clock.start();
         canceller->start();
-        UploadToFTP(Host, c.user, FtpTestServer::Password, localFile, serverDir, o.failed, o.message, options);
+        uploadFile(Host, c.user, FtpTestServer::Password, localFile, serverDir, o.failed, o.message, options);
         const qint64 elapsed = clock.elapsed();
         canceller->wait();
         EXPECT_TRUE(o.failed);

@@ -27,11 +27,11 @@ TEST_P(PortRule, IsTheSameForEveryCaller)
 {
     const PortCase c = GetParam();
     QuizSettings settings;
-    settings.FTPProtocol = c.protocol;
-    settings.FTPPort = QString::fromUtf8(c.portText);
+    settings.server.protocol = c.protocol;
+    settings.server.port = QString::fromUtf8(c.portText);
     FtpOptions seam;
     seam.port = c.ftpDefaultPort;
-    EXPECT_EQ(connectionPort(c.protocol, settings.FTPPort, c.ftpDefaultPort), c.expected);
+    EXPECT_EQ(connectionPort(c.protocol, settings.server.port, c.ftpDefaultPort), c.expected);
     EXPECT_EQ(publishPlan(settings, QStringLiteral("/w/"), QString(), seam).options.port, c.expected);
 }
 
@@ -58,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PublishPlan, TakesTheRequestFromTheSettingsAndKeepsTheCallersOptions)
 {
     QuizSettings settings;
-    settings.FTPServer = QStringLiteral(" ftp.schule.example ");
-    settings.FTPUser = QStringLiteral("lehrerin");
-    settings.FTPPassword = QStringLiteral("aus der Datei");
-    settings.FTPPath = QStringLiteral("htdocs/quiz");
+    settings.server.host = QStringLiteral(" ftp.schule.example ");
+    settings.server.user = QStringLiteral("lehrerin");
+    settings.server.password = QStringLiteral("aus der Datei");
+    settings.server.directory = QStringLiteral("htdocs/quiz");
     settings.outputDirectory = QStringLiteral("/home/l/ausgabe/");
-    settings.FTPProtocol = TransferProtocol::Ftps;
+    settings.server.protocol = TransferProtocol::Ftps;
     FtpOptions seam;
     seam.timeoutSeconds = 2;
     seam.security.caFile = QStringLiteral("/tmp/ca.pem");

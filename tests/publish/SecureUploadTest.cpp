@@ -38,7 +38,7 @@ Outcome upload(const FtpOptions &options, const QString &localFile, const QStrin
     auto refusal = std::make_shared<IdentityRefusal>();
     FtpOptions opts = options;
     opts.security.refusal = refusal;
-    UploadToFTP(Host, SecureUser, password, localFile, dir, o.failed, o.message, opts);
+    uploadFile(Host, SecureUser, password, localFile, dir, o.failed, o.message, opts);
     o.refusal = *refusal;
     return o;
 }

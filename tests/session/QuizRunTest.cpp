@@ -65,12 +65,12 @@ protected:
         QuizSession s = QuizSession::load(work.path());
         QuizSettings &settings = s.settings();
         settings.outputDirectory = out.path(); // as typed: without "/"
-        settings.genOnlyInc = onlyInc;
+        settings.includeFilesOnly = onlyInc;
         settings.options.collectResults = collect;
-        settings.FTPServer = QStringLiteral("127.0.0.1");
-        settings.FTPUser = QStringLiteral("velbo");
-        settings.FTPPassword = testsupport::FtpTestServer::Password;
-        settings.FTPPath = QStringLiteral("laufen");
+        settings.server.host = QStringLiteral("127.0.0.1");
+        settings.server.user = QStringLiteral("velbo");
+        settings.server.password = testsupport::FtpTestServer::Password;
+        settings.server.directory = QStringLiteral("laufen");
         return s;
     }
 

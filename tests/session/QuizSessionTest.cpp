@@ -26,10 +26,10 @@ TEST(QuizSession, ReadsSettingsWithTheirNotesAndTheQuestions)
 
     const QuizSession session = QuizSession::load(dir.path()); // no "/" at the end
     EXPECT_EQ(session.workDir(), dir.withSlash());
-    EXPECT_EQ(session.settings().FTPServer, QStringLiteral("ftp.example"));
-    EXPECT_EQ(session.settings().FTPProtocol, TransferProtocol::Ftp);
-    EXPECT_EQ(session.settings().FTPPort, QStringLiteral("2121"));
-    EXPECT_FALSE(session.settings().genOnlyInc);
+    EXPECT_EQ(session.settings().server.host, QStringLiteral("ftp.example"));
+    EXPECT_EQ(session.settings().server.protocol, TransferProtocol::Ftp);
+    EXPECT_EQ(session.settings().server.port, QStringLiteral("2121"));
+    EXPECT_FALSE(session.settings().includeFilesOnly);
     EXPECT_EQ(session.settings().outputDirectory, dir.withSlash()); // the working directory by default
     EXPECT_EQ(session.settingsNotes(), settingsFileNotes(dir.file("Velbo.ini")));
     ASSERT_EQ(session.settingsNotes().size(), 1);

@@ -52,7 +52,7 @@ TEST(NamedColors, TableHasTheCssKeywordsInOrderThenNull)
     }
 }
 
-TEST(ColorToText, NamesFirstEntryElseHexWithAlpha)
+TEST(colorText, NamesFirstEntryElseHexWithAlpha)
 {
     struct Case {
         Color color;
@@ -66,20 +66,20 @@ TEST(ColorToText, NamesFirstEntryElseHexWithAlpha)
         {0x0000000A, "#0000000A"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ColorToText(c.color).toStdString(), c.text) << hex(c.color);
+        EXPECT_EQ(colorText(c.color).toStdString(), c.text) << hex(c.color);
 }
 
-TEST(ColorToText, EveryNameAndPresetReadsBack)
+TEST(colorText, EveryNameAndPresetReadsBack)
 {
     for (const NamedColor &entry : namedColors())
-        EXPECT_EQ(hex(TextToColor(ColorToText(entry.value))), hex(entry.value)) << entry.name;
+        EXPECT_EQ(hex(colorFromText(colorText(entry.value))), hex(entry.value)) << entry.name;
     for (Color c : presetColors())
-        EXPECT_EQ(hex(TextToColor(ColorToText(c))), hex(c));
+        EXPECT_EQ(hex(colorFromText(colorText(c))), hex(c));
     for (Color c : {0x80FF0000u, 0x00000001u, 0x7FFFFFFFu, 0x80000000u, 0xFEFFFFFFu})
-        EXPECT_EQ(hex(TextToColor(ColorToText(c))), hex(c));
+        EXPECT_EQ(hex(colorFromText(colorText(c))), hex(c));
 }
 
-TEST(ColorToCSS, PresetsGiveTheirStyleSheetTexts)
+TEST(cssColor, PresetsGiveTheirStyleSheetTexts)
 {
     const char *expected[40] = {
         "Black",   "#003399", "#003333", "#003300", "#663300", "Navy",    "#353333", "#333333",
@@ -90,18 +90,18 @@ TEST(ColorToCSS, PresetsGiveTheirStyleSheetTexts)
     };
     const auto &presets = presetColors();
     for (size_t i = 0; i < presets.size(); ++i)
-        EXPECT_EQ(ColorToCSS(presets[i]).toStdString(), expected[i]) << "preset " << i + 1;
+        EXPECT_EQ(cssColor(presets[i]).toStdString(), expected[i]) << "preset " << i + 1;
 }
 
-TEST(ColorToCSS, HexFormDropsAlpha)
+TEST(cssColor, HexFormDropsAlpha)
 {
-    EXPECT_EQ(ColorToCSS(0xFF003399), QStringLiteral("#003399"));
-    EXPECT_EQ(ColorToCSS(0x80FF0000), QStringLiteral("#FF0000"));
-    EXPECT_EQ(ColorToCSS(0x00000000), QStringLiteral("Null"));
-    EXPECT_EQ(ColorToCSS(0xFF00FFFF), QStringLiteral("Aqua"));
+    EXPECT_EQ(cssColor(0xFF003399), QStringLiteral("#003399"));
+    EXPECT_EQ(cssColor(0x80FF0000), QStringLiteral("#FF0000"));
+    EXPECT_EQ(cssColor(0x00000000), QStringLiteral("Null"));
+    EXPECT_EQ(cssColor(0xFF00FFFF), QStringLiteral("Aqua"));
 }
 
-TEST(TextToColor, ReadsNamesWithPrefixesAndNumbers)
+TEST(colorFromText, ReadsNamesWithPrefixesAndNumbers)
 {
     struct Case {
         const char *text;
@@ -118,10 +118,10 @@ TEST(TextToColor, ReadsNamesWithPrefixesAndNumbers)
         {"4294967297", 0x00000001}, {"$1FF00FF00", 0xFF00FF00}, {"Lightgoldenrodyellow", 0xFFFAFAD2},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(hex(TextToColor(QString::fromUtf8(c.text))), hex(c.color)) << '"' << c.text << '"';
+        EXPECT_EQ(hex(colorFromText(QString::fromUtf8(c.text))), hex(c.color)) << '"' << c.text << '"';
 }
 
-TEST(TextToColor, OtherTextFailsWithTheIntegerMessage)
+TEST(colorFromText, OtherTextFailsWithTheIntegerMessage)
 {
     const char *bad[] = {
         "abc", "grün", "white ", "#GG0000", "##FF", "cl", "cla", "0x", "#", "$-5",
@@ -130,7 +130,7 @@ TEST(TextToColor, OtherTextFailsWithTheIntegerMessage)
     for (const char *text : bad) {
         const QString t = QString::fromUtf8(text);
         try {
-            const Color c = TextToColor(t);
+            const Color c = colorFromText(t);
             ADD_FAILURE() << '"' << text << "\" read as " << hex(c);
         } catch (const Failure &e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' ist kein gültiger Integerwert").arg(t)) << text;

@@ -26,14 +26,14 @@ TEST(Contrast, WarningNamesEveryLowPairWithItsRatio)
     QuizSettings s; // black title and headers, blue questions on white
     EXPECT_EQ(contrastWarning(s), QString());
 
-    s.PHPQuestionColor = 0xFF777777; // 4.48: just below the line
+    s.look.questionColor = 0xFF777777; // 4.48: just below the line
     EXPECT_EQ(contrastWarning(s), QStringLiteral("Zu wenig Kontrast (unter 4,5:1): Fragen/Hintergrund 4,4:1\n"
                                                  "Abhilfe: für die Fragen eine dunklere Farbe wählen."));
-    s.PHPQuestionColor = 0xFF767676; // 4.54: just above
+    s.look.questionColor = 0xFF767676; // 4.54: just above
     EXPECT_EQ(contrastWarning(s), QString());
 
-    s.PHPPageBGColor = 0xFF000000;
-    s.PHPTitleColor = 0xFF000080; // navy on black
+    s.look.pageBackground = 0xFF000000;
+    s.look.titleColor = 0xFF000080; // navy on black
     EXPECT_EQ(contrastWarning(s), QString::fromUtf8("Zu wenig Kontrast (unter 4,5:1): Titel/Hintergrund 1,3:1; "
                                                     "Überschriften/Hintergrund 1,0:1\n"
                                                     "Abhilfe: für den Titel und die Überschriften eine hellere Farbe "
@@ -63,10 +63,10 @@ TEST(Contrast, AdviceSaysWhichWayEachColourMustGo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QuizSettings s;
-        s.PHPPageBGColor = c.background;
-        s.PHPTitleColor = c.title;
-        s.PHPHeaderColor = c.header;
-        s.PHPQuestionColor = c.question;
+        s.look.pageBackground = c.background;
+        s.look.titleColor = c.title;
+        s.look.headerColor = c.header;
+        s.look.questionColor = c.question;
         EXPECT_EQ(contrastAdvice(s), QString::fromUtf8(c.advice));
     }
 }

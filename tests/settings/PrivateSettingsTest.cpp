@@ -70,7 +70,7 @@ TEST(PrivateSettingsTest, TheSettingsWithAPasswordAreWrittenPrivately)
     writeSettingsFile(path, settings);
     const mode_t withoutPassword = modeOf(path);
     EXPECT_NE(withoutPassword & 0077, 0u) << "the umask hides the test";
-    settings.FTPPassword = QStringLiteral("geheim");
+    settings.server.password = QStringLiteral("geheim");
     writeSettingsFile(path, settings);
     EXPECT_EQ(modeOf(path), mode_t(0600));
 }

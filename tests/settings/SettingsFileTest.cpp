@@ -39,21 +39,21 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.top, 0);
     EXPECT_EQ(s.left, 0);
     EXPECT_EQ(s.outputDirectory, progPath);
-    EXPECT_TRUE(s.genOnlyInc);
-    EXPECT_FALSE(s.useFTP);
-    EXPECT_EQ(s.FTPServer, QString());
-    EXPECT_EQ(s.FTPPath, QString());
-    EXPECT_EQ(s.FTPUser, QString());
-    EXPECT_EQ(s.FTPPassword, QString());
-    EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFFFFu);
-    EXPECT_EQ(s.PHPTitleColor, 0xFF000000u);
-    EXPECT_EQ(s.PHPHeaderColor, 0xFF000000u);
-    EXPECT_EQ(s.PHPQuestionColor, 0xFF0000FFu);
-    EXPECT_EQ(s.PHPPageWidth, 400);
-    EXPECT_EQ(s.PHPTitleSize, 24);
-    EXPECT_EQ(s.PHPHeaderSize, 15);
-    EXPECT_EQ(s.PHPQuestionSize, 10);
-    EXPECT_EQ(s.PHPQuestionsPadding, 4);
+    EXPECT_TRUE(s.includeFilesOnly);
+    EXPECT_FALSE(s.server.uploadEnabled);
+    EXPECT_EQ(s.server.host, QString());
+    EXPECT_EQ(s.server.directory, QString());
+    EXPECT_EQ(s.server.user, QString());
+    EXPECT_EQ(s.server.password, QString());
+    EXPECT_EQ(s.look.pageBackground, 0xFFFFFFFFu);
+    EXPECT_EQ(s.look.titleColor, 0xFF000000u);
+    EXPECT_EQ(s.look.headerColor, 0xFF000000u);
+    EXPECT_EQ(s.look.questionColor, 0xFF0000FFu);
+    EXPECT_EQ(s.look.pageWidth, 400);
+    EXPECT_EQ(s.look.titleSize, 24);
+    EXPECT_EQ(s.look.headerSize, 15);
+    EXPECT_EQ(s.look.questionSize, 10);
+    EXPECT_EQ(s.look.questionPadding, 4);
     EXPECT_FALSE(testsupport::exists(ini)); // reading creates nothing
 }
 
@@ -123,21 +123,21 @@ TEST_F(SettingsFileTest, EveryValueSurvivesWriteAndRead)
     s.top = 12;
     s.left = -8;
     s.outputDirectory = QStringLiteral("/srv/quiz mit Ümlaut/");
-    s.genOnlyInc = false;
-    s.useFTP = true;
-    s.FTPServer = QStringLiteral("ftp.example.org");
-    s.FTPPath = QStringLiteral("/htdocs/quiz");
-    s.FTPUser = QStringLiteral("lehrer");
-    s.FTPPassword = QStringLiteral(" Geheim=ä;€ ");
-    s.PHPPageBGColor = 0xFF003399;  // a preset without a name
-    s.PHPTitleColor = 0x80FF0000;   // half-transparent red
-    s.PHPHeaderColor = 0xFF00FFFF;  // Aqua
-    s.PHPQuestionColor = 0x00000000; // Null
-    s.PHPPageWidth = 900;
-    s.PHPTitleSize = 60;
-    s.PHPHeaderSize = 3;
-    s.PHPQuestionSize = 40;
-    s.PHPQuestionsPadding = 0;
+    s.includeFilesOnly = false;
+    s.server.uploadEnabled = true;
+    s.server.host = QStringLiteral("ftp.example.org");
+    s.server.directory = QStringLiteral("/htdocs/quiz");
+    s.server.user = QStringLiteral("lehrer");
+    s.server.password = QStringLiteral(" Geheim=ä;€ ");
+    s.look.pageBackground = 0xFF003399;  // a preset without a name
+    s.look.titleColor = 0x80FF0000;   // half-transparent red
+    s.look.headerColor = 0xFF00FFFF;  // Aqua
+    s.look.questionColor = 0x00000000; // Null
+    s.look.pageWidth = 900;
+    s.look.titleSize = 60;
+    s.look.headerSize = 3;
+    s.look.questionSize = 40;
+    s.look.questionPadding = 0;
     writeSettingsFile(ini, s);
     EXPECT_EQ(readSettingsFile(ini, progPath), s);
 
@@ -149,7 +149,7 @@ TEST_F(SettingsFileTest, EveryValueSurvivesWriteAndRead)
                              "Velbo-Fragenfarbe=Null\r\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
     // The password is stored as scrambled digits only.
-    const QByteArray scrambled = ScrambleString(s.FTPPassword, SettingsScrambleKey).toLatin1();
+    const QByteArray scrambled = scramble(s.server.password, SettingsScrambleKey).toLatin1();
     EXPECT_TRUE(bytes.contains("FTP-Passwort=" + scrambled + "\r\n"));
     EXPECT_FALSE(bytes.contains("Geheim"));
 }
@@ -158,11 +158,11 @@ TEST_F(SettingsFileTest, SizesAreRoundedHalfToEvenAndHeldInRange)
 {
     QuizSettings s;
     s.outputDirectory = progPath;
-    s.PHPPageWidth = 1000;
-    s.PHPTitleSize = 12.5;
-    s.PHPHeaderSize = 13.5;
-    s.PHPQuestionSize = 9.4999;
-    s.PHPQuestionsPadding = -3;
+    s.look.pageWidth = 1000;
+    s.look.titleSize = 12.5;
+    s.look.headerSize = 13.5;
+    s.look.questionSize = 9.4999;
+    s.look.questionPadding = -3;
     writeSettingsFile(ini, s);
     const QByteArray bytes = readBytes(ini);
     for (const char *line : {"Velbo-Quizbreite=900\r\n", "Velbo-Titelsize=12\r\n", "Velbo-Ueberschriftensize=14\r\n",
@@ -191,26 +191,26 @@ TEST_F(SettingsFileTest, ReadsEachKindOfValue)
         {"path key missing", "[Programmeinstellungen]\r\nOnlyINC=0\r\n",
          [](const QuizSettings &s, const QString &p) {
              EXPECT_EQ(s.outputDirectory, p);
-             EXPECT_FALSE(s.genOnlyInc);
+             EXPECT_FALSE(s.includeFilesOnly);
          }},
         {"width above range", "[PHP-Einstellungen]\r\nVelbo-Quizbreite=1000\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPPageWidth, 900); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.look.pageWidth, 900); }},
         {"size below range", "[PHP-Einstellungen]\r\nVelbo-Fragensize=-7\r\nVelbo-Titelsize=2\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.PHPQuestionSize, 3);
-             EXPECT_EQ(s.PHPTitleSize, 3);
+             EXPECT_EQ(s.look.questionSize, 3);
+             EXPECT_EQ(s.look.titleSize, 3);
          }},
         {"size not a number", "[PHP-Einstellungen]\r\nVelbo-Titelsize=abc\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPTitleSize, 24); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.look.titleSize, 24); }},
         {"size empty or fractional", "[PHP-Einstellungen]\r\nVelbo-Titelsize=\r\nVelbo-Fragensize=12.5\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.PHPTitleSize, 24);
-             EXPECT_EQ(s.PHPQuestionSize, 10);
+             EXPECT_EQ(s.look.titleSize, 24);
+             EXPECT_EQ(s.look.questionSize, 10);
          }},
         {"size in hexadecimal", "[PHP-Einstellungen]\r\nVelbo-Fragenabstand=0x5\r\nVelbo-Fragensize=$C\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.PHPQuestionsPadding, 5);
-             EXPECT_EQ(s.PHPQuestionSize, 12);
+             EXPECT_EQ(s.look.questionPadding, 5);
+             EXPECT_EQ(s.look.questionSize, 12);
          }},
         {"window beyond 32 bits and negative", "[Form]\r\nwidth=4294967296\r\nleft=-8\r\ntop=x\r\n",
          [](const QuizSettings &s, const QString &) {
@@ -220,43 +220,43 @@ TEST_F(SettingsFileTest, ReadsEachKindOfValue)
          }},
         {"booleans 2 and yes", "[Programmeinstellungen]\r\nOnlyINC=2\r\nFTP verwenden=yes\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_TRUE(s.genOnlyInc);
-             EXPECT_FALSE(s.useFTP);
+             EXPECT_TRUE(s.includeFilesOnly);
+             EXPECT_FALSE(s.server.uploadEnabled);
          }},
         {"booleans yes and -1", "[Programmeinstellungen]\r\nOnlyINC=yes\r\nFTP verwenden=-1\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_TRUE(s.genOnlyInc);
-             EXPECT_TRUE(s.useFTP);
+             EXPECT_TRUE(s.includeFilesOnly);
+             EXPECT_TRUE(s.server.uploadEnabled);
          }},
         {"six-digit colour is transparent", "[PHP-Einstellungen]\r\nVelbo-Fragenfarbe=#0000FF\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.PHPQuestionColor, 0x000000FFu); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.look.questionColor, 0x000000FFu); }},
         {"colour names in any form", "[PHP-Einstellungen]\r\nVelbo-Hintergrundfarbe=claYellow\r\n"
                                      "Velbo-Titelfarbe=clred\r\nVelbo-Fragenfarbe=\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFF00u);
-             EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
-             EXPECT_EQ(s.PHPQuestionColor, 0x00000000u);
+             EXPECT_EQ(s.look.pageBackground, 0xFFFFFF00u);
+             EXPECT_EQ(s.look.titleColor, 0xFFFF0000u);
+             EXPECT_EQ(s.look.questionColor, 0x00000000u);
          }},
         {"bad colour takes its default, reading goes on",
          "[PHP-Einstellungen]\r\nVelbo-Hintergrundfarbe=hellgrün\r\nVelbo-Titelfarbe=Red\r\n"
          "Velbo-Ueberschriftenfarbe=#XYZ\r\nVelbo-Fragenfarbe=Lime\r\nVelbo-Quizbreite=500\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.PHPPageBGColor, 0xFFFFFFFFu);
-             EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
-             EXPECT_EQ(s.PHPHeaderColor, 0xFF000000u);
-             EXPECT_EQ(s.PHPQuestionColor, 0xFF00FF00u);
-             EXPECT_EQ(s.PHPPageWidth, 500);
+             EXPECT_EQ(s.look.pageBackground, 0xFFFFFFFFu);
+             EXPECT_EQ(s.look.titleColor, 0xFFFF0000u);
+             EXPECT_EQ(s.look.headerColor, 0xFF000000u);
+             EXPECT_EQ(s.look.questionColor, 0xFF00FF00u);
+             EXPECT_EQ(s.look.pageWidth, 500);
          }},
         {"empty password", "[FTP-Servereinstellungen]\r\nFTP-Passwort=\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.FTPPassword, QString()); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.server.password, QString()); }},
         {"malformed password", "[FTP-Servereinstellungen]\r\nFTP-Passwort=geheim\r\n",
-         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.FTPPassword, QString()); }},
+         [](const QuizSettings &s, const QString &) { EXPECT_EQ(s.server.password, QString()); }},
         {"texts unchanged", "[FTP-Servereinstellungen]\r\nFTP-Server=ftp.example.org\r\nFTP-Path=/\r\n"
                             "FTP-Benutzer=J\xFCrgen\r\n",
          [](const QuizSettings &s, const QString &) {
-             EXPECT_EQ(s.FTPServer, QStringLiteral("ftp.example.org"));
-             EXPECT_EQ(s.FTPPath, QStringLiteral("/"));
-             EXPECT_EQ(s.FTPUser, QStringLiteral("Jürgen"));
+             EXPECT_EQ(s.server.host, QStringLiteral("ftp.example.org"));
+             EXPECT_EQ(s.server.directory, QStringLiteral("/"));
+             EXPECT_EQ(s.server.user, QStringLiteral("Jürgen"));
          }},
     };
     for (const ReadCase &c : cases) {
@@ -279,8 +279,8 @@ TEST_F(SettingsFileTest, PasswordOfTheUsualKeyReadsAndWritesAsBefore)
     if (SettingsScrambleKey != 47813)
         GTEST_SKIP() << "built with another scramble key";
     QuizSettings s = readText("[FTP-Servereinstellungen]\r\nFTP-Passwort=DDFD57E75D7B\r\n");
-    EXPECT_EQ(s.FTPPassword, QStringLiteral("geheim"));
-    s.FTPPassword = QStringLiteral("Passwort 1!");
+    EXPECT_EQ(s.server.password, QStringLiteral("geheim"));
+    s.server.password = QStringLiteral("Passwort 1!");
     writeSettingsFile(ini, s);
     EXPECT_TRUE(readBytes(ini).contains("FTP-Passwort=EA751F1B559641DB52B5AD\r\n"));
 }
@@ -310,14 +310,14 @@ TEST_F(SettingsFileTest, HandEditedFileKeepsItsOtherLines)
     EXPECT_EQ(s.width, 900);
     EXPECT_EQ(s.height, 500);
     EXPECT_EQ(s.outputDirectory, QStringLiteral("/srv/www/quiz/"));
-    EXPECT_FALSE(s.genOnlyInc);
-    EXPECT_EQ(s.PHPTitleColor, 0xFFFF0000u);
-    EXPECT_EQ(s.PHPQuestionSize, 12);
+    EXPECT_FALSE(s.includeFilesOnly);
+    EXPECT_EQ(s.look.titleColor, 0xFFFF0000u);
+    EXPECT_EQ(s.look.questionSize, 12);
 
     s.height = 520;
-    s.useFTP = true;
-    s.FTPServer = QStringLiteral("ftp.schule.de");
-    s.PHPTitleColor = 0xFF000080;
+    s.server.uploadEnabled = true;
+    s.server.host = QStringLiteral("ftp.schule.de");
+    s.look.titleColor = 0xFF000080;
     writeSettingsFile(ini, s);
 
     const QByteArray expected = "; Einstellungen des Velbo-Generators\r\n"
@@ -360,7 +360,7 @@ TEST_F(SettingsFileTest, TextOutsideTheCodePageSwitchesTheFileToUtf8)
 {
     QuizSettings s = readSettingsFile(ini, progPath);
     s.outputDirectory = QStringLiteral("/home/Łukasz/quiz/");
-    s.FTPUser = QStringLiteral("Jürgen");
+    s.server.user = QStringLiteral("Jürgen");
     writeSettingsFile(ini, s);
     const QByteArray bytes = readBytes(ini);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Form]\r\n"));
@@ -422,8 +422,8 @@ TEST_F(SettingsFileTest, ConnectionKeysAreWrittenOnlyWhenTheyDifferFromTheDefaul
     EXPECT_FALSE(plain.contains("FTP-Protokoll"));
     EXPECT_FALSE(plain.contains("FTP-Port"));
 
-    s.FTPProtocol = TransferProtocol::Sftp;
-    s.FTPPort = QStringLiteral("2222");
+    s.server.protocol = TransferProtocol::Sftp;
+    s.server.port = QStringLiteral("2222");
     writeSettingsFile(ini, s);
     EXPECT_TRUE(readBytes(ini).contains("FTP-Passwort=\r\nFTP-Protokoll=SFTP\r\nFTP-Port=2222\r\n[PHP-Einstellungen]"));
     EXPECT_EQ(readSettingsFile(ini, progPath), s);
@@ -431,7 +431,7 @@ TEST_F(SettingsFileTest, ConnectionKeysAreWrittenOnlyWhenTheyDifferFromTheDefaul
     // Back to the defaults: the keys stay, with the default values.
     writeSettingsFile(ini, QuizSettings());
     EXPECT_TRUE(readBytes(ini).contains("FTP-Protokoll=FTP\r\nFTP-Port=\r\n"));
-    EXPECT_EQ(readSettingsFile(ini, progPath).FTPProtocol, TransferProtocol::Ftp);
+    EXPECT_EQ(readSettingsFile(ini, progPath).server.protocol, TransferProtocol::Ftp);
 }
 
 TEST_F(SettingsFileTest, ProtocolValuesAndPorts)
@@ -446,7 +446,7 @@ TEST_F(SettingsFileTest, ProtocolValuesAndPorts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         const QuizSettings s = readText(QByteArray("[FTP-Servereinstellungen]\r\nFTP-Protokoll=") + c.text + "\r\n");
-        EXPECT_EQ(s.FTPProtocol, c.protocol);
+        EXPECT_EQ(s.server.protocol, c.protocol);
         EXPECT_EQ(settingsFileNotes(ini).size(), c.noted ? 1 : 0);
     }
     EXPECT_EQ(effectivePort(TransferProtocol::Ftp, QString()), 21);

@@ -5,8 +5,8 @@
 
 #include <random>
 
-using velbo::ScrambleString;
-using velbo::UnscrambleString;
+using velbo::scramble;
+using velbo::unscramble;
 
 namespace {
 
@@ -56,13 +56,13 @@ TEST(Scramble, RoundTripsRandomTextsAndKeys)
     for (int i = 0; i < 2000; ++i) {
         const QString text = randomText(rng);
         const auto key = std::uint16_t(keys(rng));
-        const QString scrambled = ScrambleString(text, key);
+        const QString scrambled = scramble(text, key);
         ASSERT_EQ(scrambled.size(), 2 * text.toUtf8().size()) << "case " << i;
         ASSERT_TRUE(isUpperHex(scrambled)) << scrambled.toStdString();
-        ASSERT_EQ(UnscrambleString(scrambled, key), text) << "case " << i << " key " << key;
+        ASSERT_EQ(unscramble(scrambled, key), text) << "case " << i << " key " << key;
         // Lower-case digits and one extra character at the end change nothing.
-        ASSERT_EQ(UnscrambleString(scrambled.toLower(), key), text) << "case " << i;
-        ASSERT_EQ(UnscrambleString(scrambled + QLatin1Char('Z'), key), text) << "case " << i;
+        ASSERT_EQ(unscramble(scrambled.toLower(), key), text) << "case " << i;
+        ASSERT_EQ(unscramble(scrambled + QLatin1Char('Z'), key), text) << "case " << i;
     }
 }
 
@@ -89,8 +89,8 @@ TEST(Scramble, KnownValues)
     for (const Case &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const QString scrambled = QString::fromLatin1(c.scrambled);
-        EXPECT_EQ(ScrambleString(text, c.key), scrambled) << c.text << " key " << c.key;
-        EXPECT_EQ(UnscrambleString(scrambled, c.key), text) << c.scrambled << " key " << c.key;
+        EXPECT_EQ(scramble(text, c.key), scrambled) << c.text << " key " << c.key;
+        EXPECT_EQ(unscramble(scrambled, c.key), text) << c.scrambled << " key " << c.key;
     }
 }
 
@@ -98,50 +98,50 @@ TEST(Scramble, RoundTripsTheExtremeKeysAndThePasswordKey)
 {
     const QString text = QStringLiteral("Geheim: äöüß € \U0001F600 Ł");
     for (std::uint16_t key : {std::uint16_t(0), std::uint16_t(0xFFFF), velbo::SettingsScrambleKey})
-        EXPECT_EQ(UnscrambleString(ScrambleString(text, key), key), text) << key;
+        EXPECT_EQ(unscramble(scramble(text, key), key), text) << key;
 }
 
 TEST(Scramble, LengthFollowsTheUtf8Bytes)
 {
-    EXPECT_EQ(ScrambleString(QString(), 1234), QString());
-    EXPECT_EQ(ScrambleString(QStringLiteral("a"), 1234).size(), 2);
-    EXPECT_EQ(ScrambleString(QStringLiteral("ä"), 1234).size(), 4);
-    EXPECT_EQ(ScrambleString(QStringLiteral("€"), 1234).size(), 6);
-    EXPECT_EQ(ScrambleString(QStringLiteral("\U0001F600"), 1234).size(), 8);
+    EXPECT_EQ(scramble(QString(), 1234), QString());
+    EXPECT_EQ(scramble(QStringLiteral("a"), 1234).size(), 2);
+    EXPECT_EQ(scramble(QStringLiteral("ä"), 1234).size(), 4);
+    EXPECT_EQ(scramble(QStringLiteral("€"), 1234).size(), 6);
+    EXPECT_EQ(scramble(QStringLiteral("\U0001F600"), 1234).size(), 8);
 }
 
 TEST(Scramble, FirstByteDependsOnTheKeysHighByteAlone)
 {
     // "A" is 0x41; XOR with the high byte 0x12 gives 0x53.
-    EXPECT_EQ(ScrambleString(QStringLiteral("A"), 0x1200), QStringLiteral("53"));
-    EXPECT_EQ(ScrambleString(QStringLiteral("A"), 0x12FF), QStringLiteral("53"));
-    const QString a = ScrambleString(QStringLiteral("passwort"), 47813);
-    const QString b = ScrambleString(QStringLiteral("pfad"), 47813);
+    EXPECT_EQ(scramble(QStringLiteral("A"), 0x1200), QStringLiteral("53"));
+    EXPECT_EQ(scramble(QStringLiteral("A"), 0x12FF), QStringLiteral("53"));
+    const QString a = scramble(QStringLiteral("passwort"), 47813);
+    const QString b = scramble(QStringLiteral("pfad"), 47813);
     EXPECT_EQ(a.left(2), b.left(2));
     EXPECT_NE(a.mid(2, 2), b.mid(2, 2)); // 'a' and 'f' under the same moved key
 }
 
 TEST(Scramble, KeyMovesOnAfterEveryByte)
 {
-    const QString s = ScrambleString(QStringLiteral("aaaaaaaa"), 47813);
+    const QString s = scramble(QStringLiteral("aaaaaaaa"), 47813);
     QStringList pairs;
     for (int i = 0; i < s.size(); i += 2)
         pairs << s.mid(i, 2);
     pairs.removeDuplicates();
     EXPECT_GT(pairs.size(), 1) << s.toStdString();
     // The same text under another key is scrambled otherwise.
-    EXPECT_NE(ScrambleString(QStringLiteral("aaaaaaaa"), 0x0100), s);
+    EXPECT_NE(scramble(QStringLiteral("aaaaaaaa"), 0x0100), s);
 }
 
 TEST(Scramble, WrongKeyGivesOtherTextWithoutError)
 {
-    const QString s = ScrambleString(QStringLiteral("geheim"), 1000);
-    EXPECT_NE(UnscrambleString(s, 0x7000), QStringLiteral("geheim"));
+    const QString s = scramble(QStringLiteral("geheim"), 1000);
+    EXPECT_NE(unscramble(s, 0x7000), QStringLiteral("geheim"));
 }
 
 TEST(Scramble, MalformedInputGivesEmptyText)
 {
-    const QString good = ScrambleString(QStringLiteral("geheim"), 47813); // 12 digits
+    const QString good = scramble(QStringLiteral("geheim"), 47813); // 12 digits
     struct Case {
         const char *what;
         QString input;
@@ -157,9 +157,9 @@ TEST(Scramble, MalformedInputGivesEmptyText)
         {"prefix", QStringLiteral("0x") + good},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(UnscrambleString(c.input, 47813), QString()) << c.what;
+        EXPECT_EQ(unscramble(c.input, 47813), QString()) << c.what;
     // A bad character in the never-read odd last place is no error.
-    EXPECT_EQ(UnscrambleString(good + QLatin1Char(' '), 47813), QStringLiteral("geheim"));
+    EXPECT_EQ(unscramble(good + QLatin1Char(' '), 47813), QStringLiteral("geheim"));
 }
 
 } // namespace
