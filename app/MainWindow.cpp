@@ -11,16 +11,12 @@
 #include "app/SettingsPage.h"
 #include "app/WindowPlacement.h"
 #include "app/WrapButton.h"
-#include "generator/OutputDirectory.h"
-#include "keychain/ResultsServerSetup.h"
-#include "publish/PictureUploads.h"
-#include "publish/PublishPlan.h"
+#include "session/ResultsServerSetup.h"
 #include "questions/QuestionFile.h"
 #include "questions/QuestionTable.h"
+#include "session/QuizRun.h"
 #include "session/QuizSession.h"
 #include "settings/SettingsFile.h"
-#include "tools/DirectoryPath.h"
-#include "tools/SaveFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -198,18 +194,18 @@ void MainWindow::startUp()
     m_programDirectory = session.workDir();
     session.readSettings();
     // A password still scrambled in the file moves into the keychain.
-    readPasswordFromKeychain(session.settings(), keychain, true);
+    session.readPasswords(keychain, true);
     applySettings();
     m_settings->setKeychainAvailable(keychain.available());
 
     session.readQuestions();
     if (session.questionsLoad() == Defective) {
         // The file is kept until the first save replaces it.
-        m_backupPending = QFileInfo(questionFilePath()).isFile();
-        information(this, m_backupPending ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie "
-                                                           "wird vor dem ersten Speichern als %1.bak angelegt.")
-                                                .arg(QuestionFileName)
-                                          : QStringLiteral("Keine oder defekte Fragendatei!"));
+        information(this, session.keepsDefectiveQuestionFile()
+                              ? QStringLiteral("Keine oder defekte Fragendatei!\nEine Sicherungskopie wird vor dem "
+                                               "ersten Speichern als %1.bak angelegt.")
+                                    .arg(QuestionFileName)
+                              : QStringLiteral("Keine oder defekte Fragendatei!"));
     }
     m_data = std::move(session.questions());
     m_tabs->setCurrentWidget(m_help); // "Hilfe/Info"
@@ -231,8 +227,7 @@ void MainWindow::applySettings()
 
 QString MainWindow::outputDirectory() const
 {
-    const QString &typed = m_session.settings().outputDirectory;
-    return typed.trimmed().isEmpty() ? m_programDirectory : withTrailingDelimiter(typed);
+    return m_session.outputDirectory();
 }
 
 QuizSettings MainWindow::settings() const
@@ -318,28 +313,11 @@ void MainWindow::takePendingEdits()
     m_data.title = m_questions->title();
 }
 
-void MainWindow::backUpDefectiveFileBefore(const QString &target)
-{
-    if (!m_backupPending)
-        return;
-    const QFileInfo defective(questionFilePath());
-    if (!defective.isFile()) {
-        m_backupPending = false;
-        return;
-    }
-    const QFileInfo targetInfo(target);
-    if (!targetInfo.exists() || targetInfo.canonicalFilePath() != defective.canonicalFilePath())
-        return;
-    // Streamed: a file too large to be read as questions is kept all the same.
-    copyFileAtomically(questionFilePath(), questionFilePath() + QStringLiteral(".bak"));
-    m_backupPending = false;
-}
-
 void MainWindow::save(Feedback feedback)
 {
     takePendingEdits();
     const QString path = questionFilePath();
-    backUpDefectiveFileBefore(path);
+    m_session.keepDefectiveQuestionFileBefore(path);
     m_data.questionLines.lines = questionFileLines(m_questions->table(), m_data.title);
     saveQuestionLines(m_data.questionLines, path);
     m_questions->questionsSaved();
@@ -352,32 +330,25 @@ void MainWindow::generate()
     if (m_generation->running())
         return;
     takePendingEdits();
-    const QString outputDirectory = this->outputDirectory();
-    requireOutputDirectory(outputDirectory);
-    backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
-    const QuizSettings settingsNow = settings();
-    const std::optional<ResultsServer> results =
-        resultsServerFor(settingsNow, keychain, m_programDirectory, newResultsSecretConsent());
+    QuizRun run(m_session, keychain);
+    run.prepare(newResultsSecretConsent());
+    if (!generateIn(run))
+        return; // cancelled: the files are as they were
+    // The message comes once every file is written, so that it can name them.
+    const QuizSettings &s = run.settings();
+    information(this, generationReport(run.outcome(), m_data.questionRecords,
+                                       {s.outputDirectory, s.includeFilesOnly, questionRowsOf(m_questions->table()),
+                                        s.options.collectResults}));
+}
+
+bool MainWindow::generateIn(QuizRun &run)
+{
     // The run works on the question data on its thread; it comes back
     // however the run ended (untouched when it was cancelled).
     QuestionData runData = std::move(m_data);
-    auto dataBack = qScopeGuard([this, &runData] { m_data = std::move(runData); });
+    const auto dataBack = qScopeGuard([this, &runData] { m_data = std::move(runData); });
     const CellTable &grid = m_questions->table();
-    IncOutcome outcome = IncOutcome::NoQuizData;
-    const bool finished = m_generation->run([&](GenerationControl &control) {
-        outcome = velbo::generateQuizFiles(runData, grid, outputDirectory, settingsNow.options,
-                                           m_programDirectory, results ? &*results : nullptr, &control)
-                      .outcome;
-        velbo::generatePageFiles(settingsNow, outputDirectory, runData.title);
-    });
-    if (!finished)
-        return; // cancelled: the files are as they were
-    // The message comes once every file is written, so that it can name them.
-    m_data = std::move(runData);
-    dataBack.dismiss();
-    information(this, generationReport(outcome, m_data.questionRecords,
-                                       {outputDirectory, settingsNow.includeFilesOnly, questionRowsOf(m_questions->table()),
-                                        settingsNow.options.collectResults}));
+    return m_generation->run([&](GenerationControl &control) { run.generate(runData, grid, &control); });
 }
 
 NewResultsSecretConsent MainWindow::newResultsSecretConsent()
@@ -390,24 +361,6 @@ NewResultsSecretConsent MainWindow::newResultsSecretConsent()
     };
 }
 
-IncOutcome MainWindow::generateIncludeFiles()
-{
-    const QString outputDirectory = this->outputDirectory();
-    requireOutputDirectory(outputDirectory);
-    backUpDefectiveFileBefore(outputDirectory + QuestionFileName);
-    const QuizSettings s = settings();
-    const std::optional<ResultsServer> results =
-        resultsServerFor(s, keychain, m_programDirectory, newResultsSecretConsent());
-    return velbo::generateQuizFiles(m_data, m_questions->table(), outputDirectory, s.options, m_programDirectory,
-                                    results ? &*results : nullptr)
-        .outcome;
-}
-
-void MainWindow::generatePageFiles()
-{
-    velbo::generatePageFiles(settings(), outputDirectory(), m_data.title);
-}
-
 void MainWindow::preview()
 {
     m_quizOptions->startPreview(m_questions->title(), m_questions->table(), settings(), m_programDirectory);
@@ -417,25 +370,21 @@ void MainWindow::preview()
 
 void MainWindow::publish()
 {
-    const QuizSettings s = settings();
     if (const QString hindrance = publishHindrance(); !hindrance.isEmpty()) {
         showStatus(hindrance);
         return;
     }
+    if (m_generation->running())
+        return;
     showStatus({});
     takePendingEdits();
-
-    PublishPlan plan = publishPlan(s, m_programDirectory, s.server.password, ftpOptions);
-    m_publish->run(
-        [this, &plan] {
-            const IncOutcome generated = generateIncludeFiles();
-            generatePageFiles();
-            // The pictures of the quiz as generated (run() reads the
-            // request after this).
-            plan.request.pictures = picturePaths(m_data.questionRecords);
-            return generated;
-        },
-        plan.request, plan.options, m_programDirectory);
+    // The quiz is generated as by "PHP-Quiz erstellen", without its
+    // message; then exactly the files written go up.
+    QuizRun run(m_session, keychain);
+    run.prepare(newResultsSecretConsent(), QuizRun::Upload);
+    if (!generateIn(run))
+        return; // cancelled: the files are as they were, nothing goes up
+    m_publish->run(run, ftpOptions);
 }
 
 QString MainWindow::publishHindrance() const

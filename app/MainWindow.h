@@ -5,9 +5,8 @@
 // start (settings and questions read from the working directory) and the
 // close (both written back).
 #include "keychain/PasswordKeychain.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "publish/FtpUpload.h"
-#include "generator/GenerationRun.h"
 #include "session/QuizSession.h"
 #include "settings/QuizSettings.h"
 #include "tools/ProgramInfo.h"
@@ -27,6 +26,7 @@ class GenerationRunner;
 class HelpPage;
 class PublishController;
 class QuestionsPage;
+class QuizRun;
 class QuizOptionsPage;
 class ResultsPage;
 class SettingsPage;
@@ -86,10 +86,12 @@ private:
     void startUp();
     void applySettings();
     void writeFiles(); // at close: the questions, then the settings
-    IncOutcome generateIncludeFiles();
     // Asks before a new results secret replaces one that is not found.
     NewResultsSecretConsent newResultsSecretConsent();
-    void generatePageFiles();
+    // Generates the grid's quiz in run on a thread of its own, with the
+    // progress of a long run and "Abbrechen". False when it was cancelled:
+    // the grid and the files are as they were.
+    bool generateIn(QuizRun &run);
     void preview();
     void takePendingEdits();
     // "Auf Server übertragen" is usable when the server is switched on and
@@ -103,15 +105,11 @@ private:
     // and is carried out as soon as it has ended.
     bool busy() const;
     void closeIfDeferred();
-    // A defective question file found at start is kept as "fragen.txt.bak"
-    // before the first save replaces it.
-    void backUpDefectiveFileBefore(const QString &target);
 
     QString m_programDirectory;
     // The settings of "Velbo.ini", which the pages edit as the user types.
     QuizSession m_session;
     QuestionData m_data; // version, title, lines and records of the question file
-    bool m_backupPending = false;
     bool m_columnWidthsKept = false; // read from the settings file
     bool m_closeDeferred = false;
 

@@ -35,11 +35,15 @@ void PublishController::cancelForClose()
     cancel();
 }
 
-void PublishController::run(const std::function<IncOutcome()> &generate, const PublishRequest &request,
-                            const FtpOptions &options, const QString &trustDir)
+void PublishController::run(const QuizRun &quizRun, const FtpOptions &options)
 {
     if (m_running)
         return;
+    if (quizRun.outcome() == IncOutcome::NoQuizData) {
+        // Include files of an earlier run must not go out as this quiz.
+        information(m_window, incOutcomeMessage(quizRun.outcome()));
+        return;
+    }
     m_running = true;
     Q_EMIT runningChanged(true);
     const auto runEnds = qScopeGuard([this] {
@@ -50,26 +54,10 @@ void PublishController::run(const std::function<IncOutcome()> &generate, const P
     });
 
     m_progress->showCentred();
-    IncOutcome generated = IncOutcome::NoQuizData;
-    {
-        // An error of the generation ends the run; the progress window goes.
-        const auto hideOnError = qScopeGuard([this, errors = std::uncaught_exceptions()] {
-            if (std::uncaught_exceptions() > errors)
-                m_progress->hide();
-        });
-        generated = generate();
-    }
-    if (generated == IncOutcome::NoQuizData) {
-        // Include files of an earlier run must not go out as this quiz.
-        m_progress->hide();
-        information(m_window, incOutcomeMessage(generated));
-        return;
-    }
-
     PublishResult result;
     for (;;) {
         const auto refusal = std::make_shared<IdentityRefusal>();
-        result = runUploads(request, options, refusal);
+        result = runUploads(quizRun, options, refusal);
         // A server whose certificate or host key was refused: the user may
         // trust exactly what it showed, and the run starts again.
         if (refusal->reason == RefusalReason::None)
@@ -77,7 +65,7 @@ void PublishController::run(const std::function<IncOutcome()> &generate, const P
         m_progress->hide();
         if (!askToTrust(*refusal))
             break;
-        TrustStore(trustDir).trust(refusal->seen);
+        TrustStore(quizRun.workDir()).trust(refusal->seen);
         m_progress->showCentred();
     }
 
@@ -102,7 +90,7 @@ bool PublishController::askToTrust(const IdentityRefusal &refusal)
                          QStringLiteral("Ja"), QStringLiteral("Nein"));
 }
 
-PublishResult PublishController::runUploads(const PublishRequest &request, FtpOptions options,
+PublishResult PublishController::runUploads(const QuizRun &quizRun, FtpOptions options,
                                             const std::shared_ptr<IdentityRefusal> &refusal)
 {
     ProgressWindow *const progressWindow = m_progress;
@@ -120,7 +108,7 @@ PublishResult PublishController::runUploads(const PublishRequest &request, FtpOp
     PublishResult result;
     QEventLoop loop;
 
-    std::thread worker([&result, &loop, progressWindow, request, options, askCreate] {
+    std::thread worker([&result, &loop, &quizRun, progressWindow, options, askCreate] {
         // The values reach the bar in the order they were set; a call whose
         // window is gone is dropped.
         const auto progress = [progressWindow](int value) {
@@ -129,7 +117,7 @@ PublishResult PublishController::runUploads(const PublishRequest &request, FtpOp
                 Qt::QueuedConnection);
         };
         try {
-            result = publishUploads(request, progress, options, askCreate);
+            result = quizRun.publish(options, progress, askCreate);
         } catch (const std::exception &error) {
             result.failed = true;
             result.message = PublishFailedPrefix + QString::fromUtf8(error.what());

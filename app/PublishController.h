@@ -1,10 +1,10 @@
 #pragma once
-// A publish run of the window: the progress window while the quiz is
-// generated and uploaded on a thread of its own (the window keeps handling
-// its events meanwhile), the questions whether to trust a server's
-// certificate or key, "Abbrechen", and the closing message.
-#include "generator/GenerationRun.h"
+// The uploads of a publish run of the window: the progress window while the
+// files the run generated go up on a thread of its own (the window keeps
+// handling its events meanwhile), the questions whether to trust a
+// server's certificate or key, "Abbrechen", and the closing message.
 #include "publish/PublishRun.h"
+#include "session/QuizRun.h"
 
 #include <QObject>
 #include <QString>
@@ -25,15 +25,13 @@ public:
 
     bool running() const { return m_running; }
 
-    // Shows the progress window, generates the quiz with `generate` (an
-    // error of it ends the run, the progress window goes), then uploads the
-    // files; a refused server identity the user trusts (kept in trustDir)
-    // starts the uploads again. Ends with the closing message, unless the
-    // run was cancelled or the window is closing. `generate` may still
-    // fill in the request (the pictures of the quiz as generated): it is
-    // read after it.
-    void run(const std::function<IncOutcome()> &generate, const PublishRequest &request, const FtpOptions &options,
-             const QString &trustDir);
+    // Shows the progress window and uploads the files quizRun generated
+    // (options: the connection's seam, see PublishPlan.h); a refused server
+    // identity the user trusts (kept in the run's working directory) starts
+    // the uploads again. Ends with the closing message, unless the run was
+    // cancelled or the window is closing. A run that wrote no quiz ("Keine
+    // Quizdaten vorhanden!") uploads nothing.
+    void run(const QuizRun &quizRun, const FtpOptions &options);
     // Cancels the uploads under way, as "Abbrechen" does.
     void cancel();
     // The window is about to close: the uploads under way are cancelled and
@@ -47,7 +45,7 @@ Q_SIGNALS:
     void runningChanged(bool running);
 
 private:
-    PublishResult runUploads(const PublishRequest &request, FtpOptions options,
+    PublishResult runUploads(const QuizRun &quizRun, FtpOptions options,
                              const std::shared_ptr<IdentityRefusal> &refusal);
     bool askToTrust(const IdentityRefusal &refusal);
 

@@ -8,6 +8,7 @@
 //                                             (in TRUSTDIR) on the first round
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
+#include "generator/QuizOutput.h"
 #include "publish/PublishRun.h"
 #include "publish/ServerTrust.h"
 
@@ -55,7 +56,7 @@ int publish(const QString &dir, int port, int rounds, const QString &protocol, c
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs");
     r.localDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    r.includeFilesOnly = false;
+    r.files = quizOutput(true, false, false).webFiles; // the five files generate() writes
     FtpOptions options;
     options.port = port;
     if (protocol == QLatin1String("ftps")) {

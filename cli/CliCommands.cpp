@@ -3,14 +3,14 @@
 #include "cli/TerminalProgress.h"
 #include "generator/GenerationRun.h"
 #include "generator/QuizOptionFiles.h"
-#include "preview/QuizPreview.h"
 #include "keychain/PasswordKeychain.h"
-#include "keychain/ResultsServerSetup.h"
-#include "publish/PictureUploads.h"
+#include "preview/QuizPreview.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishRun.h"
+#include "publish/ServerConnection.h"
 #include "publish/ServerTrust.h"
 #include "questions/QuestionTable.h"
+#include "session/QuizRun.h"
 #include "session/QuizSession.h"
 #include "tools/Error.h"
 
@@ -29,40 +29,28 @@ QuizSession start(const QString &workDir, Streams io)
     return session;
 }
 
-// The button run "PHP-Quiz erstellen" on the grid as it is filled at start;
-// on a terminal with a progress line while the formulas are converted. A
-// new results secret for a quiz that collected before only with newSecret
-// (command names the call that gives it).
-IncOutcome generateFiles(QuizSession &s, Streams io, bool newSecret, const QString &command)
+// The run of "PHP-Quiz erstellen" (kind GenerateOnly) or of "Auf Server
+// übertragen" (Upload) on the grid as it is filled at start; on a terminal
+// with a progress line while the formulas are converted. A new results
+// secret for a quiz that collected before only with newSecret (command
+// names the call that gives it).
+void generateFiles(QuizRun &run, QuizSession &s, Streams io, QuizRun::Kind kind, bool newSecret,
+                   const QString &command)
 {
-    QuestionData &data = s.questions();
-    const QuizSettings &settings = s.settings();
-    const QuestionTable grid = QuestionTable::fromRecords(data.questionRecords);
-    // A collecting quiz needs the results secret and the database password.
-    std::optional<ResultsServer> results;
-    if (settings.options.collectResults) {
-        PasswordKeychain keychain;
-        QuizSettings withPasswords = settings;
-        readDatabasePasswordFromKeychain(withPasswords.results, keychain, false);
-        results = resultsServerFor(withPasswords, keychain, s.workDir(), [&](const QString &warning) {
+    run.prepare(
+        [&](const QString &warning) {
             if (!newSecret)
                 io.err << warning << Qt::endl
                        << "Einen neuen Schlüssel legt „velbo-cli " << command << " --neuer-schluessel“ an."
                        << Qt::endl;
             return newSecret;
-        });
-    }
-    IncOutcome outcome = IncOutcome::NoQuizData;
-    {
-        TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
-        GenerationControl control;
-        control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
-        outcome = generateQuizFiles(data, grid, settings.outputDirectory, settings.options, s.workDir(),
-                                    results ? &*results : nullptr, &control)
-                      .outcome;
-    }
-    generatePageFiles(settings, settings.outputDirectory, data.title);
-    return outcome;
+        },
+        kind);
+    const QuestionTable grid = QuestionTable::fromRecords(s.questions().questionRecords);
+    TerminalProgress progress(io.err, TerminalProgress::stderrIsTerminal());
+    GenerationControl control;
+    control.onProgress = [&progress](qsizetype done, qsizetype total) { progress.show(done, total); };
+    run.generate(s.questions(), grid, &control);
 }
 
 // Runs a command on the session as it is at start; a missing or defective question file
@@ -95,15 +83,6 @@ FtpOptions cliOptions()
     return options;
 }
 
-// The password of the settings file, or of the keychain when the file
-// holds none.
-QString storedPassword(QuizSettings settings)
-{
-    PasswordKeychain keychain;
-    readPasswordFromKeychain(settings, keychain, false);
-    return settings.server.password;
-}
-
 const QString TrustHint = QStringLiteral(
     "Prüfen Sie den Fingerabdruck (z. B. mit Ihrem Anbieter). Stimmt er, vertrauen Sie dem Server mit: "
     "velbo-cli trust --yes");
@@ -131,8 +110,10 @@ int report(Streams io, IncOutcome outcome, const QuestionRecords &records)
 int generate(const QString &workDir, Streams io, bool newSecret)
 {
     return withStartState(workDir, io, [&](QuizSession &s) {
-        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("generate"));
-        return report(io, outcome, s.questions().questionRecords);
+        PasswordKeychain keychain;
+        QuizRun run(s, keychain);
+        generateFiles(run, s, io, QuizRun::GenerateOnly, newSecret, QStringLiteral("generate"));
+        return report(io, run.outcome(), s.questions().questionRecords);
     });
 }
 
@@ -144,22 +125,23 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
             io.err << "Kein FTP-Server in Velbo.ini eingetragen (FTP-Server=)." << Qt::endl;
             return int(Failed);
         }
-        const IncOutcome outcome = generateFiles(s, io, newSecret, QStringLiteral("publish"));
-        if (outcome == IncOutcome::NoQuizData) {
+        PasswordKeychain keychain;
+        QuizRun run(s, keychain);
+        if (passwordIsSet)
+            run.setPassword(passwordFromEnvironment);
+        generateFiles(run, s, io, QuizRun::Upload, newSecret, QStringLiteral("publish"));
+        if (run.outcome() == IncOutcome::NoQuizData) {
             // Include files of an earlier run must not go out as this quiz.
-            io.err << incOutcomeMessage(outcome) << Qt::endl;
+            io.err << incOutcomeMessage(run.outcome()) << Qt::endl;
             return int(Failed);
         }
         for (const QString &warning : generationWarnings(s.questions().questionRecords))
             io.err << warning << Qt::endl;
-        PublishPlan plan = publishPlan(s.settings(), s.workDir(),
-                                       passwordIsSet ? passwordFromEnvironment : storedPassword(s.settings()),
-                                       cliOptions());
-        plan.request.pictures = picturePaths(s.questions().questionRecords);
+        FtpOptions options = cliOptions();
         const auto refusal = std::make_shared<IdentityRefusal>();
-        plan.options.security.refusal = refusal;
+        options.security.refusal = refusal;
         const ServerDirectoryQuestion create = [createDirectory](const QString &) { return createDirectory; };
-        const PublishResult result = publishUploads(plan.request, {}, plan.options, create);
+        const PublishResult result = run.publish(options, {}, create);
         (result.failed ? io.err : io.out) << result.message << Qt::endl;
         if (result.directoryMissing && !createDirectory)
             io.err << "Fehlt das Verzeichnis auf dem Server, legt „velbo-cli publish --mkdir“ es an." << Qt::endl;
@@ -184,8 +166,7 @@ int preview(const QString &workDir, Streams io, const std::function<void()> &wai
     });
 }
 
-int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
-          bool passwordIsSet)
+int trust(const QString &workDir, Streams io, bool store)
 {
     try {
         QuizSession session(workDir);
@@ -203,21 +184,24 @@ int trust(const QString &workDir, Streams io, bool store, const QString &passwor
                    << Qt::endl;
             return Failed;
         }
-        // A session that ends before any file: it shows the server's
-        // certificate or host key and goes no further where it is refused.
+        // The connection's own check of the certificate or host key, and no
+        // further: no password goes out, nothing is written on the server.
         const auto refusal = std::make_shared<IdentityRefusal>();
         const auto seen = std::make_shared<ServerIdentity>();
-        PublishPlan plan = publishPlan(settings, session.workDir(),
-                                       passwordIsSet ? passwordFromEnvironment : storedPassword(settings), cliOptions());
-        plan.options.security.refusal = refusal;
-        plan.options.security.seen = seen;
-        bool failed = true;
-        QString message;
-        uploadFile(plan.request.host, plan.request.user, plan.request.password, QString(), plan.request.serverDir,
-                    failed, message, plan.options);
+        const PublishPlan plan = publishPlan(settings, session.workDir(), QString(), cliOptions());
+        FtpOptions options = plan.options;
+        options.security.refusal = refusal;
+        options.security.seen = seen;
+        const StepOutcome checked =
+            openServerConnection({plan.request.host, plan.request.user, {}, plan.request.serverDir}, options)
+                ->checkIdentity();
         if (refusal->reason == RefusalReason::None) {
-            if (seen->fingerprint.isEmpty()) {
-                io.err << message << Qt::endl; // no certificate or host key came
+            if (!checked.ok() || seen->fingerprint.isEmpty()) {
+                // No certificate or host key came.
+                io.err << checked.message;
+                if (!checked.detail.isEmpty())
+                    io.err << Qt::endl << checked.detail;
+                io.err << Qt::endl;
                 return Failed;
             }
             io.out << "Der Server " << settings.server.host << " ist bereits vertrauenswürdig; es ist nichts zu tun. "
@@ -273,7 +257,8 @@ QString helpText()
         "             Server wären mit dem neuen Schlüssel nicht mehr abzuholen).\n"
         "  trust      verbindet sich mit dem Server aus Velbo.ini und zeigt den Fingerabdruck\n"
         "             seines Zertifikats (FTPS) oder Schlüssels (SFTP), wenn ihm noch nicht\n"
-        "             vertraut wird.\n"
+        "             vertraut wird. Dabei wird weder ein Passwort gesendet noch etwas auf\n"
+        "             den Server geschrieben.\n"
         "  trust --yes  vertraut ihm danach: gespeichert in Velbo-Zertifikate.txt oder\n"
         "             Velbo-known_hosts neben Velbo.ini.\n"
         "  import DATEI [--replace]\n"

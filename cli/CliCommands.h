@@ -32,12 +32,13 @@ int publish(const QString &workDir, Streams io, const QString &passwordFromEnvir
 // server and the directory are gone.
 int preview(const QString &workDir, Streams io, const std::function<void()> &waitForStop);
 
-// Connects to the server of "Velbo.ini" by FTPS or SFTP and shows the
-// SHA-256 fingerprint of a certificate or host key that is not trusted;
-// with store set, trusts it (beside "Velbo.ini"). Ok when the server is
-// trusted afterwards.
-int trust(const QString &workDir, Streams io, bool store, const QString &passwordFromEnvironment,
-          bool passwordIsSet);
+// Connects to the server of "Velbo.ini" by FTPS or SFTP, checks its
+// certificate or host key as the uploads do and goes no further (no
+// password is sent, nothing is written there); shows the SHA-256
+// fingerprint of a certificate or host key that is not trusted, and with
+// store set trusts it (beside "Velbo.ini"). Ok when the server is trusted
+// afterwards.
+int trust(const QString &workDir, Streams io, bool store);
 
 QString helpText();
 

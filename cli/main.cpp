@@ -88,8 +88,7 @@ int main(int argc, char **argv)
         catchStopSignals();
         return velbo::cli::preview(workDir, io, waitForStopSignal);
     case Command::Trust:
-        return velbo::cli::trust(workDir, io, line->store, qEnvironmentVariable("VELBO_FTP_PASSWORD"),
-                                 qEnvironmentVariableIsSet("VELBO_FTP_PASSWORD"));
+        return velbo::cli::trust(workDir, io, line->store);
     }
     return velbo::cli::Usage;
 }

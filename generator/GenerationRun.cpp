@@ -1,6 +1,7 @@
 #include "generator/GenerationRun.h"
 
 #include "generator/GridFormulas.h"
+#include "generator/QuizOutput.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuestionPool.h"
@@ -145,41 +146,27 @@ QStringList generationWarnings(const QuestionRecords &questionRecords, const std
     return warnings;
 }
 
-QString generationMessage(IncOutcome outcome, const QuestionRecords &questionRecords)
-{
-    QString message = incOutcomeMessage(outcome);
-    if (outcome == IncOutcome::Written)
-        for (const QString &w : generationWarnings(questionRecords))
-            message += QStringLiteral("\n\n") + w;
-    return message;
-}
-
 QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place)
 {
     QString message = incOutcomeMessage(outcome);
-    QStringList written;
-    if (outcome == IncOutcome::Written)
-        written << QStringLiteral("quiz.inc") << QStringLiteral("result.inc");
-    if (outcome == IncOutcome::Written && place.collectsResults)
-        written << ResultsEndpointName << ResultsStorageName << ResultsFolderName + QLatin1Char('/');
-    if (!place.includeFilesOnly)
-        written << QStringLiteral("quiz.php") << QStringLiteral("result.php");
-    written << QStringLiteral("style.css") << QuestionFileName;
-    if (outcome == IncOutcome::Written) {
+    const bool written = outcome == IncOutcome::Written;
+    const QuizOutput output = quizOutput(written, place.includeFilesOnly, place.collectsResults);
+    QStringList files = output.webFiles + output.localFiles;
+    if (written) {
         qsizetype pictures = 0;
         for (const QString &name : picturesOf(questionRecords))
             pictures += isPictureFileName(name) ? 1 : 0;
         if (pictures > 0)
-            written << QStringLiteral("%1 (%2 %3)").arg(PictureFolderName, QString::number(pictures),
-                                                        pictures == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder"));
+            files << QStringLiteral("%1 (%2 %3)").arg(PictureFolderName, QString::number(pictures),
+                                                      pictures == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder"));
     }
     message += QStringLiteral("\n\nOrdner: ") + place.outputDirectory;
-    message += QStringLiteral("\nGeschrieben: ") + written.join(QStringLiteral(", "));
+    message += QStringLiteral("\nGeschrieben: ") + files.join(QStringLiteral(", "));
     if (place.includeFilesOnly)
         message += QStringLiteral("\n\nquiz.php und result.php wurden nicht geschrieben, weil unter „Einstellungen“ "
                                   "„Nur INC-Dateien erzeugen“ eingeschaltet ist.");
     message += QStringLiteral("\n\n„%1“ enthält die Lösungen und gehört nicht auf den Webserver.").arg(QuestionFileName);
-    if (outcome == IncOutcome::Written)
+    if (written)
         for (const QString &w : generationWarnings(questionRecords, place.rowNumbers))
             message += QStringLiteral("\n\n") + w;
     return message;

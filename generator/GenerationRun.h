@@ -57,9 +57,6 @@ QStringList generationWarnings(const QuestionRecords &questionRecords);
 // (rowNumbers[i] for record i; the record's own number where none is given).
 QStringList generationWarnings(const QuestionRecords &questionRecords, const std::vector<int> &rowNumbers);
 
-// The message of the run followed by its warnings, one paragraph each.
-QString generationMessage(IncOutcome outcome, const QuestionRecords &questionRecords);
-
 // Where a run from the button wrote to, for its message.
 struct GenerationPlace {
     QString outputDirectory; // the output directory, ending in "/"
@@ -70,7 +67,8 @@ struct GenerationPlace {
 
 // The message after "PHP-Quiz erstellen", once every file is written: the
 // run's message as its first line, then the folder and the files written
-// (with the picture folder and its number of pictures when there are any),
+// (quizOutput's, with the picture folder and its number of pictures when
+// there are any),
 // why quiz.php and result.php are missing with only-INC, that the question
 // file holds the solutions, and the warnings.
 QString generationReport(IncOutcome outcome, const QuestionRecords &questionRecords, const GenerationPlace &place);

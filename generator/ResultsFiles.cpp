@@ -78,11 +78,6 @@ void appendPoolShown(LineSink &out, std::size_t drawn, std::size_t count, const 
 
 } // namespace
 
-QStringList resultsUploadedFiles()
-{
-    return {ResultsStorageName, ResultsEndpointName};
-}
-
 FormFields collectingFormFields()
 {
     return {resourceLines(u"formular-anfang.inc"), resourceLines(u"formular-ende.inc")};

@@ -37,11 +37,6 @@ struct ResultsServer {
 inline const QString ResultsStorageName = QStringLiteral("ergebnisse-speicher.php");
 inline const QString ResultsFolderName = QStringLiteral("ergebnisse-daten");
 
-// The files of the quiz directory that collection adds, in the order they
-// are uploaded (the folder is made by the storage on the server itself, so
-// that the web server can write to it).
-QStringList resultsUploadedFiles();
-
 // The fields of "quiz.inc" with collection (generator/php/formular-*.inc):
 // a token the storage issues for each visit (signed with a key from the
 // secret's hash, checked when the form comes back) and the field "Kürzel"

@@ -38,6 +38,9 @@ struct Session {
     // an unreachable server is still reported first.
     Stage stopAt = Stage::None;
     bool stopped = false;
+    // Ends the session at the first reply after the TLS handshake (to USER,
+    // the command that follows it): the server's identity is checked then.
+    bool identityOnly = false;
     bool greeted = false;       // a greeting came in this step (a new connection)
     int greetingCode = 0;       // the code of the first reply of a new connection
     bool loginRefused = false;  // USER or PASS got an error reply
@@ -129,7 +132,7 @@ size_t onReply(char *data, size_t size, size_t count, void *user)
             line.chop(1);
         replyLine(s, line);
     }
-    if (s.stopAt != Stage::None && s.reached == s.stopAt) {
+    if ((s.stopAt != Stage::None && s.reached == s.stopAt) || (s.identityOnly && s.lastCommand == "USER")) {
         s.stopped = true;
         return 0;
     }
@@ -242,6 +245,7 @@ struct FtpConnection::Impl {
         QList<QByteArray> beforeStore;   // in the directory, before the transfer
         QList<QByteArray> after;         // in the directory, after the transfer
         Stage stopAt = Stage::None;
+        bool identityOnly = false; // see checkIdentity
         // Plain FTP: the connection stays for the next step that keeps
         // it (the renames of the switch); other steps open their own.
         bool keepOpen = false;
@@ -289,6 +293,7 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     s.file = job.file;
     s.fileName = job.shownName;
     s.stopAt = job.stopAt;
+    s.identityOnly = job.identityOnly;
     // The removals asked for ride along, their failures ignored (not in a
     // folder's step: their names are those of the server directory).
     QList<QByteArray> removals;
@@ -313,8 +318,10 @@ StepOutcome FtpConnection::Impl::run(Job job, Session &s)
     QByteArray url = "ftp://" + *urlHost + ':' + QByteArray::number(options.port) + '/' + dirPart + '/';
     if (job.file || job.download)
         url += QUrl::toPercentEncoding(job.remoteName.isEmpty() ? QStringLiteral("x") : job.remoteName);
-    const QByteArray user = address.user.toUtf8();
-    const QByteArray pass = address.password.toUtf8();
+    // The identity check ends at the reply to USER, whatever name it sends.
+    const bool userUsable = !address.user.isEmpty() && !hasLineBreakOrNul(address.user);
+    const QByteArray user = job.identityOnly && !userUsable ? QByteArray("anonymous") : address.user.toUtf8();
+    const QByteArray pass = job.identityOnly ? QByteArray() : address.password.toUtf8();
     const CurlList beforeCwd(job.beforeCwd);
     const CurlList beforeStore(job.beforeStore);
     const CurlList after(job.after);
@@ -416,6 +423,8 @@ StepOutcome FtpConnection::Impl::outcomeOf(CURLcode rc, const Session &s, const 
         if (tls->explainFailure(rc, options.security, tlsMessage))
             return {StepFault::NoConnection, tlsMessage, {}};
     }
+    if (s.stopped && job.identityOnly)
+        return {}; // the server showed an identity that was accepted
     if (s.stopped) {
         // Ended on purpose right before the step that cannot be taken.
         switch (s.reached) {
@@ -669,6 +678,17 @@ StepOutcome FtpConnection::makeFolder(const QString &name)
 void FtpConnection::removeFirst(const QStringList &names)
 {
     d->pendingRemovals += names;
+}
+
+StepOutcome FtpConnection::checkIdentity()
+{
+    Session s;
+    Impl::Job job;
+    job.identityOnly = true;
+    // Plain FTP shows no identity: the greeting is all there is to see.
+    if (!d->secure)
+        job.stopAt = Stage::Greeted;
+    return d->run(job, s);
 }
 
 } // namespace velbo

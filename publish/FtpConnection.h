@@ -21,6 +21,7 @@ public:
     StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) override;
     StepOutcome makeFolder(const QString &name) override;
     void removeFirst(const QStringList &names) override;
+    StepOutcome checkIdentity() override;
 
     struct Impl;
 

@@ -27,14 +27,6 @@ bool isListedName(const QString &name)
 
 } // namespace
 
-QStringList picturePaths(const QuestionRecords &records)
-{
-    QStringList paths;
-    for (const QString &name : picturesOf(records))
-        paths << picturePath(name);
-    return paths;
-}
-
 QStringList pictureListNames(QByteArrayView bytes)
 {
     QStringList names;

@@ -25,10 +25,6 @@ inline constexpr qsizetype MaxPictureListNames = 10000;
 // stay on the list for the next runs.
 inline constexpr qsizetype MaxPictureRemovalsPerRun = 100;
 
-// The pictures of the records as a publish request names them,
-// "quiz-bilder/NAME", each once, sorted.
-QStringList picturePaths(const QuestionRecords &records);
-
 // The names of a list read from the server: only picture names (no folder,
 // no path, a picture's suffix), each once, in their order, at most
 // MaxPictureListNames; anything else is passed over.

@@ -22,8 +22,6 @@ PublishPlan publishPlan(const QuizSettings &settings, const QString &programDir,
     plan.request.password = password;
     plan.request.serverDir = settings.server.directory;
     plan.request.localDir = settings.outputDirectory;
-    plan.request.includeFilesOnly = settings.includeFilesOnly;
-    plan.request.collectResults = settings.options.collectResults;
 
     plan.options = seamOptions;
     plan.options.port = connectionPort(settings.server.protocol, settings.server.port, seamOptions.port);

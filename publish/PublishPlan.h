@@ -6,6 +6,7 @@
 // The window and velbo-cli both build their run this way:
 //
 //     PublishPlan plan = publishPlan(settings, programDir, password, seamOptions);
+//     plan.request.files = ...;                 // what the generation wrote
 //     plan.options.security.refusal = refusal;  // per attempt, see ServerTrust.h
 //     plan.options.cancel = &cancel;            // optional
 //     plan.options.onStep = ...;                // optional
@@ -31,9 +32,9 @@ struct PublishPlan {
 // SFTP and ftpDefaultPort (21 unless a test says otherwise) for FTP and FTPS.
 int connectionPort(TransferProtocol protocol, const QString &portText, int ftpDefaultPort = 21);
 
-// The run of the settings: the request from the server fields, the output
-// directory (where the generation step writes) and "Nur INC-Dateien erzeugen",
-// with the given password (the caller knows where it comes from: the
+// The run of the settings: the request from the server fields and the output
+// directory (where the generation step writes; the files come from the run
+// that wrote them), with the given password (the caller knows where it comes from: the
 // password field, VELBO_FTP_PASSWORD, the settings file or the keychain);
 // the options are seamOptions with the protocol, the port of connectionPort
 // (seamOptions.port as the FTP and FTPS default) and programDir (the

@@ -5,6 +5,7 @@
 #include "tools/DirectoryPath.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velbo {
 
@@ -22,17 +23,6 @@ QString temporaryName(const QString &fileName)
     return QStringLiteral(".velbo-neu.") + fileName;
 }
 
-QStringList publishedFiles(bool includeFilesOnly, bool collectResults)
-{
-    QStringList files{QStringLiteral("style.css")};
-    if (collectResults)
-        files << QStringLiteral("ergebnisse-speicher.php") << QStringLiteral("ergebnisse.php");
-    files << QStringLiteral("result.inc") << QStringLiteral("quiz.inc");
-    if (!includeFilesOnly)
-        files << QStringLiteral("result.php") << QStringLiteral("quiz.php");
-    return files;
-}
-
 QString failureMessage(const StepOutcome &outcome)
 {
     QString text = outcome.message;
@@ -47,18 +37,6 @@ QString failureMessage(const StepOutcome &outcome)
     return message;
 }
 
-namespace {
-
-QStringList temporaryNames(const QStringList &files)
-{
-    QStringList names;
-    for (const QString &f : files)
-        names << temporaryName(f);
-    return names;
-}
-
-} // namespace
-
 PublishResult publishUploads(const PublishRequest &request, const std::function<void(int)> &progress,
                              const FtpOptions &options, const ServerDirectoryQuestion &askCreateDirectory,
                              const ConnectionOpener &open)
@@ -69,7 +47,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     };
     const QString localDir = withTrailingDelimiter(request.localDir);
     const ServerAddress address{request.host, request.user, request.password, request.serverDir};
-    const QStringList files = publishedFiles(request.includeFilesOnly, request.collectResults);
+    const QStringList &files = request.files;
     const bool cancelledAlready = options.cancel && options.cancel->cancelled();
 
     PublishResult result;
@@ -112,10 +90,12 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     // What a killed run may have left under the names of this run is
     // overwritten and renamed; under other names it goes with the renames
     // (or with the temporary files of a failed run).
-    QStringList strays = temporaryNames(publishedFiles(false, request.collectResults));
-    for (const QString &name : temporaryNames(files))
-        strays.removeAll(name);
+    QStringList strays;
+    for (const QString &name : request.otherFiles)
+        if (!files.contains(name))
+            strays << temporaryName(name);
     static const int before[] = {2, 20, 40, 60, 80};
+    constexpr qsizetype Steps = std::size(before);
     QStringList sent;
     bool offered = false;
     PicturePlan pictures = picturePlan(request.pictures, localDir);
@@ -126,7 +106,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
         return result;
     }
     for (qsizetype i = 0; i < files.size(); ++i) {
-        report(files.size() <= 5 ? before[i] : 2 + int(i * 78 / files.size()));
+        report(files.size() <= Steps ? before[i] : 2 + int(i * 78 / files.size()));
         const QString &file = files[i];
         StepOutcome o = connection->upload(localDir + file, temporaryName(file));
         if (o.fault == StepFault::Directory && !offered && askCreateDirectory && !request.serverDir.isEmpty()) {
@@ -151,10 +131,9 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
             return result;
         }
     }
-    if (request.includeFilesOnly) {
-        report(60);
-        report(80);
-    }
+    // The values of the files a shorter run leaves out pass all the same.
+    for (qsizetype i = files.size(); i < Steps; ++i)
+        report(before[i]);
     // The pictures the server does not have yet. (The server directory is
     // there now.)
     if (pictures.active) {
@@ -233,7 +212,7 @@ PublishResult publishUploads(const PublishRequest &request, const std::function<
     QStringList backups;
     for (const SwitchMove &m : moves)
         backups << backupName(m.name);
-    for (const QString &file : publishedFiles(false, request.collectResults))
+    for (const QString &file : request.otherFiles)
         if (!files.contains(file))
             backups << backupName(file);
     connection->remove(backups);

@@ -20,8 +20,13 @@ struct PublishRequest {
     QString password;
     QString serverDir;
     QString localDir;  // where the generation step wrote the files, ending in "/"
-    bool includeFilesOnly = true;
-    bool collectResults = false; // the files of result collection go up too
+    // The files of localDir that go up, in this order: those the
+    // generation run wrote for the web server (QuizOutput::webFiles).
+    QStringList files;
+    // The quiz's other files for the web server, which this run does not
+    // send (the page shells of a run without them): an earlier run that
+    // was killed may have left them under temporary or backup names.
+    QStringList otherFiles;
     // The pictures of the quiz, "quiz-bilder/NAME", read from localDir like
     // the quiz files (see PictureUploads.h).
     QStringList pictures;
@@ -55,16 +60,10 @@ inline const QString TransferFailedText = QStringLiteral("Datei konnte nicht üb
 
 // The name a file has on the server until every file of the run arrived.
 QString temporaryName(const QString &fileName);
-// The files of a run, in the order they go up and are renamed: "style.css",
-// "result.inc" and "quiz.inc", then "result.php" and "quiz.php" unless
-// includeFilesOnly (include files before page shells). With collectResults,
-// "ergebnisse-speicher.php" and "ergebnisse.php" go first, so that no
-// "result.inc" that stores is there before its storage.
-QStringList publishedFiles(bool includeFilesOnly, bool collectResults = false);
-
-// Uploads the files under temporary names into the server directory
-// (replacing what a killed run may have left under them), reporting the
-// progress values 2, 20, 40, 60 and 80 before each file; then the pictures
+// Uploads the request's files under temporary names into the server
+// directory (replacing what a killed run may have left under them),
+// reporting the progress values 2, 20, 40, 60 and 80 before each file (all
+// five for fewer files; evenly rising values for more); then the pictures
 // the server's picture list does not name, under temporary names in the
 // picture folder (made when there is no list), with values between 80 and
 // 100. Only when every file arrived complete are they renamed to their

@@ -75,6 +75,12 @@ public:
     // These names are removed, where present, at the start of the next
     // step, over the same connection; a failure there goes unnoticed.
     virtual void removeFirst(const QStringList &names) = 0;
+    // Connects and checks the server's identity as every step does (FTPS:
+    // the certificate in the TLS handshake; SFTP: the host key), then drops
+    // the connection: no password is sent, nothing is read or written. A
+    // refused identity fails as a step does (security.refusal is filled);
+    // security.seen gets what the server showed. Plain FTP: the greeting.
+    virtual StepOutcome checkIdentity() = 0;
 };
 
 struct ServerAddress {

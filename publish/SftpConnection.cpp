@@ -174,7 +174,8 @@ struct SftpConnection::Impl {
                + QUrl::toPercentEncoding(name);
     }
 
-    enum class Kind { Upload, SizeCheck, Download, Commands, ConnectOnly };
+    // ConnectOnly logs in where it can; Identity never offers the password.
+    enum class Kind { Upload, SizeCheck, Download, Commands, ConnectOnly, Identity };
     struct Job {
         Kind kind = Kind::Commands;
         QFile *file = nullptr;
@@ -247,7 +248,7 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     watchSockets(h, cancel);
-    if (loginUsable) {
+    if (loginUsable && job.kind != Kind::Identity) {
         // Password login only: no key of the user's own is offered.
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
@@ -259,6 +260,7 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     }
     switch (job.kind) {
     case Kind::ConnectOnly:
+    case Kind::Identity:
         curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         break;
@@ -308,7 +310,7 @@ StepOutcome SftpConnection::Impl::run(const Job &job, SftpSession &s, CURLcode &
     }
     if (s.hostKeySeen && options.security.seen)
         *options.security.seen = s.seen;
-    sessionLive = job.kind != Kind::ConnectOnly && s.reached == Stage::LoggedIn
+    sessionLive = job.kind != Kind::ConnectOnly && job.kind != Kind::Identity && s.reached == Stage::LoggedIn
                   && (rc == CURLE_OK || rc == CURLE_WRITE_ERROR || rc == CURLE_BAD_DOWNLOAD_RESUME
                       || rc == CURLE_QUOTE_ERROR || rc == CURLE_REMOTE_FILE_NOT_FOUND);
     if (rc == CURLE_OK)
@@ -520,6 +522,19 @@ StepOutcome SftpConnection::makeFolder(const QString &name)
 void SftpConnection::removeFirst(const QStringList &names)
 {
     d->pendingRemovals += names;
+}
+
+StepOutcome SftpConnection::checkIdentity()
+{
+    Impl::Job job;
+    job.kind = Impl::Kind::Identity;
+    SftpSession s;
+    CURLcode rc = CURLE_OK;
+    const StepOutcome o = d->run(job, s, rc);
+    // A host key that was accepted: the login that would follow is not tried.
+    if (s.hostKeySeen && !s.refusal && o.fault != StepFault::Cancelled)
+        return {};
+    return o;
 }
 
 } // namespace velbo

@@ -24,6 +24,7 @@ public:
     StepOutcome fetch(const QString &remoteName, qint64 limit, FetchedFile &file) override;
     StepOutcome makeFolder(const QString &name) override;
     void removeFirst(const QStringList &names) override;
+    StepOutcome checkIdentity() override;
 
     struct Impl;
 

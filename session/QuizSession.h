@@ -13,8 +13,10 @@
 //     QuizSettings &settings = session.settings(); // values of "Velbo.ini"
 //     QuestionData &data = session.questions();     // title, lines, records
 //
-// The session neither writes a file nor touches the keychain: a password
-// still scrambled in the settings file is moved by the caller.
+// The session writes no file of its own accord. The passwords of the
+// keychain come in with readPasswords; a run of the quiz (QuizRun) reads
+// the settings as they are at that moment.
+#include "keychain/PasswordKeychain.h"
 #include "questions/QuestionFile.h"
 #include "settings/QuizSettings.h"
 
@@ -57,12 +59,33 @@ public:
     const QuestionData &questions() const { return m_questions; }
     QuestionData &questions() { return m_questions; }
 
+    // The directory the quiz is written to, ending in "/": the one of the
+    // settings, the working directory when none is named.
+    QString outputDirectory() const;
+
+    // Fills the FTP and the database password from the keychain where the
+    // settings file holds none; with migrate, a password still scrambled in
+    // the file is copied into the keychain. Once per session: afterwards
+    // the settings hold what the user typed, an emptied field too. (The
+    // window reads them at start, for its settings page; velbo-cli when a
+    // run needs them.)
+    void readPasswords(PasswordKeychain &keychain, bool migrate);
+    bool passwordsRead() const { return m_passwordsRead; }
+
+    // A defective question file read at start is kept: before the first
+    // file replaces it (a save, or the copy a run writes when target is the
+    // question file), it is copied to "fragen.txt.bak".
+    bool keepsDefectiveQuestionFile() const { return m_backupPending; }
+    void keepDefectiveQuestionFileBefore(const QString &target);
+
 private:
     QString m_workDir;
     QuizSettings m_settings;
     QStringList m_settingsNotes;
     LoadResult m_questionsLoad = NoFile;
     QuestionData m_questions;
+    bool m_passwordsRead = false;
+    bool m_backupPending = false;
 };
 
 } // namespace velbo

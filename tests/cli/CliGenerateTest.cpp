@@ -159,7 +159,11 @@ TEST(CliGenerate, FailedWriteReportsTheErrorAndExitsOne)
     const ProcessResult r = generateIn(dir);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("Die Datei \"%1fragen.txt\" kann nicht erstellt werden.").arg(out)))
+    // The folder is checked before anything is written, as in the window.
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Das PHP-Verzeichnis \"%1\" ist nicht vorhanden. Bitte unter „Einstellungen“ ein "
+                             "vorhandenes Verzeichnis eintragen oder auswählen.\n")
+                  .arg(out))
         << r.err.toStdString();
 }
 

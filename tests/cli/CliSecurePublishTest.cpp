@@ -5,6 +5,10 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -85,6 +89,68 @@ TEST_F(CliSecurePublish, SftpHostKeyIsRefusedUntilTrusted)
     QDir().mkpath(server.home() + QStringLiteral("/quiz"));
     writeSettings("sftp", server.port());
     refusedUntilTrusted(server.fingerprint(), server.home(), QStringLiteral("Velbo-known_hosts"));
+}
+
+// Every file below dir with its bytes.
+QMap<QString, QByteArray> tree(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = QFileInfo(path).isFile() ? readBytes(path) : QByteArray("/");
+    }
+    return files;
+}
+
+// trust goes no further than the connection's check of the certificate or
+// host key: no password goes out and nothing is written on the server,
+// whether the server is trusted yet or not.
+TEST_F(CliSecurePublish, TrustChecksTheIdentityAndWritesNothing)
+{
+    FtpsTestServers *ftps = sharedFtpsServers();
+    ASSERT_NE(ftps, nullptr);
+    SftpTestServer sftp;
+    ASSERT_TRUE(sftp.start());
+    struct Case {
+        const char *protocol;
+        int port;
+        QString home;
+        QString fingerprint;
+        std::function<QStringList()> log;
+        std::function<void()> clearLog;
+    };
+    const Case cases[] = {
+        {"FTPS", ftps->port(QStringLiteral("good")), ftps->home(), ftps->fingerprint(QStringLiteral("good")),
+         [ftps] { return ftps->log(); }, [ftps] { ftps->clearLog(); }},
+        {"SFTP", sftp.port(), sftp.home(), sftp.fingerprint(), [&sftp] { return sftp.log(); },
+         [&sftp] { sftp.clearLog(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.protocol);
+        writeSettings(c.protocol, c.port);
+        const QMap<QString, QByteArray> before = tree(c.home);
+        c.clearLog();
+        ProcessResult r = run({QStringLiteral("trust")});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(c.fingerprint)) << r.out.toStdString();
+        r = run({QStringLiteral("trust"), QStringLiteral("--yes")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = run({QStringLiteral("trust")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("bereits vertrauenswürdig"))) << r.out.toStdString();
+
+        EXPECT_EQ(tree(c.home), before);
+        const QStringList log = c.log();
+        EXPECT_FALSE(log.isEmpty());
+        for (const QString &line : log) {
+            // FTPS: the greeting, AUTH TLS, the handshake and the user name
+            // that follows it; SFTP: the connection and the host key.
+            EXPECT_TRUE(line == QLatin1String("CONNECT") || line == QLatin1String("AUTH TLS")
+                        || line == QLatin1String("USER velbo"))
+                << line.toStdString();
+        }
+    }
 }
 
 TEST_F(CliSecurePublish, UnknownProtocolIsReadAsFtpWithANote)

@@ -465,7 +465,7 @@ TEST(DetailedQuiz, GenerationCopiesThePicturesOrStopsNamingTheQuestionOfAMissing
     EXPECT_EQ(testsupport::readBytes(outDir + result.pictureFiles.front()), smallPng());
     EXPECT_TRUE(testsupport::readBytes(outDir + QStringLiteral("quiz.inc")).contains(picture.fileName.toUtf8()));
     const QString report = generationReport(result.outcome, data.questionRecords, GenerationPlace{outDir, true, {}});
-    EXPECT_TRUE(report.contains(QStringLiteral("Geschrieben: quiz.inc, result.inc, style.css, fragen.txt, "
+    EXPECT_TRUE(report.contains(QStringLiteral("Geschrieben: style.css, result.inc, quiz.inc, fragen.txt, "
                                                "quiz-bilder (1 Bild)\n")))
         << report.toStdString();
 

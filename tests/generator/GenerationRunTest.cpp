@@ -179,12 +179,12 @@ TEST_F(GenerationRun, ReportNamesFolderFilesAndGridRows)
         bool collects = false;
     };
     const Case cases[] = {
-        {false, IncOutcome::Written, "quiz.inc, result.inc, quiz.php, result.php, style.css, fragen.txt"},
-        {true, IncOutcome::Written, "quiz.inc, result.inc, style.css, fragen.txt"},
-        {false, IncOutcome::NoQuizData, "quiz.php, result.php, style.css, fragen.txt"},
+        {false, IncOutcome::Written, "style.css, result.inc, quiz.inc, result.php, quiz.php, fragen.txt"},
+        {true, IncOutcome::Written, "style.css, result.inc, quiz.inc, fragen.txt"},
+        {false, IncOutcome::NoQuizData, "style.css, result.php, quiz.php, fragen.txt"},
         {true, IncOutcome::Written,
-         "quiz.inc, result.inc, ergebnisse.php, ergebnisse-speicher.php, ergebnisse-daten/, style.css, fragen.txt", true},
-        {false, IncOutcome::NoQuizData, "quiz.php, result.php, style.css, fragen.txt", true},
+         "style.css, ergebnisse-speicher.php, ergebnisse.php, result.inc, quiz.inc, ergebnisse-daten/, fragen.txt", true},
+        {false, IncOutcome::NoQuizData, "style.css, result.php, quiz.php, fragen.txt", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.files));

@@ -315,8 +315,8 @@ TEST_F(FirstHour, TheMessageAfterGeneratingNamesFolderFilesAndTheSolutions)
         QStringList files;
     };
     const Case cases[] = {
-        {true, {"quiz.inc", "result.inc", "style.css", "fragen.txt"}},
-        {false, {"quiz.inc", "result.inc", "quiz.php", "result.php", "style.css", "fragen.txt"}},
+        {true, {"style.css", "result.inc", "quiz.inc", "fragen.txt"}},
+        {false, {"style.css", "result.inc", "quiz.inc", "result.php", "quiz.php", "fragen.txt"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.onlyInc);

@@ -311,8 +311,9 @@ TEST_F(PublishRun, AGenerationErrorEndsTheClickWithTheErrorDialog)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Error);
     EXPECT_TRUE(boxes.shown()[0].text.contains(blocked)) << boxes.shown()[0].text.toStdString();
-    EXPECT_EQ(watch.shows, 1);
-    EXPECT_EQ(watch.hides, 1);
+    // The folder is checked before the quiz is generated: the uploads'
+    // progress never shows.
+    EXPECT_EQ(watch.shows, 0);
     EXPECT_FALSE(progressWindow(f).isVisible());
     EXPECT_TRUE(watch.values.isEmpty());
     EXPECT_EQ(connections(), 0);
@@ -354,6 +355,9 @@ TEST_F(PublishRunWaiting, TheWindowStaysResponsiveAndTheButtonIsOff)
     int secondClicks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        // The quiz is generated first; then the uploads wait for the server.
+        if (ticks == 0 && !f.publishRunning())
+            return;
         ++ticks;
         if (!progressWindow(f).isVisible() || publishButton(f).isEnabled() || !f.publishRunning())
             ++ticksWhileIdle;
@@ -424,12 +428,21 @@ TEST_F(PublishRunWaiting, AbbrechenEndsTheRun)
     EXPECT_EQ(cancel->accessibleName(), QStringLiteral("Abbrechen"));
     QElapsedTimer clock;
     bool shownEnabled = false;
-    QTimer::singleShot(300, [&] {
+    // Once the uploads wait for the server (the quiz is generated first).
+    QTimer poll;
+    bool acted = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!f.publishRunning() || acted)
+            return;
+        acted = true;
+        QTest::qWait(300);
         shownEnabled = progressWindow(f).isVisible() && cancel->isVisible() && cancel->isEnabled();
         clock.start();
         click(cancel);
     });
+    poll.start(20);
     click(&publishButton(f));
+    poll.stop();
     const qint64 runAfterCancel = clock.elapsed();
 
     EXPECT_TRUE(shownEnabled);

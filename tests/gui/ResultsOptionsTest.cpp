@@ -57,7 +57,9 @@ TEST_F(ResultsOptions, TickedAndFilledGeneratingWritesTheStoreAndTheOptionsStay)
     boxes.preset({BoxAnswer::Ok});
     click(&generateButton(f));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("ergebnisse.php, ergebnisse-speicher.php, ergebnisse-daten/")))
+    EXPECT_TRUE(boxes.shown()[0].text.contains(
+        QStringLiteral("style.css, ergebnisse-speicher.php, ergebnisse.php, result.inc, quiz.inc, ergebnisse-daten/, "
+                       "fragen.txt")))
         << boxes.shown()[0].text.toStdString();
     PasswordKeychain keychain;
     const std::optional<QString> secret = resultsSecret(keychain, prog(), false);

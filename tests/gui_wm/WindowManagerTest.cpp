@@ -222,7 +222,11 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
 
     bool looked = false;
     QElapsedTimer closeClock;
-    QTimer::singleShot(200, [&] {
+    // Once the uploads have begun (the quiz is generated first).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (looked || !f.publishRunning())
+            return;
         QWidget &p = progressWindow(f);
         looked = true;
         ASSERT_TRUE(waitUntil([&] { return p.isVisible() && QTest::qWaitForWindowExposed(&p); }));
@@ -254,7 +258,9 @@ TEST_F(WindowOnScreen, ProgressWindowDuringAnUpload)
         closeClock.start();
         EXPECT_FALSE(f.close());
     });
+    poll.start(20);
     QTest::mouseClick(&publishButton(f), Qt::LeftButton);
+    poll.stop();
     EXPECT_TRUE(looked);
     // The server answers after 10 s: a run that was not cancelled lasts longer.
     EXPECT_LT(closeClock.elapsed(), 8000) << "the close did not cancel the upload";

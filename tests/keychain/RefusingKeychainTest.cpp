@@ -6,7 +6,7 @@
 // "WithoutKeychain" with no session bus at all.
 #include "keychain/PasswordKeychain.h"
 #include "keychain/ResultsSecret.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "settings/SettingsFile.h"
 #include "support/TestFiles.h"
 #include "tools/Error.h"

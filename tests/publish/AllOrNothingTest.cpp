@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 #include "support/VsftpdTestServer.h"
 #include "publish/PublishRun.h"
+#include "publish/QuizFileNames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,14 +59,14 @@ public:
         r.password = FtpTestServer::Password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.includeFilesOnly = onlyInc;
+        publishtest::setQuizFiles(r, onlyInc);
         return r;
     }
     // The new quiz in place of the old one, nothing else changed.
     Listing published(bool onlyInc = false) const
     {
         Listing l = before;
-        for (const QString &name : publishedFiles(onlyInc))
+        for (const QString &name : publishtest::quizFiles(onlyInc))
             l[name] = readBytes(out.file(name));
         return l;
     }

@@ -78,6 +78,7 @@ struct MemoryServer : ServerConnection {
     StepOutcome fetch(const QString &, qint64, FetchedFile &) override { return unexpected(); }
     StepOutcome makeFolder(const QString &) override { return unexpected(); }
     void removeFirst(const QStringList &) override { ADD_FAILURE() << "no removal expected"; }
+    StepOutcome checkIdentity() override { return {}; }
     StepOutcome unexpected()
     {
         ADD_FAILURE() << "not a step of the switch";

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 #include "publish/PictureUploads.h"
 #include "publish/PublishRun.h"
+#include "publish/QuizFileNames.h"
 #include "publish/ServerTrust.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ protected:
         }
         QDir(dir()).removeRecursively();
         QDir().mkpath(dir());
-        for (const QString &name : publishedFiles(false))
+        for (const QString &name : publishtest::quizFiles(false))
             writeBytes(out.file(name), "NEU " + name.toLatin1());
         QDir().mkpath(out.file(PictureFolderName));
         if (sftp) {
@@ -108,7 +109,7 @@ protected:
         r.password = FtpTestServer::Password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.includeFilesOnly = false;
+        publishtest::setQuizFiles(r, false);
         for (const QString &name : pictures)
             r.pictures << picturePath(name);
         return r;
@@ -241,7 +242,7 @@ TEST_P(PictureUploadTest, AHostileListRemovesNothingOutsideTheFolderNorAnythingE
 
 TEST_P(PictureUploadTest, APictureThatCannotBeSentLeavesTheServerAsItWas)
 {
-    for (const QString &name : publishedFiles(false))
+    for (const QString &name : publishtest::quizFiles(false))
         writeBytes(dir() + QLatin1Char('/') + name, "ALT");
     const Listing before = listing(dir());
     addPicture(QStringLiteral("da-1111.png"), 1);
@@ -270,7 +271,7 @@ TEST_P(PictureUploadTest, APictureTheQuizWouldNotTakeIsNeverSent)
          "1 × 100.000 Pixel"},
         {"brief-3333.png", "Sehr geehrte Damen und Herren", "kein Bild"},
     };
-    for (const QString &name : publishedFiles(false))
+    for (const QString &name : publishtest::quizFiles(false))
         writeBytes(dir() + QLatin1Char('/') + name, "ALT");
     const Listing before = listing(dir());
     addPicture(QStringLiteral("gut-4444.png"), 1);
@@ -308,7 +309,7 @@ TEST(PictureUploadFtpTest, AServerWithoutRenamesGetsThePicturesUnderTheirNames)
     FtpTestServer *server = sharedFtpServer();
     ASSERT_NE(server, nullptr);
     TempDir out;
-    for (const QString &name : publishedFiles(true))
+    for (const QString &name : publishtest::quizFiles(true))
         writeBytes(out.file(name), "NEU");
     const QByteArray picture = pictureBytes(5);
     QDir().mkpath(out.file(PictureFolderName));
@@ -322,6 +323,7 @@ TEST(PictureUploadFtpTest, AServerWithoutRenamesGetsThePicturesUnderTheirNames)
     r.password = FtpTestServer::Password;
     r.serverDir = QStringLiteral("direkt");
     r.localDir = out.withSlash();
+    publishtest::setQuizFiles(r, true);
     r.pictures = QStringList{picturePath(QStringLiteral("direkt-1111.png"))};
     FtpOptions o;
     o.port = server->port();
@@ -340,14 +342,14 @@ TEST(PictureUploadFtpTest, AListTrickledOutEndsTheRunInTime)
     FtpTestServer *server = sharedFtpServer();
     ASSERT_NE(server, nullptr);
     TempDir out;
-    for (const QString &name : publishedFiles(true))
+    for (const QString &name : publishtest::quizFiles(true))
         writeBytes(out.file(name), "NEU");
     QDir().mkpath(out.file(PictureFolderName));
     writeBytes(out.file(picturePath(QStringLiteral("a-1111.png"))), pictureBytes(1));
     const QString dir = server->home() + QStringLiteral("/traege");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir + QLatin1Char('/') + PictureFolderName);
-    for (const QString &name : publishedFiles(true))
+    for (const QString &name : publishtest::quizFiles(true))
         writeBytes(dir + QLatin1Char('/') + name, "ALT");
     QByteArray list;
     // More than the run may wait for at this pace.
@@ -360,6 +362,7 @@ TEST(PictureUploadFtpTest, AListTrickledOutEndsTheRunInTime)
     r.password = FtpTestServer::Password;
     r.serverDir = QStringLiteral("traege");
     r.localDir = out.withSlash();
+    publishtest::setQuizFiles(r, true);
     r.pictures = QStringList{picturePath(QStringLiteral("a-1111.png"))};
     FtpOptions o;
     o.port = server->port();
@@ -372,7 +375,7 @@ TEST(PictureUploadFtpTest, AListTrickledOutEndsTheRunInTime)
     EXPECT_TRUE(result.message.endsWith(QStringLiteral("Die Datei .velbo-bilder.txt kam nicht innerhalb von 12 Sekunden "
                                                        "vom Server.")))
         << result.message.toStdString();
-    for (const QString &name : publishedFiles(true))
+    for (const QString &name : publishtest::quizFiles(true))
         EXPECT_EQ(readBytes(dir + QLatin1Char('/') + name), "ALT") << name.toStdString();
 }
 
@@ -384,7 +387,7 @@ TEST(PictureUploadFtpTest, AHugeListIsRepairedRunByRun)
     FtpTestServer *server = sharedFtpServer();
     ASSERT_NE(server, nullptr);
     TempDir out;
-    for (const QString &name : publishedFiles(true))
+    for (const QString &name : publishtest::quizFiles(true))
         writeBytes(out.file(name), "NEU");
     QDir().mkpath(out.file(PictureFolderName));
     const QByteArray picture = pictureBytes(2);
@@ -407,6 +410,7 @@ TEST(PictureUploadFtpTest, AHugeListIsRepairedRunByRun)
     r.password = FtpTestServer::Password;
     r.serverDir = QStringLiteral("riesig");
     r.localDir = out.withSlash();
+    publishtest::setQuizFiles(r, true);
     r.pictures = QStringList{picturePath(QStringLiteral("neu-1111.png"))};
     FtpOptions o;
     o.port = server->port();
@@ -462,7 +466,7 @@ TEST(PictureUploadFtpTest, AQuizWithoutPicturesSendsNothingAboutThem)
     FtpTestServer *server = sharedFtpServer();
     ASSERT_NE(server, nullptr);
     TempDir out;
-    for (const QString &name : publishedFiles(false))
+    for (const QString &name : publishtest::quizFiles(false))
         writeBytes(out.file(name), "NEU");
     QDir(server->home() + QStringLiteral("/ohne")).removeRecursively();
     QDir().mkpath(server->home() + QStringLiteral("/ohne"));
@@ -473,7 +477,7 @@ TEST(PictureUploadFtpTest, AQuizWithoutPicturesSendsNothingAboutThem)
     r.password = FtpTestServer::Password;
     r.serverDir = QStringLiteral("ohne");
     r.localDir = out.withSlash();
-    r.includeFilesOnly = false;
+    publishtest::setQuizFiles(r, false);
     FtpOptions o;
     o.port = server->port();
     const PublishResult result = publishUploads(r, {}, o);

@@ -63,7 +63,6 @@ TEST(PublishPlan, TakesTheRequestFromTheSettingsAndKeepsTheCallersOptions)
     settings.server.password = QStringLiteral("aus der Datei");
     settings.server.directory = QStringLiteral("htdocs/quiz");
     settings.outputDirectory = QStringLiteral("/home/l/ausgabe/");
-    settings.includeFilesOnly = false;
     settings.server.protocol = TransferProtocol::Ftps;
     FtpOptions seam;
     seam.timeoutSeconds = 2;
@@ -77,7 +76,7 @@ TEST(PublishPlan, TakesTheRequestFromTheSettingsAndKeepsTheCallersOptions)
     EXPECT_EQ(plan.request.password, QStringLiteral("geheim")); // the caller's, not the file's
     EXPECT_EQ(plan.request.serverDir, QStringLiteral("htdocs/quiz"));
     EXPECT_EQ(plan.request.localDir, QStringLiteral("/home/l/ausgabe/"));
-    EXPECT_FALSE(plan.request.includeFilesOnly);
+    EXPECT_TRUE(plan.request.files.isEmpty()); // the generation run names them
     EXPECT_EQ(plan.options.security.protocol, TransferProtocol::Ftps);
     EXPECT_EQ(plan.options.security.trustDir, QStringLiteral("/home/l/"));
     EXPECT_EQ(plan.options.security.caFile, QStringLiteral("/tmp/ca.pem"));

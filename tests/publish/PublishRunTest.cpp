@@ -2,6 +2,7 @@
 // stand-in uploader and against a real FTP server.
 #include "support/FtpTestServer.h"
 #include "publish/PublishRun.h"
+#include "publish/QuizFileNames.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -88,6 +89,11 @@ struct Recorder {
         {
             r->events << QStringLiteral("first remove ") + names.join(QLatin1Char(' '));
         }
+        StepOutcome checkIdentity() override
+        {
+            r->events << QStringLiteral("identity");
+            return {};
+        }
     };
 
     ConnectionOpener opener()
@@ -111,7 +117,7 @@ PublishRequest request(bool onlyInc)
     r.password = QStringLiteral("geheim");
     r.serverDir = QStringLiteral("htdocs/quiz");
     r.localDir = QStringLiteral("/tmp/ausgabe/");
-    r.includeFilesOnly = onlyInc;
+    publishtest::setQuizFiles(r, onlyInc);
     return r;
 }
 
@@ -385,8 +391,7 @@ protected:
         r.password = password;
         r.serverDir = QStringLiteral("htdocs");
         r.localDir = out.withSlash();
-        r.includeFilesOnly = onlyInc;
-        r.collectResults = collect;
+        publishtest::setQuizFiles(r, onlyInc, collect);
         FtpOptions options;
         options.port = server.port();
         options.timeoutSeconds = 5;
@@ -436,9 +441,13 @@ TEST_F(PublishToServerTest, CollectingQuizSendsItsStorageAndEndpointFirst)
                                        "result.inc", "result.php", "style.css"}));
     for (auto i = files.cbegin(); i != files.cend(); ++i)
         EXPECT_EQ(readBytes(server.home() + QStringLiteral("/htdocs/") + i.key()), i.value()) << i.key().toStdString();
-    EXPECT_EQ(publishedFiles(false, true),
-              (QStringList{"style.css", "ergebnisse-speicher.php", "ergebnisse.php", "result.inc", "quiz.inc",
-                           "result.php", "quiz.php"}));
+    // In the order given: the storage before the "result.inc" that stores.
+    QStringList stored;
+    for (const QString &line : server.log())
+        if (line.startsWith(QLatin1String("STOR .velbo-neu.")))
+            stored << line.mid(16);
+    EXPECT_EQ(stored, (QStringList{"style.css", "ergebnisse-speicher.php", "ergebnisse.php", "result.inc",
+                                   "quiz.inc", "result.php", "quiz.php"}));
     // The progress rises for each of the seven files and ends at 100.
     ASSERT_EQ(steps.size(), 8u);
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());

@@ -5,7 +5,7 @@
 // quiz that collected lost its secret, a new one comes only after "Ja".
 #include "gui/GuiTestSupport.h"
 #include "keychain/ResultsSecret.h"
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 #include "support/ResultsStubServer.h"
 
 #include <QRegularExpression>

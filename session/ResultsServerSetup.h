@@ -1,7 +1,7 @@
 #pragma once
 // The values the generated storage of a collecting quiz is made with, taken
-// from the settings and the keychain by the window and velbo-cli before they
-// call the generation.
+// from the settings and the keychain when a run of the quiz is prepared
+// (QuizRun).
 #include "generator/ResultsFiles.h"
 #include "keychain/PasswordKeychain.h"
 #include "settings/QuizSettings.h"

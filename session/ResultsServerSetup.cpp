@@ -1,4 +1,4 @@
-#include "keychain/ResultsServerSetup.h"
+#include "session/ResultsServerSetup.h"
 
 #include "keychain/ResultsSecret.h"
 #include "settings/SettingsFile.h"
