@@ -339,6 +339,28 @@ struct Choice {
     ReadText inlineFeedback;
 };
 
+// Builds the question of an item from what its reader found and puts the
+// pictures in: the question's, and each answer's (named "#<choice index>"
+// until then).
+void finishItem(ItemFound &found, const ReadText &question, const std::vector<Choice> &choices,
+                const std::vector<FoundAnswer> &answers, FoundExtras extras, Pictures &pictures)
+{
+    if (!question.images.empty())
+        extras.picture.fileName = QStringLiteral("#q");
+    found.built = buildQuestion(fragmentOf(question, found.removed), answers, extras);
+    if (!found.built.question)
+        return;
+    QuestionDetails &d = found.built.question->details;
+    if (!d.questionPicture.isEmpty())
+        d.questionPicture = pictures.take(question.images);
+    for (size_t at = 0; at < d.answerPictures.size(); ++at) {
+        const Picture &p = d.answerPictures[at];
+        if (!p.isEmpty())
+            d.setAnswerPicture(at, pictures.take(choices[size_t(p.fileName.mid(1).toInt())].text.images));
+    }
+    d.trim();
+}
+
 // One assessmentItem, the reader standing on it.
 ItemFound readItem21(QXmlStreamReader &xml, Pictures &pictures)
 {
@@ -541,20 +563,7 @@ ItemFound readItem21(QXmlStreamReader &xml, Pictures &pictures)
     }
     FoundExtras extras;
     extras.explanation = fragmentOf(explanation, found.removed);
-    if (!question.images.empty())
-        extras.picture.fileName = QStringLiteral("#q");
-    found.built = buildQuestion(fragmentOf(question, found.removed), answers, extras);
-    if (!found.built.question)
-        return found;
-    QuestionDetails &d = found.built.question->details;
-    if (!d.questionPicture.isEmpty())
-        d.questionPicture = pictures.take(question.images);
-    for (size_t at = 0; at < d.answerPictures.size(); ++at) {
-        const Picture &p = d.answerPictures[at];
-        if (!p.isEmpty())
-            d.setAnswerPicture(at, pictures.take(choices[size_t(p.fileName.mid(1).toInt())].text.images));
-    }
-    d.trim();
+    finishItem(found, question, choices, answers, extras, pictures);
     return found;
 }
 
@@ -890,20 +899,7 @@ ItemFound readItem12(QXmlStreamReader &xml, Pictures &pictures)
     FoundExtras extras;
     if (const auto e = feedback.find(explanationId); !explanationId.isEmpty() && e != feedback.end())
         extras.explanation = fragmentOf(e->second, found.removed);
-    if (!question.images.empty())
-        extras.picture.fileName = QStringLiteral("#q");
-    found.built = buildQuestion(fragmentOf(question, found.removed), answers, extras);
-    if (!found.built.question)
-        return found;
-    QuestionDetails &d = found.built.question->details;
-    if (!d.questionPicture.isEmpty())
-        d.questionPicture = pictures.take(question.images);
-    for (size_t at = 0; at < d.answerPictures.size(); ++at) {
-        const Picture &p = d.answerPictures[at];
-        if (!p.isEmpty())
-            d.setAnswerPicture(at, pictures.take(choices[size_t(p.fileName.mid(1).toInt())].text.images));
-    }
-    d.trim();
+    finishItem(found, question, choices, answers, extras, pictures);
     return found;
 }
 
