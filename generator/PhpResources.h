@@ -5,6 +5,7 @@
 #include "generator/OutputFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringView>
 
 namespace velbo {
@@ -21,5 +22,25 @@ enum class ResourcePart {
 
 // The lines of generator/php/<name>, each to out as one line.
 void appendResourceLines(LineSink &out, QStringView name, ResourcePart part = ResourcePart::Whole);
+
+// A value of a page template: what stands for "{{name}}".
+struct TemplateValue {
+    QByteArrayView name;
+    QByteArray value;
+};
+
+// Which lines of a page template a writer copies; a template with room for
+// lines the writer makes itself marks their place by a line "{{inhalt}}".
+enum class TemplatePart {
+    Whole,         // every line
+    BeforeContent, // the lines above "{{inhalt}}"
+    AfterContent,  // the lines below it
+};
+
+// The lines of the template generator/php/<name>, each "{{name}}" replaced
+// by its value in one pass (a value is never read for further names), each
+// to out as one line.
+void appendTemplateLines(LineSink &out, QStringView name, const QList<TemplateValue> &values,
+                         TemplatePart part = TemplatePart::Whole);
 
 } // namespace velbo

@@ -1,5 +1,6 @@
 #include "generator/QuizFiles.h"
 
+#include "generator/PhpResources.h"
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
 #include "generator/ReadableSizes.h"
@@ -213,48 +214,16 @@ void writeClassicResultInc(LineSink &outStrings, std::size_t count, const Questi
     outStrings.addLine("?>");
 }
 
-namespace {
-
-void shellHead(LineSink &outStrings)
-{
-    outStrings.addLine("<!-- " + creditText() + " -->");
-    outStrings.addLine("<!DOCTYPE html>");
-    outStrings.addLine("<html>");
-    outStrings.addLine("<head>");
-    outStrings.addLine("  <meta charset=UTF-8\" />");
-    outStrings.addLine("  <link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\" />");
-    outStrings.addLine("  <title>Multiple-Choice-Test mit PHP</title>");
-    outStrings.addLine("</head>");
-    outStrings.addLine("<body>");
-    outStrings.addLine("  <div id=\"breite\">");
-}
-
-void shellTail(LineSink &outStrings)
-{
-    outStrings.addLine("     ?>");
-    outStrings.addLine("  </div>");
-    outStrings.addLine("</body>");
-    outStrings.addLine("</html>");
-}
-
-} // namespace
-
+// The classic page shells, byte for byte as ever: their quirks (the
+// charset's lone quote, "^velbo", the result's unclosed div) included.
 void resultPhpLines(LineSink &outStrings)
 {
-    shellHead(outStrings);
-    outStrings.addLine("   <h1>Quiz-Ergebnis</h1>");
-    outStrings.addLine("   <div id=\"^velbo\">");
-    outStrings.addLine("     <?php");
-    outStrings.addLine("       include 'result.inc';");
-    shellTail(outStrings);
+    appendTemplateLines(outStrings, u"ergebnis-seite.php", {{"vermerk", creditText()}});
 }
 
 void quizPhpLines(LineSink &outStrings)
 {
-    shellHead(outStrings);
-    outStrings.addLine("     <?php");
-    outStrings.addLine("       include 'quiz.inc';");
-    shellTail(outStrings);
+    appendTemplateLines(outStrings, u"quiz-seite.php", {{"vermerk", creditText()}});
 }
 
 void writeStyleSheet(LineSink &outStrings, const QuizSettings &settings)
