@@ -1,5 +1,5 @@
 // "result.inc" and "style.css" for phones and screen readers.
-#include "generator/QuizOptionFiles.h"
+#include "generator/AccessiblePages.h"
 
 #include "generator/DetailedResult.h"
 #include "generator/QuestionHtml.h"
@@ -7,6 +7,7 @@
 #include "generator/QuizParts.h"
 #include "generator/ReadableSizes.h"
 #include "generator/QuestionPool.h"
+#include "generator/RightAnswerList.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 

@@ -5,6 +5,7 @@
 #include "generator/QuestionPool.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/RightAnswerList.h"
 #include "generator/SafeText.h"
 
 namespace velbo {

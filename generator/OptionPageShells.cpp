@@ -1,7 +1,8 @@
 // "quiz.php" and "result.php" for phones and screen readers, and the page
 // of the quiz form for a preview without PHP.
-#include "generator/QuizOptionFiles.h"
+#include "generator/OptionPageShells.h"
 
+#include "generator/OptionQuizInc.h"
 #include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"

@@ -1,6 +1,6 @@
 // "quiz.inc" with the quiz options: shuffled on the server, or for phones
 // and screen readers.
-#include "generator/QuizOptionFiles.h"
+#include "generator/OptionQuizInc.h"
 
 #include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"

@@ -3,6 +3,7 @@
 #include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"
 #include "generator/QuizParts.h"
+#include "generator/RightAnswerList.h"
 #include "generator/SafeText.h"
 
 #include <QRandomGenerator>

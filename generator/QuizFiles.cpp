@@ -4,6 +4,7 @@
 #include "generator/QuizOptionFiles.h"
 #include "generator/QuizParts.h"
 #include "generator/ReadableSizes.h"
+#include "generator/RightAnswerList.h"
 #include "generator/SafeText.h"
 #include "settings/Colors.h"
 #include "tools/Ansi1252.h"

@@ -1,6 +1,6 @@
 // The list of "result.inc" that shows each question with its right answer,
 // in the typed order or in the order in which the pupil saw the questions.
-#include "generator/QuizParts.h"
+#include "generator/RightAnswerList.h"
 
 #include "generator/PhpResources.h"
 #include "generator/QuizFiles.h"
