@@ -35,7 +35,8 @@ for path in usr/bin/velbo-generator usr/bin/velbo-cli \
     usr/share/icons/hicolor/scalable/apps/velbo-generator.svg \
     usr/share/icons/hicolor/256x256/apps/velbo-generator.png \
     usr/share/man/man1/velbo-generator.1.gz usr/share/man/man1/velbo-cli.1.gz \
-    usr/share/doc/velbo-generator/changelog.gz usr/share/doc/velbo-generator/copyright; do
+    usr/share/doc/velbo-generator/changelog.gz usr/share/doc/velbo-generator/copyright \
+    usr/share/doc/velbo-generator/handbuch.md.gz; do
   grep -qx ".* \./$path" <<<"$contents" || fail "package lacks /$path"
 done
 
